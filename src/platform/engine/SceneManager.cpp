@@ -1,0 +1,241 @@
+#include "platform/engine/SceneManager.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/engine/Behaviour.h"
+
+namespace Engine {
+
+namespace {
+SceneManager* instance = nullptr;
+
+void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
+    out.push_back(&root);
+    for (Transform* child : root.GetTransform().Children()) CollectSubtree(child->GetGameObject(), out);
+}
+}  // namespace
+
+SceneManager::SceneManager() : persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {
+    assert(instance == nullptr && "one SceneManager at a time");
+    instance = this;
+    behaviours_.reserve(1024);
+    startQueue_.reserve(256);
+    startsRunning_.reserve(256);
+    destroyQueue_.reserve(256);
+    destroysDue_.reserve(256);
+}
+
+SceneManager::~SceneManager() {
+    CloseScenes();
+    std::vector<GameObject*> roots;
+    persistent_->GetRootObjects(roots);
+    for (GameObject* root : roots) DestroyGameObjectNow(*root);
+    instance = nullptr;
+}
+
+SceneManager& SceneManager::Instance() {
+    assert(instance != nullptr && "no SceneManager");
+    return *instance;
+}
+
+bool SceneManager::HasInstance() { return instance != nullptr; }
+
+Scene& SceneManager::CreateScene(std::string name) {
+    scenes_.push_back(std::make_unique<Scene>(std::move(name)));
+    return *scenes_.back();
+}
+
+void SceneManager::CloseScenes() {
+    std::vector<GameObject*> roots;
+    for (auto& scene : scenes_) {
+        roots.clear();
+        scene->GetRootObjects(roots);
+        for (GameObject* root : roots) DestroyGameObjectNow(*root);
+    }
+    scenes_.clear();
+    CompactBehaviours();
+}
+
+void SceneManager::MoveToScene(GameObject& object, Scene& scene) {
+    if (object.scene_ == &scene) return;
+    if (object.GetTransform().Parent() && object.GetTransform().Parent()->GetGameObject().scene_ != &scene) {
+        object.GetTransform().SetParent(nullptr, true);
+    }
+    std::vector<GameObject*> subtree;
+    CollectSubtree(object, subtree);
+    for (GameObject* go : subtree) {
+        Scene* from = go->scene_;
+        auto it = std::find_if(from->objects_.begin(), from->objects_.end(),
+                               [go](const std::unique_ptr<GameObject>& p) { return p.get() == go; });
+        scene.objects_.push_back(std::move(*it));
+        from->objects_.erase(it);
+        go->scene_ = &scene;
+    }
+}
+
+void SceneManager::DontDestroyOnLoad(GameObject& object) {
+    GameObject& root = object.GetTransform().Root().GetGameObject();
+    MoveToScene(root, *persistent_);
+}
+
+void SceneManager::Destroy(Object& object, float delaySeconds) {
+    if (object.IsDestroyRequested()) return;
+    if (dynamic_cast<Transform*>(&object)) return;  // a transform goes with its object
+    if (delaySeconds <= 0.0f) object.MarkDestroyRequested();
+    destroyQueue_.push_back({Ref<Object>(&object), gameTime_ + std::max(0.0f, delaySeconds)});
+}
+
+void SceneManager::DestroyImmediate(Object& object) {
+    if (auto* go = dynamic_cast<GameObject*>(&object)) {
+        DestroyGameObjectNow(*go);
+    } else if (auto* c = dynamic_cast<Component*>(&object)) {
+        if (!dynamic_cast<Transform*>(c)) DestroyComponentNow(*c);
+    }
+}
+
+void SceneManager::BeginBatch() { ++batchDepth_; }
+
+void SceneManager::EndBatch() {
+    assert(batchDepth_ > 0);
+    if (--batchDepth_ > 0) return;
+    std::vector<GameObject*> created;
+    created.swap(batchObjects_);
+    // Wake whole hierarchies from their roots so parents come first.
+    for (GameObject* go : created) {
+        const Transform* parent = go->GetTransform().Parent();
+        const bool parentInBatch =
+            parent && std::find(created.begin(), created.end(), &parent->GetGameObject()) != created.end();
+        if (!parentInBatch) go->RefreshHierarchyActive();
+    }
+}
+
+bool SceneManager::IsHeldBack(const GameObject& object) const {
+    return batchDepth_ > 0 && std::find(batchObjects_.begin(), batchObjects_.end(), &object) != batchObjects_.end();
+}
+
+void SceneManager::OnCreated(GameObject& object) {
+    if (batchDepth_ > 0) batchObjects_.push_back(&object);
+}
+
+void SceneManager::RegisterBehaviour(Behaviour& behaviour) { behaviours_.push_back(&behaviour); }
+
+void SceneManager::QueueStart(Behaviour& behaviour) { startQueue_.push_back(&behaviour); }
+
+void SceneManager::RunStarts() {
+    // Starts queued by other starts run in the same pass, before any update.
+    while (!startQueue_.empty()) {
+        startsRunning_.swap(startQueue_);
+        for (Behaviour*& b : startsRunning_) {
+            if (!b) continue;
+            b->startQueued_ = false;
+            if (b->started_ || !b->IsActiveAndEnabled()) continue;
+            b->started_ = true;
+            b->Start();
+        }
+        startsRunning_.clear();
+    }
+}
+
+void SceneManager::RunUpdates() {
+    const std::size_t count = behaviours_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->IsActiveAndEnabled()) b->Update();
+    }
+}
+
+void SceneManager::RunLateUpdates() {
+    const std::size_t count = behaviours_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->IsActiveAndEnabled()) b->LateUpdate();
+    }
+}
+
+void SceneManager::RunDestructions(double now) {
+    gameTime_ = now;
+    // Destructions requested by OnDestroy hooks wait for the next frame.
+    destroysDue_.clear();
+    auto due = std::stable_partition(destroyQueue_.begin(), destroyQueue_.end(),
+                                     [now](const PendingDestroy& p) { return p.dueTime > now; });
+    destroysDue_.insert(destroysDue_.end(), std::make_move_iterator(due), std::make_move_iterator(destroyQueue_.end()));
+    destroyQueue_.erase(due, destroyQueue_.end());
+    for (PendingDestroy& p : destroysDue_) {
+        Object* o = p.target.Get();
+        if (!o) continue;
+        if (auto* go = dynamic_cast<GameObject*>(o)) {
+            DestroyGameObjectNow(*go);
+        } else if (auto* c = dynamic_cast<Component*>(o)) {
+            DestroyComponentNow(*c);
+        }
+    }
+    destroysDue_.clear();
+    CompactBehaviours();
+}
+
+void SceneManager::DestroyComponentNow(Component& component) {
+    component.MarkDestroyRequested();
+    component.destroying_ = true;
+    component.RefreshLive();
+    component.OnDestroyed();
+    if (auto* b = dynamic_cast<Behaviour*>(&component)) ForgetBehaviour(b);
+    auto& list = component.gameObject_->components_;
+    auto it = std::find_if(list.begin(), list.end(),
+                           [&component](const std::unique_ptr<Component>& p) { return p.get() == &component; });
+    if (it != list.end()) list.erase(it);
+}
+
+void SceneManager::DestroyGameObjectNow(GameObject& object) {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(object, subtree);
+    // Every hook runs while the whole hierarchy still exists: first all disables, then all destroys.
+    for (GameObject* go : subtree) {
+        go->MarkDestroyRequested();
+        for (auto& c : go->components_) {
+            c->MarkDestroyRequested();
+            c->destroying_ = true;
+            c->RefreshLive();
+        }
+        go->transform_.destroying_ = true;
+    }
+    for (GameObject* go : subtree) {
+        for (auto& c : go->components_) {
+            c->OnDestroyed();
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) ForgetBehaviour(b);
+        }
+    }
+    object.GetTransform().DetachFromParent();
+    // Children first, so no transform points at a freed parent.
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+        GameObject* go = *it;
+        go->transform_.children_.clear();
+        go->transform_.parent_ = nullptr;
+        auto& owner = go->scene_->objects_;
+        auto found = std::find_if(owner.begin(), owner.end(),
+                                  [go](const std::unique_ptr<GameObject>& p) { return p.get() == go; });
+        batchObjects_.erase(std::remove(batchObjects_.begin(), batchObjects_.end(), go), batchObjects_.end());
+        if (found != owner.end()) owner.erase(found);
+    }
+}
+
+void SceneManager::ForgetBehaviour(const Behaviour* behaviour) {
+    for (Behaviour*& b : behaviours_) {
+        if (b == behaviour) b = nullptr;
+    }
+    for (Behaviour*& b : startQueue_) {
+        if (b == behaviour) b = nullptr;
+    }
+    for (Behaviour*& b : startsRunning_) {
+        if (b == behaviour) b = nullptr;
+    }
+    behavioursDirty_ = true;
+}
+
+void SceneManager::CompactBehaviours() {
+    if (!behavioursDirty_) return;
+    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+    behavioursDirty_ = false;
+}
+
+}  // namespace Engine
