@@ -12,6 +12,11 @@ public:
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
 
+    /// Delivers a trigger contact (physics calls this after a step); ignored while not active and enabled.
+    void SendTriggerEnter(Collider& other) {
+        if (IsActiveAndEnabled()) OnTriggerEnter(other);
+    }
+
 protected:
     Behaviour() = default;
 
