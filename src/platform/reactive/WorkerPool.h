@@ -1,0 +1,64 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace Engine {
+
+/// A fixed set of worker threads running submitted jobs in submission order (several at once).
+/// Used for the geometry of asynchronous splits and for collider baking; jobs hand their results
+/// back by posting to a captured SyncContext, never by touching main-thread state.
+///
+/// Shutdown is deterministic: with ShutdownMode::FinishQueued every job submitted before Shutdown()
+/// runs to its end; with ShutdownMode::DropQueued jobs not yet started are destroyed unrun and
+/// running ones finish. Either way Submit() is refused from the moment Shutdown() starts, and
+/// Shutdown() returns only after every thread has been joined. The destructor finishes queued work.
+class WorkerPool {
+public:
+    /// What Shutdown() does with jobs that have not started.
+    enum class ShutdownMode { FinishQueued, DropQueued };
+    /// Receives the message of a job that threw; called on the worker thread.
+    using ErrorSink = std::function<void(std::string_view message)>;
+
+    /// hardware_concurrency() - 1 (the main thread keeps a core), at least 1.
+    [[nodiscard]] static std::size_t DefaultThreadCount();
+
+    /// Starts `threadCount` workers (0 counts as 1). A job that throws is reported to `onJobError`
+    /// (default: a line on stderr) and the worker carries on.
+    explicit WorkerPool(std::size_t threadCount = DefaultThreadCount(), ErrorSink onJobError = {});
+    /// Shutdown(ShutdownMode::FinishQueued).
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    /// Queues `job` to run on a worker. Any thread. Returns false (job dropped unrun) once
+    /// Shutdown() has started.
+    bool Submit(std::function<void()> job);
+    /// Blocks until no job is queued or running. Not from a job.
+    void WaitIdle();
+    /// Stops the pool as described above; returns the number of jobs dropped unrun. Idempotent
+    /// (later calls return 0). Not from a job (a worker cannot join itself).
+    std::size_t Shutdown(ShutdownMode mode = ShutdownMode::FinishQueued);
+    /// Number of worker threads.
+    [[nodiscard]] std::size_t ThreadCount() const { return _threads.size(); }
+
+private:
+    void WorkerLoop();
+
+    std::mutex _mutex;
+    std::condition_variable _workAvailable;
+    std::condition_variable _idle;
+    std::deque<std::function<void()>> _jobs;
+    std::vector<std::thread> _threads;
+    std::size_t _running = 0;
+    bool _stopping = false;
+    ErrorSink _onJobError;
+};
+
+} // namespace Engine
