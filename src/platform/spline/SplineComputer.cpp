@@ -90,6 +90,8 @@ void SplineComputer::Rebuild() {
     _nodeU.clear();
     _nodeLength.clear();
     _nodePosition.clear();
+    _nodeSpeedStart.clear();
+    _nodeSpeedEnd.clear();
     _length = 0.0;
 
     const bool hasUps = !_ups.empty() && _ups.size() == _points.size();
@@ -138,6 +140,9 @@ void SplineComputer::Rebuild() {
             _nodeU.push_back(static_cast<double>(seg) + t0);
             _nodeLength.push_back(_length);
             _nodePosition.push_back(j == 0 ? _curvePoints[seg] : Vector3(PositionAt(static_cast<double>(seg) + t0)));
+            const Segment& sg = _segments[seg];
+            _nodeSpeedStart.push_back(std::max(glm::length((3.0 * sg.a * t0 + 2.0 * sg.b) * t0 + sg.c), 1e-12));
+            _nodeSpeedEnd.push_back(std::max(glm::length((3.0 * sg.a * t1 + 2.0 * sg.b) * t1 + sg.c), 1e-12));
             _length += SegmentArcLength(seg, t0, t1);
         }
     }
@@ -189,19 +194,27 @@ double SplineComputer::ParameterAtLength(double s) const {
     if (s <= s0) return u0;
     if (s >= s1) return u1;
 
-    // Table intervals are short and nearly straight: a linear guess is close, and Newton on the
-    // arc length (whose derivative is the speed) finishes in a step or two.
+    // The inverse of arc length over a short interval is smooth, and its slope at both nodes is
+    // one over the speed there: a cubic Hermite guess is already close, and Newton on the arc
+    // length (whose derivative is the speed) finishes it, usually in one step.
     const std::size_t seg = static_cast<std::size_t>(u0);
     const double base = static_cast<double>(seg);
     const double t0 = u0 - base, t1 = u1 - base;
-    double t = t0 + (t1 - t0) * (s - s0) / (s1 - s0);
+    const double x = (s - s0) / (s1 - s0);
+    const double slope = (s1 - s0) / (t1 - t0);
+    const double m0 = slope / _nodeSpeedStart[k], m1 = slope / _nodeSpeedEnd[k];
+    const double x2 = x * x, x3 = x2 * x;
+    const double h = (x3 - 2.0 * x2 + x) * m0 + (-2.0 * x3 + 3.0 * x2) + (x3 - x2) * m1;
+    double t = t0 + (t1 - t0) * std::clamp(h, 0.0, 1.0);
     const Segment& sg = _segments[seg];
     for (int iteration = 0; iteration < 4; ++iteration) {
         const double error = SegmentArcLength(seg, t0, t) - (s - s0);
-        if (std::fabs(error) < 1e-9) break;
+        if (std::fabs(error) < 1e-12) break;
         const double speed = glm::length((3.0 * sg.a * t + 2.0 * sg.b) * t + sg.c);
         if (speed < 1e-12) break;
         t = std::clamp(t - error / speed, t0, t1);
+        // Newton squares the error: from a micrometre off, one step lands far below float precision.
+        if (std::fabs(error) < 1e-6) break;
     }
     return base + t;
 }
@@ -327,7 +340,7 @@ void SplineComputer::Project(const Vector3& point, SplineSample& out, double fro
     struct Coarse {
         double distanceSq, uA, uB, guess;
     };
-    Coarse best[kProjectCandidates];
+    Coarse best[kProjectCandidates]{};
     int bestCount = 0;
     for (std::size_t k = kLo; k <= kHi; ++k) {
         const double uA = k == kLo ? uLo : _nodeU[k];

@@ -107,6 +107,9 @@ private:
     std::vector<double> _nodeU;
     std::vector<double> _nodeLength;
     std::vector<Vector3> _nodePosition;
+    // Speed |dC/dt| at both ends of table interval k, within its segment.
+    std::vector<double> _nodeSpeedStart;
+    std::vector<double> _nodeSpeedEnd;
     double _length = 0.0;
 };
 

@@ -337,7 +337,7 @@ struct DegenerateCase {
 };
 
 TEST(SplineComputer, DegenerateInputsGiveDefinedResults) {
-    const Vector3 a{1, 2, 3}, b{1, 2, 13}, c{6, 2, 20};
+    const Vector3 a{1, 2, 3}, b{1, 2, 13};
     const std::vector<DegenerateCase> cases = {
         {"no points", {}, {0, 0, 0}, 0.0},
         {"one point", {a}, a, 0.0},
