@@ -1,0 +1,227 @@
+// Injection by type: fields filled from the objects given to the list, and clear errors otherwise.
+
+#include "TestComponents.h"
+#include "platform/ecs/Filter.h"
+#include "platform/ecs/SystemList.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace Game {
+// Stand-ins for the game's shared objects.
+struct StaticData {
+    float StartSpeed = 10;
+};
+struct SceneData {};
+struct RuntimeData {
+    int State = 0;
+};
+struct UI {};
+struct IronSourceWrapper {};
+}  // namespace Game
+
+namespace {
+
+using namespace Engine::Ecs;
+using namespace EcsTest;
+
+struct Seen {
+    const void* StaticData = nullptr;
+    const void* SceneData = nullptr;
+    const void* RuntimeData = nullptr;
+    const void* Ui = nullptr;
+    const void* IronSource = nullptr;
+    const World* WorldSeen = nullptr;
+    const FilterCore* FilterSeen = nullptr;
+    int InitCalls = 0;
+};
+
+Seen g_seen;
+
+class EverythingSystem {
+public:
+    void Init() {
+        g_seen.StaticData = &*_staticData;
+        g_seen.SceneData = &*_sceneData;
+        g_seen.RuntimeData = &*_runtimeData;
+        g_seen.Ui = &*_ui;
+        g_seen.IronSource = &*_ironSourceWrapper;
+        g_seen.WorldSeen = &*_world;
+        g_seen.FilterSeen = &_filter.Core();
+        ++g_seen.InitCalls;
+    }
+
+private:
+    Filter<Inc<A, B>, Exc<C>> _filter;
+    Injected<Game::StaticData> _staticData;
+    Injected<Game::SceneData> _sceneData;
+    Injected<Game::RuntimeData> _runtimeData;
+    Injected<Game::UI> _ui;
+    Injected<Game::IronSourceWrapper> _ironSourceWrapper;
+    WorldRef _world;
+};
+
+struct SharedObjects {
+    Game::StaticData staticData;
+    Game::SceneData sceneData;
+    Game::RuntimeData runtimeData;
+    Game::UI ui;
+    Game::IronSourceWrapper ironSource;
+};
+
+TEST(InjectionTest, EveryDeclaredFieldGetsTheObjectOfItsTypeTheWorldAndItsFilter) {
+    g_seen = {};
+    World world;
+    SharedObjects objects;
+    SystemList systems(world);
+    systems.Add<EverythingSystem>();
+    systems.Inject(objects.staticData)
+        .Inject(objects.sceneData)
+        .Inject(objects.runtimeData)
+        .Inject(objects.ui)
+        .Inject(objects.ironSource);
+
+    systems.Init();
+
+    EXPECT_EQ(g_seen.InitCalls, 1);
+    EXPECT_EQ(g_seen.StaticData, &objects.staticData);
+    EXPECT_EQ(g_seen.SceneData, &objects.sceneData);
+    EXPECT_EQ(g_seen.RuntimeData, &objects.runtimeData);
+    EXPECT_EQ(g_seen.Ui, &objects.ui);
+    EXPECT_EQ(g_seen.IronSource, &objects.ironSource);
+    EXPECT_EQ(g_seen.WorldSeen, &world);
+    Filter<Inc<A, B>, Exc<C>> sameLists(world);
+    EXPECT_EQ(g_seen.FilterSeen, &sameLists.Core());
+}
+
+class InitRecorder {
+public:
+    void Init() { ++g_seen.InitCalls; }
+};
+
+class NeedsUi {
+public:
+    void Run() {}
+
+private:
+    Injected<Game::StaticData> _staticData;
+    Injected<Game::UI> _ui;
+};
+
+TEST(InjectionTest, AFieldWithNoObjectOfItsTypeFailsInitNamingSystemAndTypeBeforeAnyInitRuns) {
+    g_seen = {};
+    World world;
+    Game::StaticData staticData;
+    SystemList systems(world);
+    systems.Add<InitRecorder>();
+    systems.Add<NeedsUi>();
+    systems.Inject(staticData);
+
+    try {
+        systems.Init();
+        FAIL() << "expected InjectionError";
+    } catch (const InjectionError& error) {
+        EXPECT_THAT(error.what(), ::testing::HasSubstr("NeedsUi"));
+        EXPECT_THAT(error.what(), ::testing::HasSubstr("Injected<Game::UI>"));
+    }
+    EXPECT_EQ(g_seen.InitCalls, 0);
+}
+
+TEST(InjectionTest, InjectionIsByExactTypeSoABaseObjectDoesNotFillADerivedField) {
+    struct Derived : Game::StaticData {};
+    class NeedsDerived {
+    public:
+        void Run() {}
+
+    private:
+        Injected<Derived> _derived;
+    };
+    World world;
+    Game::StaticData base;
+    SystemList systems(world);
+    systems.Add<NeedsDerived>();
+    systems.Inject(base);
+
+    EXPECT_THROW(systems.Init(), InjectionError);
+}
+
+TEST(InjectionTest, ASecondObjectForTheSameTypeIsRefused) {
+    World world;
+    Game::StaticData first;
+    Game::StaticData second;
+    SystemList systems(world);
+    systems.Inject(first);
+
+    EXPECT_THROW(systems.Inject(second), InjectionError);
+}
+
+class TemporaryFieldInConstructor {
+public:
+    TemporaryFieldInConstructor() {
+        Injected<Game::UI> scratch;  // destroyed before construction ends: must not be bound later
+        static_cast<void>(scratch);
+    }
+    void Run() {}
+
+private:
+    WorldRef _world;
+};
+
+TEST(InjectionTest, AFieldDestroyedDuringConstructionIsForgotten) {
+    World world;
+    SystemList systems(world);
+    systems.Add<TemporaryFieldInConstructor>();
+
+    EXPECT_NO_THROW(systems.Init());  // no UI was given, and none is needed any more
+}
+
+class Plain {
+public:
+    void Run() { static_cast<void>(_staticData->StartSpeed); }
+
+    Injected<Game::StaticData> _staticData;
+    WorldRef _world;
+};
+
+TEST(InjectionTest, FieldsOfASystemMadeOutsideAListStayUnboundAndSaySoWhenUsed) {
+    Plain plain;
+
+    EXPECT_FALSE(plain._staticData.IsBound());
+    EXPECT_FALSE(plain._world.IsBound());
+    try {
+        plain.Run();
+        FAIL() << "expected std::logic_error";
+    } catch (const std::logic_error& error) {
+        EXPECT_THAT(error.what(), ::testing::HasSubstr("Game::StaticData"));
+    }
+}
+
+struct Inner {
+    Injected<Game::RuntimeData> _runtimeData;
+};
+
+class WithMemberObject {
+public:
+    void Init() { g_seen.RuntimeData = &*_inner._runtimeData; }
+
+private:
+    Inner _inner;
+};
+
+TEST(InjectionTest, FieldsInsideAMemberObjectBelongToTheSystem) {
+    g_seen = {};
+    World world;
+    Game::RuntimeData runtimeData;
+    SystemList systems(world);
+    systems.Add<WithMemberObject>();
+    systems.Inject(runtimeData);
+
+    systems.Init();
+
+    EXPECT_EQ(g_seen.RuntimeData, &runtimeData);
+}
+
+}  // namespace
