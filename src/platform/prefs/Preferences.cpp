@@ -1,0 +1,399 @@
+#include "platform/prefs/Preferences.h"
+
+#include "platform/prefs/AtomicFile.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+namespace Engine {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// File shape: {"ints": {key: int}, "floats": {key: number or "NaN"/"Infinity"/"-Infinity"},
+// "strings": {key: string}}; each key in at most one section.
+constexpr const char* intSection = "ints";
+constexpr const char* floatSection = "floats";
+constexpr const char* stringSection = "strings";
+constexpr const char* nanText = "NaN";
+constexpr const char* infinityText = "Infinity";
+constexpr const char* negativeInfinityText = "-Infinity";
+
+Json FloatToJson(float value)
+{
+    if (std::isnan(value)) {
+        return nanText;
+    }
+    if (std::isinf(value)) {
+        return value > 0 ? infinityText : negativeInfinityText;
+    }
+    return static_cast<double>(value);
+}
+
+std::optional<float> FloatFromJson(const Json& value)
+{
+    if (value.is_number()) {
+        const double number = value.get<double>();
+        if (!std::isfinite(number) || std::fabs(number) > static_cast<double>(FLT_MAX)) {
+            return std::nullopt;
+        }
+        return static_cast<float>(number);
+    }
+    if (value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        if (text == nanText) {
+            return std::numeric_limits<float>::quiet_NaN();
+        }
+        if (text == infinityText) {
+            return std::numeric_limits<float>::infinity();
+        }
+        if (text == negativeInfinityText) {
+            return -std::numeric_limits<float>::infinity();
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int32_t> IntFromJson(const Json& value)
+{
+    constexpr auto low = std::numeric_limits<std::int32_t>::min();
+    constexpr auto high = std::numeric_limits<std::int32_t>::max();
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        return number <= static_cast<std::uint64_t>(high) ? std::optional(static_cast<std::int32_t>(number))
+                                                          : std::nullopt;
+    }
+    if (value.is_number_integer()) {
+        const auto number = value.get<std::int64_t>();
+        return number >= low && number <= high ? std::optional(static_cast<std::int32_t>(number)) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool IsValidUtf8(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        std::uint32_t point = 0;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        if ((lead & 0xE0) == 0xC0) {
+            length = 2;
+            point = lead & 0x1F;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3;
+            point = lead & 0x0F;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4;
+            point = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (i + length > text.size()) {
+            return false;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            point = (point << 6) | (next & 0x3F);
+        }
+        constexpr std::uint32_t smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (point < smallest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
+            return false; // overlong, out of range or a surrogate
+        }
+        i += length;
+    }
+    return true;
+}
+
+// UTF-8 is what JSON can hold; anything else would make the file unwritable.
+std::string AsValidUtf8(std::string_view text)
+{
+    if (IsValidUtf8(text)) {
+        return std::string(text);
+    }
+    const std::string dumped = Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+    return Json::parse(dumped).get<std::string>();
+}
+
+std::string UtcTimestamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return text;
+}
+
+} // namespace
+
+Preferences::Preferences(std::filesystem::path dataDirectory, PreferencesOptions options)
+    : _directory(std::move(dataDirectory)), _path(_directory / FileName), _options(std::move(options))
+{
+    if (!_options.Log) {
+        _options.Log = [](std::string_view line) {
+            std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+        };
+    }
+    Load();
+}
+
+void Preferences::Warn(const std::string& line) const
+{
+    _options.Log(line);
+}
+
+void Preferences::Load()
+{
+    std::error_code error;
+    // A temporary left by a write that was cut short; the real file is intact.
+    std::filesystem::path temporary = _path;
+    temporary += atomicTemporarySuffix;
+    std::filesystem::remove(temporary, error);
+
+    if (!std::filesystem::exists(_path, error)) {
+        return;
+    }
+    std::string readError;
+    const std::optional<std::string> text = ReadWholeFile(_path, readError);
+    if (!text) {
+        MoveAside(readError);
+        return;
+    }
+    Json root;
+    try {
+        root = Json::parse(*text);
+    } catch (const Json::parse_error& parseError) {
+        MoveAside(parseError.what());
+        return;
+    }
+    if (!root.is_object()) {
+        MoveAside("the top level is not an object");
+        return;
+    }
+
+    std::map<std::string, Value, std::less<>> loaded;
+    for (const auto& [section, entries] : root.items()) {
+        if (section != intSection && section != floatSection && section != stringSection) {
+            MoveAside("unknown section \"" + section + "\"");
+            return;
+        }
+        if (!entries.is_object()) {
+            MoveAside("section \"" + section + "\" is not an object");
+            return;
+        }
+        for (const auto& [key, entry] : entries.items()) {
+            std::optional<Value> value;
+            if (section == intSection) {
+                if (auto number = IntFromJson(entry)) {
+                    value = *number;
+                }
+            } else if (section == floatSection) {
+                if (auto number = FloatFromJson(entry)) {
+                    value = *number;
+                }
+            } else if (entry.is_string()) {
+                value = entry.get<std::string>();
+            }
+            if (!value) {
+                MoveAside("\"" + section + "\"/\"" + key + "\" is not a valid " + section.substr(0, section.size() - 1));
+                return;
+            }
+            if (!loaded.emplace(key, std::move(*value)).second) {
+                MoveAside("key \"" + key + "\" appears in more than one section");
+                return;
+            }
+        }
+    }
+    _values = std::move(loaded);
+}
+
+void Preferences::MoveAside(std::string_view reason)
+{
+    const std::string base = _path.string() + ".bad-" + UtcTimestamp();
+    std::filesystem::path aside = base;
+    std::error_code error;
+    for (int attempt = 2; std::filesystem::exists(aside, error); ++attempt) {
+        aside = base + "-" + std::to_string(attempt);
+    }
+    std::filesystem::rename(_path, aside, error);
+    if (error) {
+        Warn("Preferences: cannot read " + _path.string() + " (" + std::string(reason) +
+             "); cannot move it aside either (" + error.message() + "); starting from defaults");
+    } else {
+        Warn("Preferences: cannot read " + _path.string() + " (" + std::string(reason) + "); moved it to " +
+             aside.string() + " and starting from defaults");
+    }
+    _values.clear();
+}
+
+const Preferences::Value* Preferences::Find(std::string_view key) const
+{
+    const auto found = _values.find(key);
+    return found == _values.end() ? nullptr : &found->second;
+}
+
+bool Preferences::HasKey(std::string_view key) const
+{
+    return Find(key) != nullptr;
+}
+
+std::optional<Preferences::ValueType> Preferences::TypeOf(std::string_view key) const
+{
+    const Value* value = Find(key);
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    return static_cast<ValueType>(value->index());
+}
+
+std::int32_t Preferences::GetInt(std::string_view key, std::int32_t defaultValue) const
+{
+    const Value* value = Find(key);
+    const auto* number = value ? std::get_if<std::int32_t>(value) : nullptr;
+    return number ? *number : defaultValue;
+}
+
+float Preferences::GetFloat(std::string_view key, float defaultValue) const
+{
+    const Value* value = Find(key);
+    const auto* number = value ? std::get_if<float>(value) : nullptr;
+    return number ? *number : defaultValue;
+}
+
+std::string Preferences::GetString(std::string_view key, std::string_view defaultValue) const
+{
+    const Value* value = Find(key);
+    const auto* text = value ? std::get_if<std::string>(value) : nullptr;
+    return text ? *text : std::string(defaultValue);
+}
+
+namespace {
+// Same type and same bits (so that storing NaN over NaN is no change either).
+bool SameValue(const std::variant<std::int32_t, float, std::string>& a,
+               const std::variant<std::int32_t, float, std::string>& b)
+{
+    if (a.index() != b.index()) {
+        return false;
+    }
+    if (const auto* x = std::get_if<float>(&a)) {
+        const float y = std::get<float>(b);
+        return std::memcmp(x, &y, sizeof y) == 0;
+    }
+    return a == b;
+}
+} // namespace
+
+void Preferences::SetInt(std::string_view key, std::int32_t value)
+{
+    const Value* existing = Find(key);
+    if (existing && SameValue(*existing, Value(value))) {
+        return;
+    }
+    _values.insert_or_assign(std::string(key), value);
+    Changed();
+}
+
+void Preferences::SetFloat(std::string_view key, float value)
+{
+    const Value* existing = Find(key);
+    if (existing && SameValue(*existing, Value(value))) {
+        return;
+    }
+    _values.insert_or_assign(std::string(key), value);
+    Changed();
+}
+
+void Preferences::SetString(std::string_view key, std::string_view value)
+{
+    std::string text = AsValidUtf8(value);
+    if (text != value) {
+        Warn("Preferences: the value of \"" + AsValidUtf8(key) + "\" is not UTF-8; invalid bytes replaced");
+    }
+    std::string validKey = AsValidUtf8(key);
+    const Value* existing = Find(validKey);
+    if (existing && SameValue(*existing, Value(text))) {
+        return;
+    }
+    _values.insert_or_assign(std::move(validKey), std::move(text));
+    Changed();
+}
+
+void Preferences::DeleteKey(std::string_view key)
+{
+    const auto found = _values.find(key);
+    if (found == _values.end()) {
+        return;
+    }
+    _values.erase(found);
+    Changed();
+}
+
+void Preferences::DeleteAll()
+{
+    if (_values.empty()) {
+        return;
+    }
+    _values.clear();
+    Changed();
+}
+
+void Preferences::Changed()
+{
+    _dirty = true;
+    if (_options.SaveOnEveryChange) {
+        Save();
+    }
+}
+
+bool Preferences::Save()
+{
+    if (!_dirty) {
+        return true;
+    }
+    Json ints = Json::object();
+    Json floats = Json::object();
+    Json strings = Json::object();
+    for (const auto& [key, value] : _values) {
+        if (const auto* number = std::get_if<std::int32_t>(&value)) {
+            ints[key] = *number;
+        } else if (const auto* real = std::get_if<float>(&value)) {
+            floats[key] = FloatToJson(*real);
+        } else {
+            strings[key] = std::get<std::string>(value);
+        }
+    }
+    Json root = Json::object();
+    root[intSection] = std::move(ints);
+    root[floatSection] = std::move(floats);
+    root[stringSection] = std::move(strings);
+    const std::string text = root.dump(2) + "\n";
+
+    std::error_code directoryError;
+    std::filesystem::create_directories(_directory, directoryError);
+    std::string writeError;
+    if (!WriteFileAtomically(_path, text, writeError)) {
+        Warn("Preferences: cannot save " + _path.string() + ": " + writeError);
+        return false;
+    }
+    _dirty = false;
+    return true;
+}
+
+} // namespace Engine

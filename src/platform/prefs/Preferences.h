@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace Engine {
+
+/// Receives one warning or error line (no trailing newline). The engine log plugs in here.
+using PrefsLogSink = std::function<void(std::string_view line)>;
+
+/// How a Preferences store behaves.
+struct PreferencesOptions {
+    /// true: every change is written to disk before the setter returns (the game sets rarely and
+    /// never asks for a save, so nothing is lost on a crash). false: changes stay in memory until
+    /// Save(), which lets a batch of changes reach the disk as one atomic replacement.
+    bool SaveOnEveryChange = true;
+    /// Where warnings go; empty: stderr.
+    PrefsLogSink Log;
+};
+
+/// The key-value preference store: 32-bit ints, floats and strings under string keys, kept in
+/// one JSON file `prefs.json` in the data directory. Main thread only (no locking).
+///
+/// Typed: a key holds one value of one type; setting a key of another type replaces it. A getter
+/// asked for a key that holds another type returns its default, exactly as for an absent key (an
+/// int stored as a string is not parsed, a float is not truncated).
+///
+/// The file is replaced atomically on every write (see WriteFileAtomically), so a crash leaves the
+/// old or the new contents. A file that cannot be read (I/O error, bad JSON, wrong shape) is
+/// renamed to `prefs.json.bad-<UTC timestamp>` with a warning and the store starts empty, so every
+/// getter returns its default.
+class Preferences {
+public:
+    /// Type of the value a key holds.
+    enum class ValueType { Int, Float, String };
+    /// Name of the file inside the data directory.
+    static constexpr std::string_view FileName = "prefs.json";
+
+    /// Opens the store of `dataDirectory` and loads its file if there is one. The directory is
+    /// created on the first write if missing.
+    explicit Preferences(std::filesystem::path dataDirectory, PreferencesOptions options = {});
+
+    /// Whether `key` holds a value of any type.
+    [[nodiscard]] bool HasKey(std::string_view key) const;
+    /// The type of the value under `key`, nothing when absent.
+    [[nodiscard]] std::optional<ValueType> TypeOf(std::string_view key) const;
+    /// The int under `key`, or `defaultValue` when absent or of another type.
+    [[nodiscard]] std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
+    /// The float under `key`, or `defaultValue` when absent or of another type.
+    [[nodiscard]] float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+    /// The string under `key`, or `defaultValue` when absent or of another type.
+    [[nodiscard]] std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+
+    /// Stores an int under `key`.
+    void SetInt(std::string_view key, std::int32_t value);
+    /// Stores a float under `key`; NaN and infinities are kept too.
+    void SetFloat(std::string_view key, float value);
+    /// Stores a string under `key`. Strings must be UTF-8; invalid bytes are replaced by U+FFFD
+    /// (with a warning) so that what is read back always equals what the file holds.
+    void SetString(std::string_view key, std::string_view value);
+    /// Removes `key`; nothing happens when it is absent.
+    void DeleteKey(std::string_view key);
+    /// Removes every key.
+    void DeleteAll();
+
+    /// Writes the file if anything changed since the last successful write. True when the file now
+    /// holds the values in memory; false after a failed write (logged; the changes stay pending
+    /// and the next Save() tries again).
+    bool Save();
+    /// Whether there are changes not yet on disk.
+    [[nodiscard]] bool HasUnsavedChanges() const { return _dirty; }
+    /// Full path of the file.
+    [[nodiscard]] const std::filesystem::path& FilePath() const { return _path; }
+    /// Number of keys held.
+    [[nodiscard]] std::size_t KeyCount() const { return _values.size(); }
+
+private:
+    using Value = std::variant<std::int32_t, float, std::string>;
+
+    void Load();
+    void MoveAside(std::string_view reason);
+    void Changed();
+    void Warn(const std::string& line) const;
+    [[nodiscard]] const Value* Find(std::string_view key) const;
+
+    std::filesystem::path _directory;
+    std::filesystem::path _path;
+    PreferencesOptions _options;
+    std::map<std::string, Value, std::less<>> _values;
+    bool _dirty = false;
+};
+
+} // namespace Engine

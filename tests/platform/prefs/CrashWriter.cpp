@@ -1,0 +1,34 @@
+// Writes generation after generation of a known value set into a store until killed. Used by
+// the crash test, which kills it at random moments and checks what it left on disk.
+//
+//   prefs_crash_writer DATA_DIR
+//
+// Writes one byte to stdout once the store is open, then saves generations forever, starting
+// after the generation found in the store.
+
+#include "platform/prefs/CrashGeneration.h"
+#include "platform/prefs/Preferences.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: prefs_crash_writer DATA_DIR\n");
+        return 2;
+    }
+    Engine::Preferences prefs(argv[1], {false, {}});
+    int generation = prefs.GetInt("Generation", 0);
+    const char ready = 'r';
+    if (::write(STDOUT_FILENO, &ready, 1) != 1) {
+        return 3;
+    }
+    for (;;) {
+        ++generation;
+        Engine::Testing::WriteGeneration(prefs, generation);
+        if (!prefs.Save()) {
+            return 4;
+        }
+    }
+}
