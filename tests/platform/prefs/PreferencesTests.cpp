@@ -221,7 +221,7 @@ TEST_F(PreferencesTest, FailedSaveIsReportedAndKeptPending)
 TEST_F(PreferencesTest, InvalidUtf8IsReplacedSoMemoryAndFileAgree)
 {
     const char* invalid[] = {
-        "ab\xFF" "c",          // a byte that never occurs in UTF-8
+        ("ab\xFF" "c"),        // a byte that never occurs in UTF-8
         "\xC0\xAF",            // overlong "/"
         "\xED\xA0\x80",        // surrogate
         "\xF4\x90\x80\x80",    // beyond U+10FFFF
