@@ -1,0 +1,118 @@
+#include "platform/tween/Tween.h"
+
+#include <cmath>
+
+namespace Engine {
+
+Tween& Tween::SetEase(Ease ease) {
+    ease_ = ease;
+    curve_.reset();
+    return *this;
+}
+
+Tween& Tween::SetEase(const AnimationCurve& curve) {
+    curve_ = curve;
+    return *this;
+}
+
+Tween& Tween::SetDelay(float seconds) {
+    delay_ = seconds < 0 ? 0 : seconds;
+    return *this;
+}
+
+Tween& Tween::SetLoops(int loops, LoopType type) {
+    loops_ = loops == 0 ? 1 : loops;
+    loopType_ = type;
+    return *this;
+}
+
+Tween& Tween::OnComplete(std::function<void()> callback) {
+    onComplete_ = std::move(callback);
+    return *this;
+}
+
+Tween& Tween::SetTarget(const Object& target) {
+    target_ = Ref<Object>(const_cast<Object*>(&target));
+    hasTarget_ = true;
+    return *this;
+}
+
+Tween& Tween::SetRelative(bool relative) {
+    relative_ = relative;
+    return *this;
+}
+
+float Tween::FullDuration() const { return delay_ + duration_ * static_cast<float>(loops_ < 0 ? 1 : loops_); }
+
+void Tween::Kill(bool complete) {
+    if (killed_) return;
+    if (complete) {
+        if (!begun_) Begin();
+        Complete();
+    }
+    killed_ = true;
+}
+
+void Tween::Begin() {
+    begun_ = true;
+    Capture();
+}
+
+float Tween::Progress(float loopTime) const {
+    const float t = duration_ > 0 ? Clamp01(loopTime / duration_) : 1.0f;
+    return curve_ ? curve_->Evaluate(t) : Evaluate(ease_, t);
+}
+
+void Tween::Goto(float time) {
+    if (!begun_) Begin();
+    if (duration_ <= 0) {
+        Apply(1.0f);
+        return;
+    }
+    const int loop = static_cast<int>(std::floor(time / duration_));
+    const bool finished = loops_ >= 0 && loop >= loops_;
+    float loopTime = finished ? duration_ : time - static_cast<float>(loop) * duration_;
+    const int loopIndex = finished ? loops_ - 1 : loop;
+    if (loopType_ == LoopType::Yoyo && loopIndex % 2 == 1) loopTime = duration_ - loopTime;
+    Apply(Progress(loopTime));
+}
+
+void Tween::Complete() {
+    Goto(loops_ < 0 ? duration_ : duration_ * static_cast<float>(loops_));
+    OnCompleted();
+    killed_ = true;
+    if (onComplete_) {
+        auto callback = std::move(onComplete_);
+        callback();
+    }
+}
+
+void Tween::CompleteInPlace() {
+    Goto(loops_ < 0 ? duration_ : duration_ * static_cast<float>(loops_));
+    OnCompleted();
+    if (onComplete_) onComplete_();
+}
+
+bool Tween::Advance(float dt) {
+    if (killed_) return false;
+    if (!TargetAlive()) {
+        killed_ = true;
+        return false;
+    }
+    elapsed_ += dt;
+    if (elapsed_ < delay_) return true;
+    if (!begun_) Begin();
+    const float time = elapsed_ - delay_;
+    if (loops_ >= 0 && time >= duration_ * static_cast<float>(loops_)) {
+        Complete();
+        return false;
+    }
+    if (loops_ < 0 && duration_ <= 0) {
+        Apply(1.0f);
+        return true;
+    }
+    Goto(time);
+    return true;
+}
+
+}  // namespace Engine
