@@ -36,7 +36,10 @@
 #include "platform/ecs/World.h"
 
 #include <cstdint>
+#include <tuple>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace Engine::Ecs {
 
@@ -84,9 +87,15 @@ public:
     /// True when `entity` is a member (of the frozen membership while iterating).
     [[nodiscard]] bool Contains(Entity entity) const { return Core().Contains(entity); }
 
-    /// Get-or-add of T on `entity`, as World::Get.
+    /// Get-or-add of T on `entity`, as World::Get (included types skip the world's pool lookup).
     template <class T>
     T& Get(Entity entity) const {
+        if constexpr (Detail::kIsOneOf<T, Included...>) {
+            Pool<T>* pool = std::get<Pool<T>*>(pools_);
+            if (pool != nullptr && world_->IsAlive(entity) && pool->Has(entity.Id)) {
+                return pool->At(entity.Id);
+            }
+        }
         return GetWorld().template Get<T>(entity);
     }
     /// The world this filter belongs to.
@@ -116,10 +125,12 @@ private:
         std::vector<PoolBase*> excludes{&world.template EnsurePool<Excluded>()...};
         core_ = &world.GetFilter(std::move(includes), std::move(excludes));
         world_ = &world;
+        pools_ = std::tuple<Pool<Included>*...>{&world.template EnsurePool<Included>()...};
     }
 
     FilterCore* core_ = nullptr;
     World* world_ = nullptr;
+    std::tuple<Pool<Included>*...> pools_{};
 };
 
 }  // namespace Engine::Ecs

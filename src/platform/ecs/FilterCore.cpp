@@ -10,12 +10,13 @@ namespace Engine::Ecs {
 
 FilterCore::Iterator::Iterator(FilterCore& core) : core_(&core) {
     core_->Lock();
+    members_ = core_->members_.data();
     end_ = static_cast<std::uint32_t>(core_->members_.size());
     SkipDestroyed();
 }
 
 FilterCore::Iterator::Iterator(Iterator&& other) noexcept
-    : core_(other.core_), index_(other.index_), end_(other.end_) {
+    : core_(other.core_), members_(other.members_), index_(other.index_), end_(other.end_) {
     other.core_ = nullptr;
     other.index_ = other.end_;
 }
@@ -23,18 +24,6 @@ FilterCore::Iterator::Iterator(Iterator&& other) noexcept
 FilterCore::Iterator::~Iterator() {
     if (core_ != nullptr) {
         core_->Unlock();
-    }
-}
-
-FilterCore::Iterator& FilterCore::Iterator::operator++() noexcept {
-    ++index_;
-    SkipDestroyed();
-    return *this;
-}
-
-void FilterCore::Iterator::SkipDestroyed() noexcept {
-    while (index_ < end_ && core_->members_[index_].Id == kHole) {
-        ++index_;
     }
 }
 

@@ -16,6 +16,8 @@ class World;
 
 /// A filter's members and their bookkeeping; reached through Filter<Inc<...>, Exc<...>>.
 class FilterCore {
+    static constexpr std::uint32_t kHole = UINT32_MAX;  // Id of a removed member's place
+
 public:
     /// End marker of an iteration.
     struct Sentinel {};
@@ -31,18 +33,27 @@ public:
         ~Iterator();
 
         /// The entity at the current position.
-        [[nodiscard]] Entity operator*() const noexcept { return core_->members_[index_]; }
+        [[nodiscard]] Entity operator*() const noexcept { return members_[index_]; }
         /// Steps to the next member that still exists.
-        Iterator& operator++() noexcept;
+        Iterator& operator++() noexcept {
+            ++index_;
+            SkipDestroyed();
+            return *this;
+        }
         /// True while members remain.
         [[nodiscard]] bool operator!=(Sentinel) const noexcept { return index_ < end_; }
         /// True once every member has been visited.
         [[nodiscard]] bool operator==(Sentinel) const noexcept { return index_ >= end_; }
 
     private:
-        void SkipDestroyed() noexcept;
+        void SkipDestroyed() noexcept {
+            while (index_ < end_ && members_[index_].Id == kHole) {
+                ++index_;
+            }
+        }
 
         FilterCore* core_;
+        const Entity* members_ = nullptr;  // stays put: the list neither grows nor compacts while locked
         std::uint32_t index_ = 0;
         std::uint32_t end_ = 0;
     };
@@ -92,8 +103,6 @@ private:
     void MakeHole(std::uint32_t id) noexcept;
     void Compact() noexcept;
     void EnsureSlot(std::uint32_t id);
-
-    static constexpr std::uint32_t kHole = UINT32_MAX;
 
     World* world_;
     std::vector<PoolBase*> includes_;

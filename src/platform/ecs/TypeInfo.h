@@ -26,10 +26,11 @@ std::size_t TypeIndex() noexcept {
 template <class T>
 std::string_view TypeName() noexcept {
 #if defined(__clang__) || defined(__GNUC__)
-    return Detail::ExtractTypeName(__PRETTY_FUNCTION__);
+    static const std::string_view name = Detail::ExtractTypeName(__PRETTY_FUNCTION__);
 #else
-    return Detail::ExtractTypeName(__FUNCSIG__);
+    static const std::string_view name = Detail::ExtractTypeName(__FUNCSIG__);
 #endif
+    return name;
 }
 
 }  // namespace Engine::Ecs

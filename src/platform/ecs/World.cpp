@@ -132,10 +132,7 @@ void World::FreeSlot(std::uint32_t id) {
     freeIds_.push_back(id);
 }
 
-void World::RequireAlive(Entity entity, std::string_view operation, std::string_view typeName) const {
-    if (IsAlive(entity)) {
-        return;
-    }
+void World::ThrowDead(Entity entity, std::string_view operation, std::string_view typeName) {
     throw std::logic_error("Ecs: " + std::string(operation) + "<" + std::string(typeName) +
                            "> on a dead entity (id " + std::to_string(entity.Id) + ", generation " +
                            std::to_string(entity.Generation) + ")");

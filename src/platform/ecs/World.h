@@ -108,7 +108,7 @@ private:
 
     template <class T>
     [[nodiscard]] Pool<T>* FindPool() const noexcept;
-    void RequireAlive(Entity entity, std::string_view operation, std::string_view typeName) const;
+    [[noreturn]] static void ThrowDead(Entity entity, std::string_view operation, std::string_view typeName);
     void OnAdded(std::uint32_t id, std::size_t typeIndex);
     void OnRemoved(std::uint32_t id, std::size_t typeIndex);
     void RefreshFilters(std::uint32_t id, std::size_t typeIndex);
@@ -150,7 +150,9 @@ Pool<T>& World::EnsurePool() {
 
 template <class T>
 T& World::Get(Entity entity) {
-    RequireAlive(entity, "Get", TypeName<T>());
+    if (!IsAlive(entity)) [[unlikely]] {
+        ThrowDead(entity, "Get", TypeName<T>());
+    }
     Pool<T>* pool = FindPool<T>();
     if (pool == nullptr) {
         pool = &EnsurePool<T>();
@@ -164,7 +166,9 @@ T& World::Get(Entity entity) {
 
 template <class T>
 T& World::Add(Entity entity, T value) {
-    RequireAlive(entity, "Add", TypeName<T>());
+    if (!IsAlive(entity)) [[unlikely]] {
+        ThrowDead(entity, "Add", TypeName<T>());
+    }
     Pool<T>& pool = EnsurePool<T>();
     if (pool.Has(entity.Id)) {
         throw std::logic_error("Ecs: Add of a component the entity already has (" + std::string(TypeName<T>()) +

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,8 @@ struct HandleCase {
     std::function<EntityHandle(Level&)> Act;
     bool Alive;
 };
+
+void PrintTo(const HandleCase& testCase, std::ostream* out) { *out << testCase.Name; }
 
 class EntityHandleStalenessTest : public ::testing::TestWithParam<HandleCase> {};
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -79,6 +80,8 @@ struct ChangeCase {
     std::vector<std::string> VisitedNow;
     std::vector<std::string> VisitedNext;
 };
+
+void PrintTo(const ChangeCase& testCase, std::ostream* out) { *out << testCase.Name; }
 
 class ChangeDuringIterationTest : public ::testing::TestWithParam<ChangeCase> {};
 

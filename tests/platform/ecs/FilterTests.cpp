@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ struct MembershipCase {
     std::function<void(World&, Entity)> Give;
     bool Member;
 };
+
+void PrintTo(const MembershipCase& testCase, std::ostream* out) { *out << testCase.Name; }
 
 class IncludeExcludeTest : public ::testing::TestWithParam<MembershipCase> {};
 

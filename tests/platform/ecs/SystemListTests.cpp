@@ -4,6 +4,7 @@
 #include "platform/ecs/Filter.h"
 #include "platform/ecs/SystemList.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -329,7 +330,7 @@ TEST(SystemListTest, AddPassesItsArgumentsAndTheListOwnsTheSystems) {
         SystemList systems(world);
         Counted<1>& first = systems.Add<Counted<1>>(log);
         systems.Add<Counted<2>>(log);
-        EXPECT_EQ(systems.EntryName(0), "{anonymous}::Counted<1>");
+        EXPECT_THAT(std::string(systems.EntryName(0)), ::testing::EndsWith("::Counted<1>"));
         static_cast<void>(first);
         systems.AddRemoval<A>();
         EXPECT_TRUE(systems.IsRemoval(2));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ struct LastDeleteCase {
     std::function<void(World&, Entity)> Remove;
     bool AliveAfter;
 };
+
+void PrintTo(const LastDeleteCase& testCase, std::ostream* out) { *out << testCase.Name; }
 
 class DestroyOnLastDeleteTest : public ::testing::TestWithParam<LastDeleteCase> {};
 
