@@ -10,7 +10,8 @@
 //
 // Order. Members are visited in the order they entered the filter (an entity enters when it
 // comes to match: its last missing included component was added, or its excluded component
-// removed). Removal is stable: a leaving entity leaves a hole that is closed before the next
+// removed); entities that come to match during a loop enter when it ends, in the order of their
+// first change. Removal is stable: a leaving entity leaves a hole that is closed before the next
 // iteration without reordering anyone, so the remaining members keep their entry order.
 // A filter made when matching entities already exist takes them in id order.
 //

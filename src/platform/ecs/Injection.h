@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -55,10 +56,12 @@ public:
 
     /// The system list's world.
     [[nodiscard]] World& GetWorld() const noexcept { return *world_; }
-    /// The object injected for exactly type T; throws InjectionError when none was given.
+    /// The object injected for exactly type T (a const T reads the object given for T); throws
+    /// InjectionError when none was given.
     template <class T>
     [[nodiscard]] T& Require() const {
-        return *static_cast<T*>(Find(TypeIndex<T>(), TypeName<T>()));
+        using Stored = std::remove_const_t<T>;
+        return *static_cast<Stored*>(Find(TypeIndex<Stored>(), TypeName<Stored>()));
     }
 
 private:
@@ -104,7 +107,7 @@ private:
 
 }  // namespace Detail
 
-/// A system field holding the object given to the system list for type T.
+/// A system field holding the object given to the system list for type T (read-only as Injected<const T>).
 template <class T>
 class Injected {
 public:

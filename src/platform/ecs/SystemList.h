@@ -30,6 +30,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -148,6 +149,7 @@ SystemList& SystemList::AddRemoval() {
 
 template <class T>
 SystemList& SystemList::Inject(T& object) {
+    static_assert(!std::is_const_v<T>, "inject a mutable object; declare Injected<const T> for read-only use");
     RequireBuilding("Inject");
     for (const Detail::InjectedObject& given : objects_) {
         if (given.TypeIndex == TypeIndex<T>()) {

@@ -7,11 +7,13 @@
 // destroys the entity. Changes apply to storage at once (Has/Get see them immediately); how
 // filters see them while being iterated is described in Filter.h.
 //
-// Capacity: the world and its pools are sized from WorldConfig up front; they grow (allocate)
-// only when the number of entity slots exceeds that capacity. Steady-state frames that create
-// and destroy as many entities as they free allocate nothing.
+// Capacity: the world, each pool and each filter are sized from WorldConfig when made (a pool when
+// its type is first used; filters make theirs at Init); they grow (allocate) only when entity ids
+// exceed that capacity. Steady-state frames that create and destroy as many entities as they
+// free allocate nothing.
 //
-// Single-threaded: use a world from one thread (the main thread).
+// Single-threaded: use a world from one thread (the main thread). Destroy a world only after the
+// system lists bound to it are destroyed and while no loop over its filters is running.
 
 #include "platform/ecs/Entity.h"
 #include "platform/ecs/FilterCore.h"

@@ -199,6 +199,27 @@ TEST(InjectionTest, FieldsOfASystemMadeOutsideAListStayUnboundAndSaySoWhenUsed) 
     }
 }
 
+class ReadsTuning {
+public:
+    void Init() { g_seen.StaticData = &*_staticData; }
+
+private:
+    Injected<const Game::StaticData> _staticData;
+};
+
+TEST(InjectionTest, AReadOnlyFieldTakesTheObjectGivenForItsType) {
+    g_seen = {};
+    World world;
+    Game::StaticData staticData;
+    SystemList systems(world);
+    systems.Add<ReadsTuning>();
+    systems.Inject(staticData);
+
+    systems.Init();
+
+    EXPECT_EQ(g_seen.StaticData, &staticData);
+}
+
 struct Inner {
     Injected<Game::RuntimeData> _runtimeData;
 };
