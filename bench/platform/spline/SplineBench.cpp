@@ -1,6 +1,6 @@
 // Spline queries on a route the size of a level: 20 control points, about 500 units.
-#include "platform/spline/SplineComputer.h"
-#include "platform/spline/SplineFollower.h"
+#include "platform/spline/SplineCurve.h"
+#include "platform/spline/SplineFollowerState.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-using Engine::SplineComputer;
+using Engine::SplineCurve;
 using Engine::SplineSample;
 using Engine::Vector3;
 
@@ -22,8 +22,8 @@ std::vector<Vector3> LevelRoute() {
     return points;
 }
 
-const SplineComputer& Route() {
-    static const SplineComputer route(LevelRoute());
+const SplineCurve& Route() {
+    static const SplineCurve route(LevelRoute());
     return route;
 }
 
@@ -39,7 +39,7 @@ double ScatteredPercent(int i) {
 }
 
 void BM_Evaluate(benchmark::State& state) {
-    const SplineComputer& route = Route();
+    const SplineCurve& route = Route();
     SplineSample sample;
     int i = 0;
     for (auto _ : state) {
@@ -50,7 +50,7 @@ void BM_Evaluate(benchmark::State& state) {
 BENCHMARK(BM_Evaluate);
 
 void BM_EvaluatePosition(benchmark::State& state) {
-    const SplineComputer& route = Route();
+    const SplineCurve& route = Route();
     int i = 0;
     for (auto _ : state) benchmark::DoNotOptimize(route.EvaluatePosition(ScatteredPercent(i++)));
 }
@@ -58,7 +58,7 @@ BENCHMARK(BM_EvaluatePosition);
 
 // One frame of route movement: evaluate, travel 0.2 units, evaluate again.
 void BM_RouteMovementFrame(benchmark::State& state) {
-    const SplineComputer& route = Route();
+    const SplineCurve& route = Route();
     SplineSample sample;
     double percent = 0.0;
     for (auto _ : state) {
@@ -72,7 +72,7 @@ void BM_RouteMovementFrame(benchmark::State& state) {
 BENCHMARK(BM_RouteMovementFrame);
 
 void BM_Travel(benchmark::State& state) {
-    const SplineComputer& route = Route();
+    const SplineCurve& route = Route();
     int i = 0;
     for (auto _ : state) benchmark::DoNotOptimize(route.Travel(ScatteredPercent(i++), 3.5f));
 }
@@ -80,7 +80,7 @@ BENCHMARK(BM_Travel);
 
 // Points a little off the route, as a landing character or a door goal would be.
 void BM_ProjectWhole(benchmark::State& state) {
-    const SplineComputer& route = Route();
+    const SplineCurve& route = Route();
     std::vector<Vector3> points;
     for (int i = 0; i < 64; ++i) {
         const SplineSample s = route.Evaluate(ScatteredPercent(i));
@@ -96,7 +96,7 @@ void BM_ProjectWhole(benchmark::State& state) {
 BENCHMARK(BM_ProjectWhole);
 
 void BM_ProjectSubRange(benchmark::State& state) {
-    const SplineComputer& route = Route();
+    const SplineCurve& route = Route();
     const Vector3 point = route.EvaluatePosition(0.55) + Vector3(1, 0, 0);
     SplineSample sample;
     for (auto _ : state) {
@@ -107,8 +107,8 @@ void BM_ProjectSubRange(benchmark::State& state) {
 BENCHMARK(BM_ProjectSubRange);
 
 void BM_FollowerAdvance(benchmark::State& state) {
-    const SplineComputer& route = Route();
-    Engine::SplineFollower follower;
+    const SplineCurve& route = Route();
+    Engine::SplineFollowerState follower;
     follower.SetFollowSpeed(5.0f);
     follower.SetWrapMode(Engine::SplineWrapMode::Loop);
     for (auto _ : state) benchmark::DoNotOptimize(follower.Advance(route, 1.0f / 60.0f));
@@ -116,7 +116,7 @@ void BM_FollowerAdvance(benchmark::State& state) {
 BENCHMARK(BM_FollowerAdvance);
 
 void BM_Rebuild(benchmark::State& state) {
-    SplineComputer route(LevelRoute());
+    SplineCurve route(LevelRoute());
     for (auto _ : state) {
         route.Rebuild();
         benchmark::DoNotOptimize(route.CalculateLength());

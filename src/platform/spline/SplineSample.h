@@ -5,8 +5,8 @@
 
 namespace Engine {
 
-/// A point on a spline with its orthonormal frame. Written by SplineComputer::Evaluate and
-/// SplineComputer::Project; plain data, cheap to keep one per system and reuse every frame.
+/// A point on a spline with its orthonormal frame. Written by SplineCurve::Evaluate and
+/// SplineCurve::Project; plain data, cheap to keep one per system and reuse every frame.
 struct SplineSample {
     /// World position on the curve.
     Vector3 position{0, 0, 0};

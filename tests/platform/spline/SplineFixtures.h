@@ -1,7 +1,7 @@
 #pragma once
 // Splines shared by the spline tests, and a measuring stick that does not trust percents.
 
-#include "platform/spline/SplineComputer.h"
+#include "platform/spline/SplineCurve.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +31,7 @@ inline std::vector<Vector3> LongRoutePoints() {
 
 /// Length of the curve between two percents, measured as a fine polyline through evaluated
 /// positions: it depends on where the points lie, not on how percents are assigned.
-inline double PolylineLength(const SplineComputer& spline, double from, double to, int steps = 256) {
+inline double PolylineLength(const SplineCurve& spline, double from, double to, int steps = 256) {
     double length = 0.0;
     Vector3 previous = spline.EvaluatePosition(from);
     for (int i = 1; i <= steps; ++i) {
@@ -43,7 +43,7 @@ inline double PolylineLength(const SplineComputer& spline, double from, double t
 }
 
 /// Positions at `steps` + 1 evenly spaced percents of [from, to].
-inline std::vector<Vector3> SampledPositions(const SplineComputer& spline, double from, double to, int steps = 20000) {
+inline std::vector<Vector3> SampledPositions(const SplineCurve& spline, double from, double to, int steps = 20000) {
     std::vector<Vector3> positions;
     positions.reserve(static_cast<std::size_t>(steps) + 1);
     for (int i = 0; i <= steps; ++i) positions.push_back(spline.EvaluatePosition(from + (to - from) * i / steps));

@@ -5,7 +5,7 @@
 // call, so a follower never holds a pointer that could outlive the spline it runs on. Placing an
 // object is one call: Advance() returns the sample to put it at.
 
-#include "platform/spline/SplineComputer.h"
+#include "platform/spline/SplineCurve.h"
 #include "platform/spline/SplineSample.h"
 
 namespace Engine {
@@ -17,7 +17,7 @@ enum class SplineWrapMode {
     PingPong,  ///< turns round and runs back
 };
 
-class SplineFollower {
+class SplineFollowerState {
 public:
     /// Follow speed in world units per second; negative runs towards percent 0. 0 stands still.
     void SetFollowSpeed(float unitsPerSecond) { _followSpeed = unitsPerSecond; }
@@ -40,9 +40,9 @@ public:
     /// Where the follower is, in [0, 1].
     double Percent() const { return _percent; }
     /// Jumps to `distance` world units from the start of `spline` (clamped to the spline).
-    void SetDistance(const SplineComputer& spline, double distance);
+    void SetDistance(const SplineCurve& spline, double distance);
     /// Distance in world units from the start of `spline`.
-    double Distance(const SplineComputer& spline) const { return _percent * spline.CalculateLength(); }
+    double Distance(const SplineCurve& spline) const { return _percent * spline.CalculateLength(); }
 
     /// True when, in Stop mode, the follower stands at the end its speed drives it towards.
     bool EndReached() const;
@@ -52,11 +52,11 @@ public:
     /// Moves by FollowSpeed() x `deltaSeconds` along `spline` (when following) and returns the
     /// sample to place the object at. The sample is the follower's own and is overwritten by the
     /// next call; no allocation.
-    const SplineSample& Advance(const SplineComputer& spline, float deltaSeconds);
+    const SplineSample& Advance(const SplineCurve& spline, float deltaSeconds);
     /// Advance() and then `place(sample)`, e.g. a lambda that sets a transform's position and
     /// forward.
     template <class Place>
-    const SplineSample& Advance(const SplineComputer& spline, float deltaSeconds, Place&& place) {
+    const SplineSample& Advance(const SplineCurve& spline, float deltaSeconds, Place&& place) {
         const SplineSample& sample = Advance(spline, deltaSeconds);
         place(sample);
         return sample;

@@ -15,12 +15,12 @@
 
 namespace Engine {
 
-class SplineComputer {
+class SplineCurve {
 public:
     /// An empty spline: length 0, every evaluation gives the origin facing +Z.
-    SplineComputer() = default;
+    SplineCurve() = default;
     /// A spline through `points` (world units), already rebuilt; `ups` as in SetUps().
-    explicit SplineComputer(std::span<const Vector3> points, std::span<const Vector3> ups = {});
+    explicit SplineCurve(std::span<const Vector3> points, std::span<const Vector3> ups = {});
 
     // Editing. Setters only store; call Rebuild() once after a batch of edits. Queries read the
     // curve as it was at the last Rebuild().

@@ -1,4 +1,4 @@
-#include "platform/spline/SplineFollower.h"
+#include "platform/spline/SplineFollowerState.h"
 
 #include "platform/spline/AllocationCounter.h"
 #include "platform/spline/SplineFixtures.h"
@@ -15,14 +15,14 @@ using Testing::PolylineLength;
 using Testing::WindingRoutePoints;
 
 // A 100-unit straight spline along +Z: distances read straight off the z coordinate.
-SplineComputer StraightHundred() {
+SplineCurve StraightHundred() {
     const std::vector<Vector3> points = {{0, 0, 0}, {0, 0, 100}};
-    return SplineComputer(points);
+    return SplineCurve(points);
 }
 
-TEST(SplineFollower, AdvancesByFollowSpeedTimesFrameTime) {
-    const SplineComputer spline(WindingRoutePoints());
-    SplineFollower follower;
+TEST(SplineFollowerState, AdvancesByFollowSpeedTimesFrameTime) {
+    const SplineCurve spline(WindingRoutePoints());
+    SplineFollowerState follower;
     follower.SetFollowSpeed(10.0f);
     for (int frame = 1; frame <= 100; ++frame) {
         const SplineSample& sample = follower.Advance(spline, 0.02f);
@@ -36,9 +36,9 @@ TEST(SplineFollower, AdvancesByFollowSpeedTimesFrameTime) {
     EXPECT_FALSE(follower.EndReached());
 }
 
-TEST(SplineFollower, StopModeHaltsAtEitherEnd) {
-    const SplineComputer spline = StraightHundred();
-    SplineFollower follower;
+TEST(SplineFollowerState, StopModeHaltsAtEitherEnd) {
+    const SplineCurve spline = StraightHundred();
+    SplineFollowerState follower;
     follower.SetFollowSpeed(30.0f);
     follower.SetDistance(spline, 40.0);
 
@@ -79,8 +79,8 @@ struct WrapCase {
     double expectedNextDistance;  // after a second identical step
 };
 
-TEST(SplineFollower, WrapModesCarryTheRemainderOn) {
-    const SplineComputer spline = StraightHundred();
+TEST(SplineFollowerState, WrapModesCarryTheRemainderOn) {
+    const SplineCurve spline = StraightHundred();
     const std::vector<WrapCase> cases = {
         {"loop over the end", SplineWrapMode::Loop, 95.0, 10.0f, 1.0f, 5.0, 15.0},
         {"loop over the start", SplineWrapMode::Loop, 5.0, -10.0f, 1.0f, 95.0, 85.0},
@@ -92,7 +92,7 @@ TEST(SplineFollower, WrapModesCarryTheRemainderOn) {
         {"stop", SplineWrapMode::Stop, 95.0, 10.0f, 1.0f, 100.0, 100.0},
     };
     for (const auto& c : cases) {
-        SplineFollower follower;
+        SplineFollowerState follower;
         follower.SetWrapMode(c.mode);
         follower.SetFollowSpeed(c.speed);
         follower.SetDistance(spline, c.startDistance);
@@ -105,9 +105,9 @@ TEST(SplineFollower, WrapModesCarryTheRemainderOn) {
     }
 }
 
-TEST(SplineFollower, StopFreezesAndStartResumes) {
-    const SplineComputer spline = StraightHundred();
-    SplineFollower follower;
+TEST(SplineFollowerState, StopFreezesAndStartResumes) {
+    const SplineCurve spline = StraightHundred();
+    SplineFollowerState follower;
     EXPECT_TRUE(follower.IsFollowing());
 
     // A fresh follower stands still until it is given a speed.
@@ -127,9 +127,9 @@ TEST(SplineFollower, StopFreezesAndStartResumes) {
     EXPECT_NEAR(follower.Distance(spline), 10.0, 1e-9);
 }
 
-TEST(SplineFollower, PlacesThroughACallback) {
-    const SplineComputer spline(WindingRoutePoints());
-    SplineFollower follower;
+TEST(SplineFollowerState, PlacesThroughACallback) {
+    const SplineCurve spline(WindingRoutePoints());
+    SplineFollowerState follower;
     follower.SetFollowSpeed(4.0f);
     Vector3 placedAt{-1, -1, -1};
     Vector3 facing{0, 0, 0};
@@ -145,11 +145,11 @@ TEST(SplineFollower, PlacesThroughACallback) {
     EXPECT_EQ(placedAt, spline.EvaluatePosition(spline.Travel(0.0, 2.0f)));
 }
 
-TEST(SplineFollower, ZeroLengthSplineIsSafeInEveryMode) {
+TEST(SplineFollowerState, ZeroLengthSplineIsSafeInEveryMode) {
     const std::vector<Vector3> single = {{3, 4, 5}};
-    const SplineComputer spline(single);
+    const SplineCurve spline(single);
     for (const SplineWrapMode mode : {SplineWrapMode::Stop, SplineWrapMode::Loop, SplineWrapMode::PingPong}) {
-        SplineFollower follower;
+        SplineFollowerState follower;
         follower.SetWrapMode(mode);
         follower.SetFollowSpeed(8.0f);
         const SplineSample& sample = follower.Advance(spline, 0.1f);
@@ -161,9 +161,9 @@ TEST(SplineFollower, ZeroLengthSplineIsSafeInEveryMode) {
     }
 }
 
-TEST(SplineFollower, AdvanceDoesNotAllocate) {
-    const SplineComputer spline(WindingRoutePoints());
-    SplineFollower follower;
+TEST(SplineFollowerState, AdvanceDoesNotAllocate) {
+    const SplineCurve spline(WindingRoutePoints());
+    SplineFollowerState follower;
     follower.SetFollowSpeed(12.0f);
     follower.SetWrapMode(SplineWrapMode::PingPong);
     float sum = 0.0f;

@@ -1,26 +1,26 @@
-#include "platform/spline/SplineFollower.h"
+#include "platform/spline/SplineFollowerState.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace Engine {
 
-void SplineFollower::SetPercent(double percent) {
+void SplineFollowerState::SetPercent(double percent) {
     _percent = percent >= 0.0 ? std::min(percent, 1.0) : 0.0;  // NaN reads as 0
     _justReachedEnd = false;
 }
 
-void SplineFollower::SetDistance(const SplineComputer& spline, double distance) {
+void SplineFollowerState::SetDistance(const SplineCurve& spline, double distance) {
     const double length = spline.CalculateLength();
     SetPercent(length > 0.0 ? distance / length : 0.0);
 }
 
-bool SplineFollower::EndReached() const {
+bool SplineFollowerState::EndReached() const {
     if (_wrapMode != SplineWrapMode::Stop) return false;
     return (_followSpeed > 0.0f && _percent >= 1.0) || (_followSpeed < 0.0f && _percent <= 0.0);
 }
 
-const SplineSample& SplineFollower::Advance(const SplineComputer& spline, float deltaSeconds) {
+const SplineSample& SplineFollowerState::Advance(const SplineCurve& spline, float deltaSeconds) {
     _justReachedEnd = false;
     const double step = static_cast<double>(_followSpeed) * deltaSeconds;
     if (_following && step != 0.0 && std::isfinite(step)) {

@@ -1,4 +1,4 @@
-#include "platform/spline/SplineComputer.h"
+#include "platform/spline/SplineCurve.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,35 +53,35 @@ void Orthonormalize(const glm::dvec3& forward, const glm::dvec3& wishedUp, Splin
 
 }  // namespace
 
-SplineComputer::SplineComputer(std::span<const Vector3> points, std::span<const Vector3> ups) {
+SplineCurve::SplineCurve(std::span<const Vector3> points, std::span<const Vector3> ups) {
     SetPoints(points);
     SetUps(ups);
     Rebuild();
 }
 
-void SplineComputer::SetPoints(std::span<const Vector3> points) {
+void SplineCurve::SetPoints(std::span<const Vector3> points) {
     _points.assign(points.begin(), points.end());
     _dirty = true;
 }
 
-void SplineComputer::SetPoint(std::size_t index, const Vector3& position) {
+void SplineCurve::SetPoint(std::size_t index, const Vector3& position) {
     if (index >= _points.size()) return;
     _points[index] = position;
     _dirty = true;
 }
 
-void SplineComputer::SetUps(std::span<const Vector3> ups) {
+void SplineCurve::SetUps(std::span<const Vector3> ups) {
     _ups.assign(ups.begin(), ups.end());
     _dirty = true;
 }
 
-void SplineComputer::SetWorldUp(const Vector3& up) {
+void SplineCurve::SetWorldUp(const Vector3& up) {
     if (glm::length(up) <= 0.0f) return;
     _worldUp = glm::normalize(up);
     _dirty = true;
 }
 
-void SplineComputer::Rebuild() {
+void SplineCurve::Rebuild() {
     _dirty = false;
     _curvePoints.clear();
     _curveUps.clear();
@@ -151,21 +151,21 @@ void SplineComputer::Rebuild() {
     _nodePosition.push_back(_curvePoints.back());
 }
 
-glm::dvec3 SplineComputer::PositionAt(double u) const {
+glm::dvec3 SplineCurve::PositionAt(double u) const {
     const std::size_t seg = std::min(static_cast<std::size_t>(u), _segments.size() - 1);
     const double t = u - static_cast<double>(seg);
     const Segment& s = _segments[seg];
     return ((s.a * t + s.b) * t + s.c) * t + s.d;
 }
 
-glm::dvec3 SplineComputer::DerivativeAt(double u) const {
+glm::dvec3 SplineCurve::DerivativeAt(double u) const {
     const std::size_t seg = std::min(static_cast<std::size_t>(u), _segments.size() - 1);
     const double t = u - static_cast<double>(seg);
     const Segment& s = _segments[seg];
     return (3.0 * s.a * t + 2.0 * s.b) * t + s.c;
 }
 
-double SplineComputer::SegmentArcLength(std::size_t segment, double t0, double t1) const {
+double SplineCurve::SegmentArcLength(std::size_t segment, double t0, double t1) const {
     const Segment& s = _segments[segment];
     const double half = 0.5 * (t1 - t0);
     const double mid = 0.5 * (t1 + t0);
@@ -177,13 +177,13 @@ double SplineComputer::SegmentArcLength(std::size_t segment, double t0, double t
     return sum * half;
 }
 
-std::size_t SplineComputer::NodeAtParameter(double u) const {
+std::size_t SplineCurve::NodeAtParameter(double u) const {
     const auto it = std::upper_bound(_nodeU.begin(), _nodeU.end(), u);
     const std::ptrdiff_t k = (it - _nodeU.begin()) - 1;
     return static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(k, 0, static_cast<std::ptrdiff_t>(_nodeU.size()) - 2));
 }
 
-double SplineComputer::ParameterAtLength(double s) const {
+double SplineCurve::ParameterAtLength(double s) const {
     s = std::clamp(s, 0.0, _length);
     const auto it = std::upper_bound(_nodeLength.begin(), _nodeLength.end(), s);
     const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(_nodeLength.size()) - 2;
@@ -219,7 +219,7 @@ double SplineComputer::ParameterAtLength(double s) const {
     return base + t;
 }
 
-double SplineComputer::LengthAtParameter(double u) const {
+double SplineCurve::LengthAtParameter(double u) const {
     const std::size_t k = NodeAtParameter(u);
     const std::size_t seg = static_cast<std::size_t>(_nodeU[k]);
     const double base = static_cast<double>(seg);
@@ -227,7 +227,7 @@ double SplineComputer::LengthAtParameter(double u) const {
     return _nodeLength[k] + SegmentArcLength(seg, _nodeU[k] - base, t);
 }
 
-void SplineComputer::FillSample(double u, double percent, SplineSample& out) const {
+void SplineCurve::FillSample(double u, double percent, SplineSample& out) const {
     out.percent = percent;
     if (_segments.empty()) {
         out.position = _curvePoints.empty() ? Vector3(0) : _curvePoints[0];
@@ -258,24 +258,24 @@ void SplineComputer::FillSample(double u, double percent, SplineSample& out) con
     Orthonormalize(forward, up, out);
 }
 
-void SplineComputer::Evaluate(double percent, SplineSample& out) const {
+void SplineCurve::Evaluate(double percent, SplineSample& out) const {
     const double p = ClampPercent(percent);
     const double u = _segments.empty() ? 0.0 : ParameterAtLength(p * _length);
     FillSample(u, p, out);
 }
 
-SplineSample SplineComputer::Evaluate(double percent) const {
+SplineSample SplineCurve::Evaluate(double percent) const {
     SplineSample sample;
     Evaluate(percent, sample);
     return sample;
 }
 
-Vector3 SplineComputer::EvaluatePosition(double percent) const {
+Vector3 SplineCurve::EvaluatePosition(double percent) const {
     if (_segments.empty()) return _curvePoints.empty() ? Vector3(0) : _curvePoints[0];
     return Vector3(PositionAt(ParameterAtLength(ClampPercent(percent) * _length)));
 }
 
-double SplineComputer::Travel(double fromPercent, float distance, SplineDirection direction) const {
+double SplineCurve::Travel(double fromPercent, float distance, SplineDirection direction) const {
     const double from = ClampPercent(fromPercent);
     if (distance == 0.0f || std::isnan(distance)) return from;
     const double signedDistance = direction == SplineDirection::Forward ? distance : -static_cast<double>(distance);
@@ -287,7 +287,7 @@ double SplineComputer::Travel(double fromPercent, float distance, SplineDirectio
     return to;
 }
 
-SplineComputer::Candidate SplineComputer::RefineNearest(const glm::dvec3& point, double uLo, double uHi,
+SplineCurve::Candidate SplineCurve::RefineNearest(const glm::dvec3& point, double uLo, double uHi,
                                                          double guess) const {
     // Newton on d/dt |C(t) - point|^2 / 2 = (C - point) . C', kept inside [uLo, uHi] (one segment).
     const std::size_t seg = std::min(static_cast<std::size_t>(uLo), _segments.size() - 1);
@@ -319,7 +319,7 @@ SplineComputer::Candidate SplineComputer::RefineNearest(const glm::dvec3& point,
     return best;
 }
 
-void SplineComputer::Project(const Vector3& point, SplineSample& out, double from, double to) const {
+void SplineCurve::Project(const Vector3& point, SplineSample& out, double from, double to) const {
     double lo = ClampPercent(from), hi = ClampPercent(to);
     if (lo > hi) std::swap(lo, hi);
     if (_segments.empty() || hi - lo <= 0.0) {
@@ -377,11 +377,11 @@ void SplineComputer::Project(const Vector3& point, SplineSample& out, double fro
     FillSample(nearest.u, percent, out);
 }
 
-double SplineComputer::CalculateLength(double from, double to) const {
+double SplineCurve::CalculateLength(double from, double to) const {
     return std::fabs(ClampPercent(to) - ClampPercent(from)) * _length;
 }
 
-double SplineComputer::PointPercent(std::size_t index) const {
+double SplineCurve::PointPercent(std::size_t index) const {
     if (_curveIndexOf.empty() || _segments.empty()) return 0.0;
     const std::size_t curveIndex = _curveIndexOf[std::min(index, _curveIndexOf.size() - 1)];
     if (curveIndex + 1 >= _curvePoints.size()) return 1.0;

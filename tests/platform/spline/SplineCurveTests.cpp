@@ -1,4 +1,4 @@
-#include "platform/spline/SplineComputer.h"
+#include "platform/spline/SplineCurve.h"
 
 #include "platform/spline/AllocationCounter.h"
 #include "platform/spline/SplineFixtures.h"
@@ -40,9 +40,9 @@ void ExpectOrthonormalFrame(const SplineSample& s, const std::string& what = "")
     ExpectNear(s.right, glm::cross(s.up, s.forward), 1e-5f, what);
 }
 
-TEST(SplineComputer, PassesThroughEveryControlPoint) {
+TEST(SplineCurve, PassesThroughEveryControlPoint) {
     for (const auto& points : {WindingRoutePoints(), HairpinPoints(), LongRoutePoints()}) {
-        const SplineComputer spline(points);
+        const SplineCurve spline(points);
         double previousPercent = -1.0;
         for (std::size_t i = 0; i < points.size(); ++i) {
             const double percent = spline.PointPercent(i);
@@ -59,9 +59,9 @@ TEST(SplineComputer, PassesThroughEveryControlPoint) {
     }
 }
 
-TEST(SplineComputer, EqualPercentStepsCoverEqualArcLength) {
+TEST(SplineCurve, EqualPercentStepsCoverEqualArcLength) {
     for (const auto& points : {WindingRoutePoints(), LongRoutePoints()}) {
-        const SplineComputer spline(points);
+        const SplineCurve spline(points);
         const double total = spline.CalculateLength();
         EXPECT_NEAR(PolylineLength(spline, 0.0, 1.0, 20000), total, total * 1e-5);
 
@@ -79,14 +79,14 @@ struct StraightCase {
     std::vector<Vector3> points;
 };
 
-TEST(SplineComputer, StraightLineGivesExactValues) {
+TEST(SplineCurve, StraightLineGivesExactValues) {
     const std::vector<StraightCase> cases = {
         {"two points along +Z", {{0, 0, 0}, {0, 0, 100}}},
         {"uneven points on a diagonal", {{1, 2, 3}, {2, 3, 4}, {10, 11, 12}, {11, 12, 13}, {31, 32, 33}}},
         {"three points along -X", {{50, 1, 0}, {40, 1, 0}, {-50, 1, 0}}},
     };
     for (const auto& c : cases) {
-        const SplineComputer spline(c.points);
+        const SplineCurve spline(c.points);
         const Vector3 start = c.points.front();
         const Vector3 span = c.points.back() - start;
         const float length = glm::length(span);
@@ -109,7 +109,7 @@ struct FrameCase {
     Vector3 forward, up, right;
 };
 
-TEST(SplineComputer, FrameFollowsYUpZForwardXRight) {
+TEST(SplineCurve, FrameFollowsYUpZForwardXRight) {
     const std::vector<FrameCase> cases = {
         {"along +Z", {0, 0, 10}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}},
         {"along +X", {10, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}},
@@ -120,7 +120,7 @@ TEST(SplineComputer, FrameFollowsYUpZForwardXRight) {
     };
     for (const auto& c : cases) {
         const std::vector<Vector3> points = {{0, 0, 0}, c.end};
-        const SplineComputer spline(points);
+        const SplineCurve spline(points);
         const SplineSample sample = spline.Evaluate(0.5);
         ExpectNear(sample.forward, c.forward, 1e-6f, c.name);
         ExpectNear(sample.up, c.up, 1e-6f, c.name);
@@ -128,16 +128,16 @@ TEST(SplineComputer, FrameFollowsYUpZForwardXRight) {
     }
 }
 
-TEST(SplineComputer, FrameStaysOrthonormalOnACurvedRoute) {
-    const SplineComputer spline(WindingRoutePoints());
+TEST(SplineCurve, FrameStaysOrthonormalOnACurvedRoute) {
+    const SplineCurve spline(WindingRoutePoints());
     for (int i = 0; i <= 200; ++i) {
         const double percent = i / 200.0;
         ExpectOrthonormalFrame(spline.Evaluate(percent), "percent " + std::to_string(percent));
     }
 }
 
-TEST(SplineComputer, ForwardIsTheDirectionOfTravel) {
-    const SplineComputer spline(WindingRoutePoints());
+TEST(SplineCurve, ForwardIsTheDirectionOfTravel) {
+    const SplineCurve spline(WindingRoutePoints());
     const double length = spline.CalculateLength();
     for (int i = 1; i < 100; ++i) {
         const double percent = i / 100.0;
@@ -147,10 +147,10 @@ TEST(SplineComputer, ForwardIsTheDirectionOfTravel) {
     }
 }
 
-TEST(SplineComputer, PerPointUpsBlendAlongTheSpline) {
+TEST(SplineCurve, PerPointUpsBlendAlongTheSpline) {
     const std::vector<Vector3> points = {{0, 0, 0}, {0, 0, 10}};
     const std::vector<Vector3> ups = {{0, 1, 0}, {1, 0, 0}};
-    const SplineComputer spline(points, ups);
+    const SplineCurve spline(points, ups);
 
     ExpectNear(spline.Evaluate(0.0).up, {0, 1, 0}, 1e-6f);
     ExpectNear(spline.Evaluate(0.0).right, {1, 0, 0}, 1e-6f);
@@ -161,13 +161,13 @@ TEST(SplineComputer, PerPointUpsBlendAlongTheSpline) {
 
     // Ups that do not match the points are ignored rather than read out of bounds.
     const std::vector<Vector3> tooFew = {{1, 0, 0}};
-    const SplineComputer mismatched(points, tooFew);
+    const SplineCurve mismatched(points, tooFew);
     ExpectNear(mismatched.Evaluate(0.5).up, {0, 1, 0}, 1e-6f);
 }
 
-TEST(SplineComputer, WorldUpCanBeChanged) {
+TEST(SplineCurve, WorldUpCanBeChanged) {
     const std::vector<Vector3> points = {{0, 0, 0}, {0, 0, 10}};
-    SplineComputer spline(points);
+    SplineCurve spline(points);
     spline.SetWorldUp({1, 0, 0});
     spline.Rebuild();
     ExpectNear(spline.Evaluate(0.3).up, {1, 0, 0}, 1e-6f);
@@ -182,9 +182,9 @@ struct TravelCase {
     double expected;
 };
 
-TEST(SplineComputer, TravelMovesByDistanceAndStopsAtTheEnds) {
+TEST(SplineCurve, TravelMovesByDistanceAndStopsAtTheEnds) {
     const std::vector<Vector3> points = {{0, 0, 0}, {0, 0, 200}};
-    const SplineComputer spline(points);
+    const SplineCurve spline(points);
     const std::vector<TravelCase> cases = {
         {"forward", 0.4, 10.0f, SplineDirection::Forward, 0.45},
         {"backward", 0.4, 10.0f, SplineDirection::Backward, 0.35},
@@ -206,8 +206,8 @@ TEST(SplineComputer, TravelMovesByDistanceAndStopsAtTheEnds) {
     EXPECT_EQ(spline.Travel(0.01, 5.0f, SplineDirection::Backward), 0.0);
 }
 
-TEST(SplineComputer, TravelledDistanceMatchesTheCurve) {
-    const SplineComputer spline(WindingRoutePoints());
+TEST(SplineCurve, TravelledDistanceMatchesTheCurve) {
+    const SplineCurve spline(WindingRoutePoints());
     for (const double from : {0.0, 0.13, 0.4, 0.71}) {
         for (const float distance : {0.2f, 3.0f, 17.5f}) {
             const double to = spline.Travel(from, distance);
@@ -222,8 +222,8 @@ TEST(SplineComputer, TravelledDistanceMatchesTheCurve) {
     EXPECT_NEAR(PolylineLength(spline, 0.0, percent, 4096), 50.0, 1e-3);
 }
 
-TEST(SplineComputer, ProjectFindsTheSampleAPointWasOffsetFrom) {
-    const SplineComputer spline(LongRoutePoints());
+TEST(SplineCurve, ProjectFindsTheSampleAPointWasOffsetFrom) {
+    const SplineCurve spline(LongRoutePoints());
     for (int i = 0; i <= 40; ++i) {
         const double percent = i / 40.0;
         const SplineSample onCurve = spline.Evaluate(percent);
@@ -239,8 +239,8 @@ TEST(SplineComputer, ProjectFindsTheSampleAPointWasOffsetFrom) {
     }
 }
 
-TEST(SplineComputer, ProjectIsAsGoodAsABruteForceSearch) {
-    const SplineComputer spline(LongRoutePoints());
+TEST(SplineCurve, ProjectIsAsGoodAsABruteForceSearch) {
+    const SplineCurve spline(LongRoutePoints());
     const std::vector<Vector3> samples = SampledPositions(spline, 0.0, 1.0);
     // Points scattered around and between the weaves, some far off the route.
     for (int i = 0; i < 60; ++i) {
@@ -253,8 +253,8 @@ TEST(SplineComputer, ProjectIsAsGoodAsABruteForceSearch) {
     }
 }
 
-TEST(SplineComputer, ProjectKeepsToASubRange) {
-    const SplineComputer spline(HairpinPoints());
+TEST(SplineCurve, ProjectKeepsToASubRange) {
+    const SplineCurve spline(HairpinPoints());
     const Vector3 nearStart{0.5f, 0, 1};
 
     SplineSample whole;
@@ -284,8 +284,8 @@ TEST(SplineComputer, ProjectKeepsToASubRange) {
     ExpectNear(single.position, spline.EvaluatePosition(0.42), 1e-6f);
 }
 
-TEST(SplineComputer, SubRangeLengthsAddUpAndMatchTheCurve) {
-    const SplineComputer spline(WindingRoutePoints());
+TEST(SplineCurve, SubRangeLengthsAddUpAndMatchTheCurve) {
+    const SplineCurve spline(WindingRoutePoints());
     const double total = spline.CalculateLength();
     const double cuts[] = {0.0, 0.17, 0.5, 0.62, 1.0};
     double sum = 0.0;
@@ -299,8 +299,8 @@ TEST(SplineComputer, SubRangeLengthsAddUpAndMatchTheCurve) {
     EXPECT_NEAR(spline.CalculateLength(-3.0, 7.0), total, 1e-12);
 }
 
-TEST(SplineComputer, QueriesDoNotAllocate) {
-    const SplineComputer spline(LongRoutePoints());
+TEST(SplineCurve, QueriesDoNotAllocate) {
+    const SplineCurve spline(LongRoutePoints());
     SplineSample sample;
     double checksum = 0.0;
     const std::size_t before = Testing::AllocationCount();
@@ -320,11 +320,11 @@ TEST(SplineComputer, QueriesDoNotAllocate) {
     EXPECT_TRUE(std::isfinite(checksum));
 }
 
-TEST(SplineComputer, AllocationCounterSeesAllocations) {
+TEST(SplineCurve, AllocationCounterSeesAllocations) {
     // Guards the test above: the replaced operator new must actually count.
     const std::size_t before = Testing::AllocationCount();
     const std::vector<Vector3> points = LongRoutePoints();
-    const SplineComputer spline(points);
+    const SplineCurve spline(points);
     EXPECT_GT(Testing::AllocationCount(), before);
     EXPECT_GT(spline.CalculateLength(), 0.0);
 }
@@ -336,7 +336,7 @@ struct DegenerateCase {
     double expectedLength;
 };
 
-TEST(SplineComputer, DegenerateInputsGiveDefinedResults) {
+TEST(SplineCurve, DegenerateInputsGiveDefinedResults) {
     const Vector3 a{1, 2, 3}, b{1, 2, 13};
     const std::vector<DegenerateCase> cases = {
         {"no points", {}, {0, 0, 0}, 0.0},
@@ -348,7 +348,7 @@ TEST(SplineComputer, DegenerateInputsGiveDefinedResults) {
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (const auto& dc : cases) {
-        const SplineComputer spline(dc.points);
+        const SplineCurve spline(dc.points);
         EXPECT_NEAR(spline.CalculateLength(), dc.expectedLength, 1e-4) << dc.name;
         for (const double percent : {0.0, 0.5, 1.0, -1.0, 2.0, nan}) {
             const SplineSample sample = spline.Evaluate(percent);
@@ -368,21 +368,21 @@ TEST(SplineComputer, DegenerateInputsGiveDefinedResults) {
 
     // Without length, any distance crosses the whole spline.
     const std::vector<Vector3> single = {a};
-    const SplineComputer point(single);
+    const SplineCurve point(single);
     EXPECT_EQ(point.Travel(0.0, 1.0f), 1.0);
     EXPECT_EQ(point.Travel(1.0, 1.0f, SplineDirection::Backward), 0.0);
     ExpectNear(point.Evaluate(0.7).position, a, 0.0f);
 }
 
-TEST(SplineComputer, DuplicatePointsDoNotChangeTheCurve) {
+TEST(SplineCurve, DuplicatePointsDoNotChangeTheCurve) {
     const std::vector<Vector3> clean = WindingRoutePoints();
     std::vector<Vector3> doubled;
     for (const Vector3& p : clean) {
         doubled.push_back(p);
         doubled.push_back(p);
     }
-    const SplineComputer expected(clean);
-    const SplineComputer spline(doubled);
+    const SplineCurve expected(clean);
+    const SplineCurve spline(doubled);
     EXPECT_NEAR(spline.CalculateLength(), expected.CalculateLength(), 1e-9);
     for (int i = 0; i <= 50; ++i) {
         const double percent = i / 50.0;
@@ -395,9 +395,9 @@ TEST(SplineComputer, DuplicatePointsDoNotChangeTheCurve) {
     }
 }
 
-TEST(SplineComputer, EditsTakeEffectOnRebuild) {
+TEST(SplineCurve, EditsTakeEffectOnRebuild) {
     const std::vector<Vector3> points = {{0, 0, 0}, {0, 0, 10}};
-    SplineComputer spline(points);
+    SplineCurve spline(points);
     EXPECT_FALSE(spline.IsDirty());
 
     spline.SetPoint(1, {0, 0, 30});
