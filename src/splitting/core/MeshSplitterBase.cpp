@@ -1,0 +1,342 @@
+#include "splitting/core/MeshSplitterBase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace Orvan::Splitting {
+
+MeshSplitterBase::MeshSplitterBase() = default;
+
+MeshSplitterBase::MeshSplitterBase(Vector2 capUVMin, Vector2 capUVMax) : CapUVMin(capUVMin), CapUVMax(capUVMax) {}
+
+namespace {
+
+std::string Describe(Vector3 v) {
+    return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
+}
+
+void CheckRequest(const MeshSnapshot& mesh, const PointPlane& slicePlane) {
+    if (!slicePlane.IsFinite())
+        throw SplitRequestError("Cutting plane is not finite: point " + Describe(slicePlane.point) + ", normal " + Describe(slicePlane.normal) + ".");
+    if (std::string e = mesh.Validate(); !e.empty()) throw SplitRequestError(e);
+}
+
+template <typename T>
+void CopyInto(Array<T>& to, const Array<T>& from) {
+    to.assign(from.begin(), from.end());  // keeps the capacity of a reused splitter
+}
+
+}  // namespace
+
+void MeshSplitterBase::AllocateMemory(const MeshSnapshot& mesh, const Matrix4x4& localToWorld, Quaternion worldRotation, const PointPlane& slicePlane) {
+    CheckRequest(mesh, slicePlane);
+    ownRotation = worldRotation;
+    localToWorldMatrix = localToWorld;
+    plane = slicePlane;
+    CopyInto(originalVertices, mesh.vertices);
+    CopyInto(originalNormals, mesh.normals);
+    CopyInto(originalTangents, mesh.tangents);
+    CopyInto(originalUVs, mesh.uv);
+    CopyInto(originalUV2s, mesh.uv2);
+    CopyInto(originalColors, mesh.colors);
+    CopyInto(originalBoneWeights, mesh.boneWeights);
+    originalBindPoses = std::make_shared<const Array<Matrix4x4>>(mesh.bindPoses);
+    originalSubMeshes.resize(mesh.subMeshes.size());
+    for (size_t i = 0; i < mesh.subMeshes.size(); ++i) CopyInto(originalSubMeshes[i], mesh.subMeshes[i]);
+    PrepareLists(mesh.IndexCount());
+}
+
+void MeshSplitterBase::AllocateMemory(MeshSnapshot&& mesh, const Matrix4x4& localToWorld, Quaternion worldRotation, const PointPlane& slicePlane) {
+    CheckRequest(mesh, slicePlane);
+    ownRotation = worldRotation;
+    localToWorldMatrix = localToWorld;
+    plane = slicePlane;
+    const int64_t indexCount = mesh.IndexCount();
+    originalVertices = std::move(mesh.vertices);
+    originalNormals = std::move(mesh.normals);
+    originalTangents = std::move(mesh.tangents);
+    originalUVs = std::move(mesh.uv);
+    originalUV2s = std::move(mesh.uv2);
+    originalColors = std::move(mesh.colors);
+    originalBoneWeights = std::move(mesh.boneWeights);
+    originalBindPoses = std::make_shared<const Array<Matrix4x4>>(std::move(mesh.bindPoses));
+    originalSubMeshes = std::move(mesh.subMeshes);
+    PrepareLists(indexCount);
+}
+
+void MeshSplitterBase::PrepareLists(int64_t indexCount) {
+    originalVerticesCount = static_cast<int32_t>(originalVertices.size());
+    worldSpaceVertices.resize(originalVertices.size());
+    dotProducts.resize(originalVertices.size());
+
+    const int c = originalVerticesCount / 2;
+    verticesNew.ResetWithCapacity(c);
+    worldSpaceVerticesNew.ResetWithCapacity(c);
+    // A channel the source lacks keeps its list empty (and unused).
+    normalsNew.ResetWithCapacity(HasNormals() ? c : 0);
+    tangentsNew.ResetWithCapacity(HasTangents() ? c : 0);
+    uvsNew.ResetWithCapacity(HasUVs() ? c : 0);
+    uv2sNew.ResetWithCapacity(HasUV2s() ? c : 0);
+    colorsNew.ResetWithCapacity(HasColors() ? c : 0);
+    boneWeightsNew.ResetWithCapacity(HasBoneWeights() ? c : 0);
+    newEdges.ResetWithCapacity(c);
+    // A cut line crosses about the square root of the triangles; a table sized for half the
+    // vertices would be mostly empty and cold, so the map starts near that and grows if needed.
+    const int expectedCuts = static_cast<int>(std::min<double>(c, 64.0 + 8.0 * std::sqrt(static_cast<double>(indexCount))));
+    cutEdges.Reset(expectedCuts);
+
+    const int trisCapacity = static_cast<int>(2 * indexCount + 1);
+    trisPos.ResetWithCapacity(trisCapacity);
+    trisNeg.ResetWithCapacity(trisCapacity);
+    subMeshesPos.clear();
+    subMeshesNeg.clear();
+    capLoopCount = 0;
+}
+
+void MeshSplitterBase::WorldPositionsStep() { CalculateWorldPositions(); }
+
+void MeshSplitterBase::CalculateWorldPositions() {
+    const Matrix4x4 m = localToWorldMatrix;
+    const Vector3* src = originalVertices.data();
+    Vector3* dst = worldSpaceVertices.data();
+    const size_t n = originalVertices.size();
+    for (size_t i = 0; i < n; ++i) dst[i] = MultiplyPoint3x4(m, src[i]);
+}
+
+void MeshSplitterBase::CalculateWorldPositionsSkinned(const Matrix4x4* bonesLocalToWorld, int boneCount) {
+    const Array<Matrix4x4>& bind = *originalBindPoses;
+    const int usable = std::min<int>(boneCount, static_cast<int>(bind.size()));
+    std::vector<Matrix4x4> boneToWorld(static_cast<size_t>(std::max(usable, 0)));
+    for (int i = 0; i < usable; ++i) boneToWorld[static_cast<size_t>(i)] = bonesLocalToWorld[i] * bind[static_cast<size_t>(i)];
+    const size_t n = originalVertices.size();
+    const bool weighted = originalBoneWeights.size() == n;
+    for (size_t v = 0; v < n; ++v) {
+        Vector3 sum{0, 0, 0};
+        if (weighted) {
+            const BoneWeight& w = originalBoneWeights[v];
+            for (int k = 0; k < 4; ++k) {
+                const float weight = w.Weight(k);
+                const int bone = w.Bone(k);
+                if (!(weight > 0.0f) || bone < 0 || bone >= usable) continue;
+                sum = sum + MultiplyPoint3x4(boneToWorld[static_cast<size_t>(bone)], originalVertices[v]) * weight;
+            }
+        }
+        worldSpaceVertices[v] = sum;
+    }
+}
+
+void MeshSplitterBase::CalculateSides() {
+    const Vector3 n = plane.normal, p = plane.point;
+    const Vector3* w = worldSpaceVertices.data();
+    float* d = dotProducts.data();
+    const size_t count = worldSpaceVertices.size();
+    for (size_t i = 0; i < count; ++i) d[i] = Dot(n, w[i] - p);
+}
+
+float MeshSplitterBase::LineIntersect(Vector3 lineStart, Vector3 lineEnd, const PointPlane& plane) {
+    return Dot(plane.normal, plane.point - lineStart) / Dot(plane.normal, lineEnd - lineStart);
+}
+
+namespace {
+// Which vertex stands alone, by the mask of vertices below the plane (bit k: vertex k < 0).
+// -1: no edge pair crosses (a side value is NaN), the triangle is dropped.
+constexpr int8_t kLoneVertex[8] = {-1, 0, 1, 2, 2, 1, 0, -1};
+}  // namespace
+
+void MeshSplitterBase::CheckForIntersections() {
+    subMeshesPos.clear();
+    subMeshesNeg.clear();
+    const float* d = dotProducts.data();
+    const uint32_t vertexCount = static_cast<uint32_t>(originalVerticesCount);
+    for (size_t s = 0; s < originalSubMeshes.size(); ++s) {
+        const Array<int32_t>& list = originalSubMeshes[s];
+        const int32_t* idx = list.data();
+        const int64_t length = static_cast<int64_t>(list.size());
+        const int startPos = trisPos.Count, startNeg = trisNeg.Count;
+        // Whole triangles go straight into the storage; capacity 2E+1 means it never grows here.
+        int32_t* pos = trisPos.RawArray();
+        int32_t* neg = trisNeg.RawArray();
+        int pc = trisPos.Count, nc = trisNeg.Count;
+        for (int64_t j = 0; j < length - 2; j += 3) {
+            const int32_t i0 = idx[j], i1 = idx[j + 1], i2 = idx[j + 2];
+            if ((static_cast<uint32_t>(i0) >= vertexCount) | (static_cast<uint32_t>(i1) >= vertexCount) | (static_cast<uint32_t>(i2) >= vertexCount)) {
+                trisPos.Count = pc;
+                trisNeg.Count = nc;
+                throw SplitRequestError("Triangle index " + std::to_string(j / 3) + " of submesh " + std::to_string(s) + " names a vertex outside the " +
+                                        std::to_string(vertexCount) + " vertices.");
+            }
+            const float d0 = d[i0], d1 = d[i1], d2 = d[i2];
+            const unsigned below = unsigned(d0 < 0.0f) | unsigned(d1 < 0.0f) << 1 | unsigned(d2 < 0.0f) << 2;
+            const unsigned above = unsigned(d0 >= 0.0f) | unsigned(d1 >= 0.0f) << 1 | unsigned(d2 >= 0.0f) << 2;
+            if (above == 7) {
+                pos[pc] = i0; pos[pc + 1] = i1; pos[pc + 2] = i2;
+                pc += 3;
+            } else if (below == 7) {
+                neg[nc] = i0; neg[nc + 1] = i1; neg[nc + 2] = i2;
+                nc += 3;
+            } else {
+                const int lone = kLoneVertex[below];
+                if (lone < 0) continue;
+                trisPos.Count = pc;
+                trisNeg.Count = nc;
+                const int32_t* tri = idx + j;
+                if (d[tri[lone]] >= 0.0f) SliceTrianglePos(lone, tri);
+                else SliceTriangleNeg(lone, tri);
+                pc = trisPos.Count;
+                nc = trisNeg.Count;
+            }
+        }
+        trisPos.Count = pc;
+        trisNeg.Count = nc;
+        subMeshesPos.push_back(trisPos.Count - startPos);
+        subMeshesNeg.push_back(trisNeg.Count - startNeg);
+    }
+}
+
+void MeshSplitterBase::SliceTrianglePos(int posIndex, const int32_t* t) {
+    const int P = t[posIndex], N1 = t[(posIndex + 1) % 3], N2 = t[(posIndex + 2) % 3];
+    const int a = AddLerpVertex(P, N1);
+    const int b = AddLerpVertex(P, N2);
+    trisPos.Add(P); trisPos.Add(a); trisPos.Add(b);
+    trisNeg.Add(N1); trisNeg.Add(b); trisNeg.Add(a);
+    trisNeg.Add(N2); trisNeg.Add(b); trisNeg.Add(N1);
+    const Vector3 A = worldSpaceVerticesNew[a - originalVerticesCount];
+    const Vector3 B = worldSpaceVerticesNew[b - originalVerticesCount];
+    if (SqrMagnitude(A - B) < SqrErrorThreshold) return;
+    newEdges.Add(VertexEdge(B, A, b - originalVerticesCount));
+}
+
+void MeshSplitterBase::SliceTriangleNeg(int negIndex, const int32_t* t) {
+    const int Q = t[negIndex], P1 = t[(negIndex + 1) % 3], P2 = t[(negIndex + 2) % 3];
+    const int a = AddLerpVertex(P1, Q);
+    const int b = AddLerpVertex(P2, Q);
+    trisNeg.Add(Q); trisNeg.Add(a); trisNeg.Add(b);
+    trisPos.Add(P1); trisPos.Add(b); trisPos.Add(a);
+    trisPos.Add(P2); trisPos.Add(b); trisPos.Add(P1);
+    const Vector3 A = worldSpaceVerticesNew[a - originalVerticesCount];
+    const Vector3 B = worldSpaceVerticesNew[b - originalVerticesCount];
+    if (SqrMagnitude(A - B) < SqrErrorThreshold) return;
+    newEdges.Add(VertexEdge(A, B, a - originalVerticesCount));
+}
+
+int MeshSplitterBase::AddLerpVertex(int from, int to) {
+    const int r = originalVerticesCount + verticesNew.Count;
+    const int found = cutEdges.FindOrAdd(IndexEdge(from, to), r);
+    if (found != r) return found;
+
+    const size_t f = static_cast<size_t>(from), o = static_cast<size_t>(to);
+    const float t = LineIntersect(worldSpaceVertices[f], worldSpaceVertices[o], plane);
+    verticesNew.Add(Lerp(originalVertices[f], originalVertices[o], t));
+    worldSpaceVerticesNew.Add(Lerp(worldSpaceVertices[f], worldSpaceVertices[o], t));
+    if (HasNormals()) normalsNew.Add(Lerp(originalNormals[f], originalNormals[o], t));
+    if (HasTangents()) tangentsNew.Add(Lerp(originalTangents[f], originalTangents[o], t));
+    if (HasUVs()) uvsNew.Add(Lerp(originalUVs[f], originalUVs[o], t));
+    if (HasUV2s()) uv2sNew.Add(Lerp(originalUV2s[f], originalUV2s[o], t));
+    if (HasColors()) colorsNew.Add(Lerp(originalColors[f], originalColors[o], t));
+    if (HasBoneWeights()) boneWeightsNew.Add(MergeBoneWeights(originalBoneWeights[f], originalBoneWeights[o], t));
+    return r;
+}
+
+BoneWeight MeshSplitterBase::MergeBoneWeights(const BoneWeight& wf, const BoneWeight& wt, float t) {
+    // The pool reuses the slot freed last before taking a fresh one, and is read in slot order:
+    // that decides which of two equal weights is taken first.
+    struct Pool {
+        int bone[8];
+        float weight[8];
+        bool used[8];
+        int freed[8];
+        int freedCount = 0;
+        int taken = 0;
+        int size = 0;
+        int Find(int b) const {
+            for (int i = 0; i < taken; ++i)
+                if (used[i] && bone[i] == b) return i;
+            return -1;
+        }
+        void Set(int b, float w) {
+            const int i = Find(b);
+            if (i >= 0) { weight[i] = w; return; }
+            const int slot = freedCount > 0 ? freed[--freedCount] : taken++;
+            bone[slot] = b; weight[slot] = w; used[slot] = true;
+            ++size;
+        }
+        void RemoveSlot(int i) { used[i] = false; freed[freedCount++] = i; --size; }
+    } pool;
+
+    int chosenBone[4];
+    float chosenWeight[4];
+    int chosen = 0;
+    float total = 0.0f;
+
+    for (int k = 0; k < 4; ++k)
+        if (wf.Weight(k) != 0.0f) pool.Set(wf.Bone(k), wf.Weight(k));
+    for (int k = 0; k < 4; ++k) {
+        const float w = wt.Weight(k);
+        if (w == 0.0f) continue;
+        const int i = pool.Find(wt.Bone(k));
+        if (i >= 0) {
+            const float v = Lerp(pool.weight[i], w, t);
+            chosenBone[chosen] = wt.Bone(k);
+            chosenWeight[chosen] = v;
+            ++chosen;
+            total += v;
+            pool.RemoveSlot(i);
+        } else {
+            pool.Set(wt.Bone(k), w);
+        }
+    }
+    while (pool.size > 0 && chosen < 4) {
+        int best = -1;
+        for (int i = 0; i < pool.taken; ++i)
+            if (pool.used[i] && (best < 0 || pool.weight[i] > pool.weight[best])) best = i;
+        chosenBone[chosen] = pool.bone[best];
+        chosenWeight[chosen] = pool.weight[best];
+        ++chosen;
+        total += pool.weight[best];
+        pool.RemoveSlot(best);
+    }
+
+    BoneWeight out{0, 0, 0, 0, 0, 0, 0, 0};
+    const float inv = 1.0f / total;
+    if (!(total != 0.0f) || !std::isfinite(inv)) {
+        out.weight0 = 1.0f;  // nothing to share: all on bone 0, still a valid weight
+        return out;
+    }
+    for (int k = 0; k < chosen; ++k) out.Set(k, chosenBone[k], chosenWeight[k] * inv);
+    return out;
+}
+
+SplitOutcome MeshSplitterBase::ComputeSplit() noexcept {
+    SplitOutcome outcome;
+    try {
+        std::optional<MeshSplitData> data = ComputeSplitOrThrow();
+        outcome.status = data ? SplitOutcome::Status::Cut : SplitOutcome::Status::Missed;
+        outcome.data = std::move(data);
+        outcome.capLoops = capLoopCount;
+    } catch (const std::exception& e) {
+        outcome.status = SplitOutcome::Status::Failed;
+        outcome.error = e.what();
+        outcome.data.reset();
+    } catch (...) {
+        outcome.status = SplitOutcome::Status::Failed;
+        outcome.error = "unknown error during split";
+        outcome.data.reset();
+    }
+    return outcome;
+}
+
+std::optional<MeshSplitData> MeshSplitterBase::ComputeSplitOrThrow() {
+    WorldPositionsStep();
+    CalculateSides();
+    CheckForIntersections();
+    if (!BothSidesHaveTriangles()) return std::nullopt;
+    CreateCaps(newEdges, MeshSpaceNormal());
+    MeshData pos = CreateMeshData(trisPos.RawArray(), subMeshesPos);
+    MeshData neg = CreateMeshData(trisNeg.RawArray(), subMeshesNeg);
+    return MeshSplitData(std::move(pos), std::move(neg));
+}
+
+}  // namespace Orvan::Splitting

@@ -1,0 +1,199 @@
+#pragma once
+// The engine-free heart of the splitter. One split, in this order:
+//   AllocateMemory (snapshot; calling thread)
+//   -> world positions (CalculateWorldPositions, or a subclass's own) -> CalculateSides
+//   -> CheckForIntersections -> when both sides have triangles: CreateCaps, CreateMeshData x2
+// Everything after AllocateMemory reads only the snapshot and may run on any one thread.
+// ComputeSplit() runs the whole compute stage. A splitter runs one split at a time; reusing
+// the same splitter for the next split reuses its scratch memory.
+//
+// Vertex numbering during a split: 0 .. originalVerticesCount-1 are source vertices, and
+// originalVerticesCount + k is entry k of the new-vertex lists (cut points, then cap vertices).
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "splitting/core/Array.h"
+#include "splitting/core/CutEdgeMap.h"
+#include "splitting/core/Edges.h"
+#include "splitting/core/FList.h"
+#include "splitting/core/Math.h"
+#include "splitting/core/MeshData.h"
+#include "splitting/core/MeshSet.h"
+#include "splitting/core/MeshSnapshot.h"
+#include "splitting/core/PointPlane.h"
+#include "splitting/core/SortedLoop.h"
+#include "splitting/core/Triangulator.h"
+
+namespace Orvan::Splitting {
+
+/// An invalid split request (non-finite plane, inconsistent snapshot, index out of range).
+class SplitRequestError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+/// What the compute stage produced.
+struct SplitOutcome {
+    enum class Status { Cut, Missed, Failed };
+    /// Cut: `data` holds both sides. Missed: the plane left one side empty. Failed: see `error`.
+    Status status = Status::Missed;
+    std::optional<MeshSplitData> data;
+    /// Error text when Failed.
+    std::string error;
+    /// Closed loops that got a cap (0 when not cut).
+    int capLoops = 0;
+};
+
+class MeshSplitterBase {
+public:
+    /// Cap texture rectangle (0, 0) to (1, 1).
+    MeshSplitterBase();
+    /// Cap texture rectangle capUVMin to capUVMax.
+    MeshSplitterBase(Vector2 capUVMin, Vector2 capUVMax);
+    virtual ~MeshSplitterBase() = default;
+    MeshSplitterBase(const MeshSplitterBase&) = delete;
+    MeshSplitterBase& operator=(const MeshSplitterBase&) = delete;
+
+    // ---- stages ---------------------------------------------------------------------------
+
+    /// Takes the snapshot of one split (copies `mesh`): the source channels, the object's
+    /// object-to-world matrix and world rotation and the world-space plane; sizes every list.
+    /// Throws SplitRequestError for a non-finite plane or an inconsistent snapshot.
+    void AllocateMemory(const MeshSnapshot& mesh, const Matrix4x4& localToWorld, Quaternion worldRotation, const PointPlane& slicePlane);
+    /// The same, taking the snapshot's arrays over instead of copying them.
+    void AllocateMemory(MeshSnapshot&& mesh, const Matrix4x4& localToWorld, Quaternion worldRotation, const PointPlane& slicePlane);
+
+    /// The compute stage after AllocateMemory: world positions (WorldPositionsStep), sides,
+    /// intersections, and, when both sides have triangles, caps and both MeshData. Never throws.
+    SplitOutcome ComputeSplit() noexcept;
+    /// The same, but errors are thrown (SplitRequestError and allocation failures) and a missed
+    /// plane returns nothing.
+    std::optional<MeshSplitData> ComputeSplitOrThrow();
+
+    // ---- steps ----------------------------------------------------------------------------
+
+    /// Fills worldSpaceVertices; the default is CalculateWorldPositions (rigid object). A
+    /// skinned splitter overrides it with CalculateWorldPositionsSkinned.
+    virtual void WorldPositionsStep();
+    /// worldSpaceVertices[i] = localToWorldMatrix applied to originalVertices[i].
+    void CalculateWorldPositions();
+    /// Linear blend skinning: bone i carries a mesh position by bonesLocalToWorld[i] * bind pose i;
+    /// slots with weight > 0 are summed; a vertex with no such slot sits at the origin. Bones
+    /// without a matrix or bind pose are skipped.
+    void CalculateWorldPositionsSkinned(const Matrix4x4* bonesLocalToWorld, int boneCount);
+    /// dotProducts[i] = dot(plane.normal, worldSpaceVertices[i] - plane.point).
+    void CalculateSides();
+    /// Sorts every triangle to a side and cuts the straddling ones; throws SplitRequestError
+    /// for an index outside the vertices.
+    void CheckForIntersections();
+    /// Combined index of the cut point on source edge (from, to), `from` the positive vertex;
+    /// made once per edge, every channel interpolated.
+    int AddLerpVertex(int from, int to);
+    /// Crossing parameter t of the line with the plane.
+    static float LineIntersect(Vector3 lineStart, Vector3 lineEnd, const PointPlane& plane);
+    /// Merged bone weight of the cut point between wf and wt at t (shared bones interpolated,
+    /// the rest kept at full weight, the four heaviest, normalised to sum 1). Total 0: bone 0 at weight 1.
+    static BoneWeight MergeBoneWeights(const BoneWeight& wf, const BoneWeight& wt, float t);
+
+    /// Cap normal in the mesh's frame: plane.normal turned by the inverse of ownRotation.
+    Vector3 MeshSpaceNormal() const { return Rotate(Inverse(ownRotation), plane.normal); }
+    /// True when both triangle lists are non-empty (the plane cut the mesh).
+    bool BothSidesHaveTriangles() const { return trisPos.Count > 0 && trisNeg.Count > 0; }
+
+    /// Builds both caps from capEdges (normally newEdges) with `normal` in the mesh's frame.
+    /// Fewer than three segments: nothing. Otherwise one cap submesh entry per side.
+    void CreateCaps(FList<VertexEdge>& capEdges, Vector3 normal);
+    /// Chains the segments into closed loops (open chains are dropped); empties capEdges.
+    std::vector<std::vector<VertexEdge>> SortCaps(FList<VertexEdge>& capEdges);
+    /// Each loop's chain as an array, in list order.
+    static std::vector<std::vector<VertexEdge>> ConvertSortedLoopsToArrays(const std::vector<SortedLoop>& sortedLoops);
+    /// Each segment's V1 turned by the inverse plane rotation, (x, z) kept.
+    std::vector<std::vector<Vector2>> ToFlatPoints(const std::vector<std::vector<VertexEdge>>& caps) const;
+    /// Planar texture coordinates of the flat points (running position across loops), stretched
+    /// onto CapUVMin..CapUVMax; an axis of zero extent gives 0 before the mapping.
+    std::vector<Vector2> CalculateUVCoordinates(int amountOfEdges, const std::vector<std::vector<Vector2>>& flatCapPoints) const;
+    /// Triangulator output for each loop.
+    std::vector<std::vector<int32_t>> TriangulateCaps(const std::vector<std::vector<Vector2>>& flatCapPoints);
+    /// Like TriangulateCaps, but a clockwise loop lying inside a counter-clockwise one is a hole
+    /// (a hollow object's inner wall): it is bridged into the smallest loop around it, which is
+    /// triangulated with it, and gets no triangles of its own. Indices are relative to the start
+    /// of their loop's points, so a merged loop's indices can reach into its holes' points.
+    /// Loops without holes get exactly TriangulateCaps' triangles.
+    std::vector<std::vector<int32_t>> TriangulateCapsWithHoles(const std::vector<std::vector<Vector2>>& flatCapPoints);
+    /// Appends one cap vertex copied from new vertex `index` with `normal` and `capUV`.
+    void AddCapVertex(int index, Vector3 normal, Vector2 capUV);
+
+    /// One side's MeshData: `triangles` (storage of trisPos or trisNeg) per count list
+    /// `subMeshes`; vertices renumbered by first use, unused ones left out.
+    MeshData CreateMeshData(const int32_t* triangles, const std::vector<int32_t>& subMeshes);
+
+    // ---- constants ------------------------------------------------------------------------
+
+    static constexpr float SqrErrorThreshold = 1e-12f;
+    static constexpr Vector3 Vector3Up{0, 1, 0};
+    static constexpr Vector3 Vector3Forward{0, 0, 1};
+    static constexpr Vector4 Vector4Zero{0, 0, 0, 0};
+    /// Meshes with an asynchronous split under way (by identity), shared by every splitter.
+    static inline MeshSet meshesBeingSplit;
+
+    // ---- per-split state (read after a step; written by the steps) ------------------------
+
+    Vector2 CapUVMin{0, 0};
+    Vector2 CapUVMax{1, 1};
+    FList<int32_t> trisPos;
+    FList<int32_t> trisNeg;
+    FList<VertexEdge> newEdges;
+    PointPlane plane;
+    Quaternion ownRotation = Quaternion::Identity();
+    Matrix4x4 localToWorldMatrix = Matrix4x4::Identity();
+    Array<float> dotProducts;
+    Array<Vector3> originalVertices;
+    Array<Vector3> worldSpaceVertices;
+    int32_t originalVerticesCount = 0;
+    std::vector<Array<int32_t>> originalSubMeshes;
+    std::vector<int32_t> subMeshesPos;
+    std::vector<int32_t> subMeshesNeg;
+    Array<Vector3> originalNormals;
+    Array<Vector4> originalTangents;
+    Array<Vector2> originalUVs;
+    Array<Vector2> originalUV2s;
+    Array<Color> originalColors;
+    Array<BoneWeight> originalBoneWeights;
+    std::shared_ptr<const Array<Matrix4x4>> originalBindPoses;
+    FList<Vector3> verticesNew;
+    FList<Vector3> worldSpaceVerticesNew;
+    FList<Vector3> normalsNew;
+    FList<Vector4> tangentsNew;
+    FList<Vector2> uvsNew;
+    FList<Vector2> uv2sNew;
+    FList<Color> colorsNew;
+    FList<BoneWeight> boneWeightsNew;
+    CutEdgeMap cutEdges;
+    /// Closed loops that CreateCaps capped in the last split.
+    int capLoopCount = 0;
+
+    /// A channel's new-vertex list is in use exactly when the source channel is non-empty.
+    bool HasNormals() const { return !originalNormals.empty(); }
+    bool HasTangents() const { return !originalTangents.empty(); }
+    bool HasUVs() const { return !originalUVs.empty(); }
+    bool HasUV2s() const { return !originalUV2s.empty(); }
+    bool HasColors() const { return !originalColors.empty(); }
+    bool HasBoneWeights() const { return !originalBoneWeights.empty(); }
+
+private:
+    void PrepareLists(int64_t indexCount);
+    void SliceTrianglePos(int posIndex, const int32_t* currentTriangle);
+    void SliceTriangleNeg(int negIndex, const int32_t* currentTriangle);
+
+    // Scratch kept between splits.
+    Array<int32_t> _remap;      // combined index -> output index, -1 between calls
+    Array<int32_t> _firstUse;   // output index -> combined index
+    TriangulatorScratch _triangulatorScratch;
+};
+
+}  // namespace Orvan::Splitting

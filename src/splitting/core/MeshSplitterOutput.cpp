@@ -1,0 +1,75 @@
+// One side's compact mesh: vertices renumbered in order of first use by the side's triangles.
+
+#include "splitting/core/MeshSplitterBase.h"
+
+namespace Orvan::Splitting {
+
+namespace {
+
+// out[i] = channel value of combined index firstUse[i]: source array below the source count,
+// the new-vertex list above it.
+template <typename T>
+Array<T> Gather(const Array<T>& source, const FList<T>& added, const int32_t* firstUse, int n, int sourceCount) {
+    Array<T> out;
+    if (source.empty()) return out;
+    out.resize(static_cast<size_t>(n));
+    const T* src = source.data();
+    const T* add = added.RawArray() - sourceCount;
+    T* dst = out.data();
+    for (int i = 0; i < n; ++i) {
+        const int v = firstUse[i];
+        dst[i] = v < sourceCount ? src[v] : add[v];
+    }
+    return out;
+}
+
+}  // namespace
+
+MeshData MeshSplitterBase::CreateMeshData(const int32_t* triangles, const std::vector<int32_t>& subMeshes) {
+    const int V = originalVerticesCount;
+    const size_t total = static_cast<size_t>(V) + static_cast<size_t>(verticesNew.Count);
+    if (_remap.size() < total) _remap.resize(total, -1);  // entries stay -1 between calls
+    if (_firstUse.size() < total) _firstUse.resize(total);
+    int32_t* remap = _remap.data();
+    int32_t* firstUse = _firstUse.data();
+    int n = 0;
+
+    // Whatever happens below, the table is left all -1 for the next call.
+    struct ResetRemap {
+        int32_t* remap;
+        const int32_t* firstUse;
+        const int& n;
+        ~ResetRemap() {
+            for (int i = 0; i < n; ++i) remap[firstUse[i]] = -1;
+        }
+    } reset{remap, firstUse, n};
+
+    std::vector<Array<int32_t>> trianglesSubmeshes;
+    trianglesSubmeshes.reserve(subMeshes.size());
+    int64_t offset = 0;
+    for (const int32_t count : subMeshes) {
+        if (count <= 0) continue;
+        Array<int32_t>& a = trianglesSubmeshes.emplace_back(static_cast<size_t>(count));
+        int32_t* out = a.data();
+        const int32_t* in = triangles + offset;
+        for (int32_t j = 0; j < count; ++j) {
+            const int32_t v = in[j];
+            int32_t r = remap[v];
+            if (r < 0) {
+                r = n++;
+                remap[v] = r;
+                firstUse[r] = v;
+            }
+            out[j] = r;
+        }
+        offset += count;
+    }
+
+    return MeshData(Gather(originalVertices, verticesNew, firstUse, n, V), Gather(originalNormals, normalsNew, firstUse, n, V),
+                    Gather(originalTangents, tangentsNew, firstUse, n, V), Gather(originalUVs, uvsNew, firstUse, n, V),
+                    Gather(originalUV2s, uv2sNew, firstUse, n, V), Gather(originalColors, colorsNew, firstUse, n, V),
+                    Gather(originalBoneWeights, boneWeightsNew, firstUse, n, V), originalBindPoses, std::move(trianglesSubmeshes),
+                    subMeshes);
+}
+
+}  // namespace Orvan::Splitting
