@@ -1,0 +1,56 @@
+#pragma once
+// The outcome of reading content: a value, or one message that names the file, the place in it and
+// what is wrong. Loading never throws and never crashes on bad content.
+#include <cassert>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace Engine {
+
+/// The error side of a Result: `return Failure{"content/game.json: /StaticData/StartSpeed: ..."};`.
+struct Failure {
+    std::string message;
+};
+
+template <class T>
+class [[nodiscard]] Result {
+public:
+    Result(T value) : value_(std::move(value)) {}  // NOLINT: implicit by design
+    Result(Failure failure) : error_(std::move(failure.message)) {}  // NOLINT
+
+    bool Ok() const { return value_.has_value(); }
+    explicit operator bool() const { return Ok(); }
+    /// The value; only when Ok().
+    T& Value() {
+        assert(Ok());
+        return *value_;
+    }
+    const T& Value() const {
+        assert(Ok());
+        return *value_;
+    }
+    /// The message; empty when Ok().
+    const std::string& Error() const { return error_; }
+
+private:
+    std::optional<T> value_;
+    std::string error_;
+};
+
+template <>
+class [[nodiscard]] Result<void> {
+public:
+    Result() = default;
+    Result(Failure failure) : error_(std::move(failure.message)), failed_(true) {}  // NOLINT
+
+    bool Ok() const { return !failed_; }
+    explicit operator bool() const { return Ok(); }
+    const std::string& Error() const { return error_; }
+
+private:
+    std::string error_;
+    bool failed_ = false;
+};
+
+}  // namespace Engine
