@@ -1,0 +1,14 @@
+#include "platform/anim/AnimComponents.h"
+
+#include "platform/anim/Animation.h"
+#include "platform/anim/Animator.h"
+#include "platform/engine/ComponentRegistry.h"
+
+namespace Engine {
+
+void RegisterAnimComponents(ComponentRegistry& registry) {
+    registry.Register<Animator>();
+    registry.Register<Animation>();
+}
+
+}  // namespace Engine
