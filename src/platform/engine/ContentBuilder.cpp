@@ -128,7 +128,8 @@ GameObject* ContentBuilder::BuildObject(const Json& entry, Transform* parent, co
         }
         name = it->get<std::string>();
     }
-    const std::string shownName = name ? *name : std::string(entry.value("instance", "GameObject"));
+    std::string shownName = name ? *name : "GameObject";
+    if (const auto it = entry.find("instance"); !name && it != entry.end() && it->is_string()) shownName = it->get<std::string>();
     const std::string path = parentPath + "/" + shownName;
     for (auto it = entry.begin(); it != entry.end(); ++it) {
         if (!Contains(kObjectKeys, it.key())) {

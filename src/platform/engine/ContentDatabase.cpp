@@ -82,11 +82,14 @@ Result<void> ContentDatabase::Index() {
         std::vector<fs::path> files;
         for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
              it.increment(ec)) {
-            if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
+            std::error_code typeError;
+            if (it->is_regular_file(typeError) && it->path().extension() == ".json") files.push_back(it->path());
         }
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files) {
-            const fs::path relative = fs::relative(file, directory_);
+            std::error_code relativeError;
+            const fs::path relative = fs::relative(file, directory_, relativeError);
+            if (relativeError) return Failure{file.generic_string() + ": cannot be indexed: " + relativeError.message()};
             const std::string name = file.stem().string();
             Result<void> added = add(name, relative);
             if (!added) return added;

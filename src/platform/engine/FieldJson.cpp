@@ -29,7 +29,7 @@ std::string ReadableTypeName(const char* mangled) {
 }
 
 std::string DescribeJson(const Json& value) {
-    std::string text = value.dump();
+    std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
     constexpr std::size_t kMax = 60;
     if (text.size() > kMax) text = text.substr(0, kMax - 3) + "...";
     return text;

@@ -177,7 +177,7 @@ TEST_F(ContentFixture, RecordLoadsFromGameJsonWithTemplateReferences) {
 TEST_F(ContentFixture, IndexNamesScenesTemplatesAndBootScene) {
     EXPECT_EQ(content->BootScene(), "Arena");
     EXPECT_EQ(content->SceneNames(), (std::vector<std::string>{"Arena", "MissingRef"}));
-    EXPECT_EQ(content->TemplateNames(), (std::vector<std::string>{"Character", "Door", "Effect"}));
+    EXPECT_EQ(content->TemplateNames(), (std::vector<std::string>{"Character", "Door", "Effect", "Squad"}));
     EXPECT_EQ(content->LayerIndex("Obstacle"), 9);
     EXPECT_EQ(content->LayerIndex(""), -1);
     Result<std::unique_ptr<ContentDatabase>> none = ContentDatabase::Open(FixtureContent() + "/no-such-dir");
@@ -293,6 +293,36 @@ TEST(ShippedContent, BootSceneAndTuningRead) {
     EXPECT_TRUE(tuning.Value().is_object());
 }
 
+// Every value of a good scene replaced in turn by values of other types: each load either succeeds or
+// fails with a message about the file, and a failed load leaves nothing behind.
+TEST_F(ContentFixture, ValuesOfTheWrongTypeAnywhereFailCleanly) {
+    Result<Json> arena = content->ReadJsonFile(content->ScenePath("Arena"));
+    ASSERT_TRUE(arena) << arena.Error();
+    std::vector<Json::json_pointer> places;
+    const Json flat = arena.Value().flatten();
+    for (auto it = flat.begin(); it != flat.end(); ++it) {
+        Json::json_pointer p(it.key());
+        for (; !p.empty(); p = p.parent_pointer()) places.push_back(p);
+    }
+    const Json replacements[] = {nullptr, 7, 2.5, "x", Json::array(), Json::object(), Json::array({1, "y"})};
+    std::size_t failures = 0, loads = 0;
+    for (const auto& place : places) {
+        for (const Json& replacement : replacements) {
+            Json mutated = arena.Value();
+            mutated[place] = replacement;
+            Result<Scene*> loaded = LoadSceneFromJson(*content, mutated, "Mutated", "mutated.json");
+            ++loads;
+            if (!loaded) {
+                ++failures;
+                EXPECT_EQ(loaded.Error().rfind("mutated.json: /", 0), 0u) << place.to_string() << ": " << loaded.Error();
+                EXPECT_TRUE(manager.Scenes().empty()) << place.to_string();
+            }
+            manager.CloseScenes();
+        }
+    }
+    EXPECT_GT(failures, loads / 2);
+}
+
 // ----------------------------------------------------------------------------------------------
 // One message per bad file, naming the file, the path and the field.
 
@@ -341,6 +371,9 @@ const BadContent kBadContent[] = {
     {"BadFieldInsideTemplate", "scenes/Bad.json", R"({"objects": [{"instance": "T", "name": "A"}]})",
      "prefabs/T.json: /T/Head/Mover/Count: expected an integer, got 2.5", "prefabs/T.json",
      R"({"children": [{"name": "Head", "components": [{"type": "Mover", "Count": 2.5}]}]})"},
+    {"TemplateContainingItself", "scenes/Bad.json", R"({"objects": [{"instance": "Loop"}]})",
+     "prefabs/Loop.json: /Loop/Inner/instance: template \"Loop\" would contain a copy of itself", "prefabs/Loop.json",
+     R"({"children": [{"instance": "Loop", "name": "Inner"}]})"},
     {"TuningWrongType", "game.json", R"({"StartSpeed": "fast"})",
      "game.json: /StaticData/StartSpeed: expected a number, got \"fast\""},
     {"TuningReferenceOfTheWrongType", "game.json", R"({"Characters": [{"template": "T", "component": "Marker"}]})",

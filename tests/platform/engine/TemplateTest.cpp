@@ -80,6 +80,19 @@ TEST_F(TemplateFixture, CopyRepointsInnerReferencesAndKeepsTemplateOnes) {
     ExpectNear(head.GetTransform().LocalScale(), {2, 2, 2});
 }
 
+TEST_F(TemplateFixture, TemplateHoldingAnotherTemplateCopiesAsOneHierarchy) {
+    GameObject& copy = Instantiate(Template("Squad"));
+    GameObject& lead = Child(copy, "Lead");
+    const Mover& m = *copy.GetComponent<Mover>();
+    EXPECT_EQ(m.Target.Get(), &Child(copy, "Lead/Head"));
+    EXPECT_EQ(m.Partner.Get(), lead.GetComponent<Mover>());
+    EXPECT_EQ(lead.GetComponent<Mover>()->Target.Get(), &Child(copy, "Lead/Head"));
+    EXPECT_EQ(lead.GetComponent<Mover>()->Effects[0].Get(), &Template("Effect"));
+    ExpectNear(lead.GetTransform().LocalPosition(), {2, 0, 0});
+    EXPECT_EQ(content->TemplateOf(Child(Template("Squad"), "Lead/Head")), "Squad");
+    EXPECT_EQ(content->TemplateOf(lead), "");
+}
+
 TEST_F(TemplateFixture, CopyOfALiveObjectKeepsReferencesToTheRestOfTheScene) {
     GameObject& lamp = scene.CreateGameObject("Lamp");
     GameObject& rig = scene.CreateGameObject("Rig");
