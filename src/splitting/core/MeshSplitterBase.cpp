@@ -96,7 +96,21 @@ void MeshSplitterBase::PrepareLists(int64_t indexCount) {
     capLoopCount = 0;
 }
 
-void MeshSplitterBase::WorldPositionsStep() { CalculateWorldPositions(); }
+void MeshSplitterBase::WorldPositionsStep() {
+    // World positions and side values in one pass over the vertices.
+    const Matrix4x4 m = localToWorldMatrix;
+    const Vector3 n = plane.normal, p = plane.point;
+    const Vector3* src = originalVertices.data();
+    Vector3* world = worldSpaceVertices.data();
+    float* d = dotProducts.data();
+    const size_t count = originalVertices.size();
+    for (size_t i = 0; i < count; ++i) {
+        const Vector3 w = MultiplyPoint3x4(m, src[i]);
+        world[i] = w;
+        d[i] = Dot(n, w - p);
+    }
+    _sidesReady = true;
+}
 
 void MeshSplitterBase::CalculateWorldPositions() {
     const Matrix4x4 m = localToWorldMatrix;
@@ -329,8 +343,9 @@ SplitOutcome MeshSplitterBase::ComputeSplit() noexcept {
 }
 
 std::optional<MeshSplitData> MeshSplitterBase::ComputeSplitOrThrow() {
+    _sidesReady = false;
     WorldPositionsStep();
-    CalculateSides();
+    if (!_sidesReady) CalculateSides();
     CheckForIntersections();
     if (!BothSidesHaveTriangles()) return std::nullopt;
     CreateCaps(newEdges, MeshSpaceNormal());

@@ -77,8 +77,9 @@ public:
 
     // ---- steps ----------------------------------------------------------------------------
 
-    /// Fills worldSpaceVertices; the default is CalculateWorldPositions (rigid object). A
-    /// skinned splitter overrides it with CalculateWorldPositionsSkinned.
+    /// Fills worldSpaceVertices; the default is CalculateWorldPositions (rigid object), fused
+    /// with CalculateSides. A skinned splitter overrides it with CalculateWorldPositionsSkinned
+    /// (CalculateSides then runs after it).
     virtual void WorldPositionsStep();
     /// worldSpaceVertices[i] = localToWorldMatrix applied to originalVertices[i].
     void CalculateWorldPositions();
@@ -131,6 +132,10 @@ public:
     /// One side's MeshData: `triangles` (storage of trisPos or trisNeg) per count list
     /// `subMeshes`; vertices renumbered by first use, unused ones left out.
     MeshData CreateMeshData(const int32_t* triangles, const std::vector<int32_t>& subMeshes);
+    /// Hands finished output back so that the next CreateMeshData calls reuse its arrays instead
+    /// of allocating (and faulting in) fresh memory; call it once the engine has copied the data.
+    void Recycle(MeshSplitData&& used);
+    void Recycle(MeshData&& used);
 
     // ---- constants ------------------------------------------------------------------------
 
@@ -194,6 +199,10 @@ private:
     Array<int32_t> _remap;      // combined index -> output index, -1 between calls
     Array<int32_t> _firstUse;   // output index -> combined index
     TriangulatorScratch _triangulatorScratch;
+    std::vector<MeshData> _spare;  // recycled outputs, at most two
+    bool _sidesReady = false;      // set by the fused default world-position step
+    Vector3 _capTangentNormal{0, 0, 0};  // every cap vertex of a side has one normal: its tangent once
+    Vector4 _capTangent{0, 0, 0, 0};
 };
 
 }  // namespace Orvan::Splitting

@@ -2,6 +2,7 @@
 // coordinates, triangulate them and add one cap per side.
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -61,46 +62,74 @@ void MeshSplitterBase::CreateCaps(FList<VertexEdge>& capEdges, Vector3 normal) {
 namespace {
 
 // Points that TryAdd would join lie within 1e-6 of each other. Each end point is filed under
-// every cell its 2e-6 box touches (cells of 8e-6: at most two per axis), so a query reads one cell.
-constexpr float kCell = 8e-6f;
+// every cell its 2e-6 box touches (cells of 2.5e-4: usually one, at most two per axis), so a
+// query reads one cell.
+constexpr float kCell = 2.5e-4f;
 constexpr float kReach = 2e-6f;
 constexpr double kMaxCell = 1e15;
 
-struct CellEntry {
-    uint64_t cell;
-    int pos;
-    bool operator<(const CellEntry& o) const { return cell != o.cell ? cell < o.cell : pos < o.pos; }
-};
-
 int64_t CellOf(float x) {
-    const double c = std::floor(static_cast<double>(x) / kCell);
-    return static_cast<int64_t>(std::clamp(c, -kMaxCell, kMaxCell));  // far-out points share cells; the distance test decides
+    // Far-out points share cells; the distance test decides. Floor by hand: without SSE4.1,
+    // std::floor is a slow sequence here.
+    const double c = std::clamp(static_cast<double>(x) * (1.0 / kCell), -kMaxCell, kMaxCell);
+    const int64_t i = static_cast<int64_t>(c);
+    return i - (c < static_cast<double>(i));
 }
 
 uint64_t CellKey(int64_t x, int64_t y, int64_t z) {
     uint64_t h = static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull;
     h ^= static_cast<uint64_t>(y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
     h ^= static_cast<uint64_t>(z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
-    return h;
+    return h ^ (h >> 29);
 }
 
-void File(std::vector<CellEntry>& into, Vector3 p, int pos) {
-    if (!IsFinite(p)) return;  // a non-finite point joins nothing
-    const int64_t x0 = CellOf(p.x - kReach), x1 = CellOf(p.x + kReach);
-    const int64_t y0 = CellOf(p.y - kReach), y1 = CellOf(p.y + kReach);
-    const int64_t z0 = CellOf(p.z - kReach), z1 = CellOf(p.z + kReach);
-    for (int64_t x = x0; x <= x1; ++x)
-        for (int64_t y = y0; y <= y1; ++y)
-            for (int64_t z = z0; z <= z1; ++z) into.push_back({CellKey(x, y, z), pos});
-}
+// Segment positions filed by cell: a chained hash table in flat arrays.
+class CellIndex {
+public:
+    explicit CellIndex(int points) {
+        const size_t size = std::bit_ceil(static_cast<size_t>(std::max(points, 8)) * 2);
+        _head.assign(size, -1);
+        _shift = 64 - std::countr_zero(size);
+        _cell.reserve(static_cast<size_t>(points) + 8);
+        _pos.reserve(static_cast<size_t>(points) + 8);
+        _next.reserve(static_cast<size_t>(points) + 8);
+    }
+    void File(Vector3 p, int pos) {
+        if (!IsFinite(p)) return;  // a non-finite point joins nothing
+        const int64_t x0 = CellOf(p.x - kReach), x1 = CellOf(p.x + kReach);
+        const int64_t y0 = CellOf(p.y - kReach), y1 = CellOf(p.y + kReach);
+        const int64_t z0 = CellOf(p.z - kReach), z1 = CellOf(p.z + kReach);
+        if (x0 == x1 && y0 == y1 && z0 == z1) {  // the usual case: one cell
+            Add(CellKey(x0, y0, z0), pos);
+            return;
+        }
+        for (int64_t x = x0; x <= x1; ++x)
+            for (int64_t y = y0; y <= y1; ++y)
+                for (int64_t z = z0; z <= z1; ++z) Add(CellKey(x, y, z), pos);
+    }
+    void Add(uint64_t key, int pos) {
+        const size_t slot = Slot(key);
+        _cell.push_back(key);
+        _pos.push_back(pos);
+        _next.push_back(_head[slot]);
+        _head[slot] = static_cast<int>(_pos.size() - 1);
+    }
+    template <typename Visit>
+    void Query(Vector3 p, Visit&& visit) const {
+        if (!IsFinite(p)) return;
+        const uint64_t key = CellKey(CellOf(p.x), CellOf(p.y), CellOf(p.z));
+        for (int e = _head[Slot(key)]; e >= 0; e = _next[static_cast<size_t>(e)])
+            if (_cell[static_cast<size_t>(e)] == key) visit(_pos[static_cast<size_t>(e)]);
+    }
 
-template <typename Visit>
-void Query(const std::vector<CellEntry>& index, Vector3 p, Visit&& visit) {
-    if (!IsFinite(p)) return;
-    const uint64_t key = CellKey(CellOf(p.x), CellOf(p.y), CellOf(p.z));
-    auto it = std::lower_bound(index.begin(), index.end(), CellEntry{key, INT_MIN});
-    for (; it != index.end() && it->cell == key; ++it) visit(it->pos);
-}
+private:
+    size_t Slot(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> _shift); }
+    std::vector<int> _head;
+    int _shift;
+    std::vector<uint64_t> _cell;
+    std::vector<int> _pos;
+    std::vector<int> _next;
+};
 
 }  // namespace
 
@@ -113,15 +142,11 @@ void Query(const std::vector<CellEntry>& index, Vector3 p, Visit&& visit) {
 std::vector<std::vector<VertexEdge>> MeshSplitterBase::SortCaps(FList<VertexEdge>& capEdges) {
     const int k = capEdges.Count;
     const VertexEdge* e = capEdges.RawArray();
-    std::vector<CellEntry> starts, ends;
-    starts.reserve(static_cast<size_t>(k) + 16);
-    ends.reserve(static_cast<size_t>(k) + 16);
+    CellIndex starts(k), ends(k);
     for (int i = 0; i < k; ++i) {
-        File(starts, e[i].V1, i);
-        File(ends, e[i].V2, i);
+        starts.File(e[i].V1, i);
+        ends.File(e[i].V2, i);
     }
-    std::sort(starts.begin(), starts.end());
-    std::sort(ends.begin(), ends.end());
 
     std::vector<uint8_t> removed(static_cast<size_t>(k), 0);
     int remaining = k;
@@ -138,10 +163,10 @@ std::vector<std::vector<VertexEdge>> MeshSplitterBase::SortCaps(FList<VertexEdge
         for (;;) {
             const Vector3 tail = loop.Last().V2, head = loop.First().V1;
             int best = -1;
-            Query(starts, tail, [&](int pos) {
+            starts.Query(tail, [&](int pos) {
                 if (pos > best && pos < limit && !removed[static_cast<size_t>(pos)] && SqrMagnitude(e[pos].V1 - tail) < SqrErrorThreshold) best = pos;
             });
-            Query(ends, head, [&](int pos) {
+            ends.Query(head, [&](int pos) {
                 if (pos > best && pos < limit && !removed[static_cast<size_t>(pos)] && SqrMagnitude(e[pos].V2 - head) < SqrErrorThreshold) best = pos;
             });
             if (best < 0) {
@@ -368,9 +393,13 @@ void MeshSplitterBase::AddCapVertex(int index, Vector3 normal, Vector2 capUV) {
     if (HasColors()) colorsNew.Add(Color(colorsNew[index]));
     if (HasBoneWeights()) boneWeightsNew.Add(BoneWeight(boneWeightsNew[index]));
     if (HasTangents()) {
-        const Vector3 c1 = Cross(normal, Vector3Forward), c2 = Cross(normal, Vector3Up);
-        const Vector3 c = SqrMagnitude(c1) > SqrMagnitude(c2) ? c1 : c2;
-        tangentsNew.Add(Normalize(Vector4{c.x, c.y, c.z, 0.0f}));
+        if (!(normal == _capTangentNormal) || tangentsNew.Count == 0) {
+            const Vector3 c1 = Cross(normal, Vector3Forward), c2 = Cross(normal, Vector3Up);
+            const Vector3 c = SqrMagnitude(c1) > SqrMagnitude(c2) ? c1 : c2;
+            _capTangent = Normalize(Vector4{c.x, c.y, c.z, 0.0f});
+            _capTangentNormal = normal;
+        }
+        tangentsNew.Add(_capTangent);
     }
 }
 

@@ -9,8 +9,9 @@ namespace {
 // out[i] = channel value of combined index firstUse[i]: source array below the source count,
 // the new-vertex list above it.
 template <typename T>
-Array<T> Gather(const Array<T>& source, const FList<T>& added, const int32_t* firstUse, int n, int sourceCount) {
-    Array<T> out;
+Array<T> Gather(Array<T>&& recycled, const Array<T>& source, const FList<T>& added, const int32_t* firstUse, int n, int sourceCount) {
+    Array<T> out = std::move(recycled);
+    out.clear();
     if (source.empty()) return out;
     out.resize(static_cast<size_t>(n));
     const T* src = source.data();
@@ -29,7 +30,7 @@ MeshData MeshSplitterBase::CreateMeshData(const int32_t* triangles, const std::v
     const int V = originalVerticesCount;
     const size_t total = static_cast<size_t>(V) + static_cast<size_t>(verticesNew.Count);
     if (_remap.size() < total) _remap.resize(total, -1);  // entries stay -1 between calls
-    if (_firstUse.size() < total) _firstUse.resize(total);
+    if (_firstUse.size() < total + 1) _firstUse.resize(total + 1);
     int32_t* remap = _remap.data();
     int32_t* firstUse = _firstUse.data();
     int n = 0;
@@ -44,12 +45,19 @@ MeshData MeshSplitterBase::CreateMeshData(const int32_t* triangles, const std::v
         }
     } reset{remap, firstUse, n};
 
-    std::vector<Array<int32_t>> trianglesSubmeshes;
-    trianglesSubmeshes.reserve(subMeshes.size());
+    MeshData spare;
+    if (!_spare.empty()) {
+        spare = std::move(_spare.back());
+        _spare.pop_back();
+    }
+    std::vector<Array<int32_t>> trianglesSubmeshes = std::move(spare.trianglesSubmeshes);
+    size_t lists = 0;
     int64_t offset = 0;
     for (const int32_t count : subMeshes) {
         if (count <= 0) continue;
-        Array<int32_t>& a = trianglesSubmeshes.emplace_back(static_cast<size_t>(count));
+        if (lists == trianglesSubmeshes.size()) trianglesSubmeshes.emplace_back();
+        Array<int32_t>& a = trianglesSubmeshes[lists++];
+        a.resize(static_cast<size_t>(count));
         int32_t* out = a.data();
         const int32_t* in = triangles + offset;
         for (int32_t j = 0; j < count; ++j) {
@@ -64,12 +72,26 @@ MeshData MeshSplitterBase::CreateMeshData(const int32_t* triangles, const std::v
         }
         offset += count;
     }
+    trianglesSubmeshes.resize(lists);
 
-    return MeshData(Gather(originalVertices, verticesNew, firstUse, n, V), Gather(originalNormals, normalsNew, firstUse, n, V),
-                    Gather(originalTangents, tangentsNew, firstUse, n, V), Gather(originalUVs, uvsNew, firstUse, n, V),
-                    Gather(originalUV2s, uv2sNew, firstUse, n, V), Gather(originalColors, colorsNew, firstUse, n, V),
-                    Gather(originalBoneWeights, boneWeightsNew, firstUse, n, V), originalBindPoses, std::move(trianglesSubmeshes),
-                    subMeshes);
+    return MeshData(Gather(std::move(spare.vertices), originalVertices, verticesNew, firstUse, n, V),
+                    Gather(std::move(spare.normals), originalNormals, normalsNew, firstUse, n, V),
+                    Gather(std::move(spare.tangents), originalTangents, tangentsNew, firstUse, n, V),
+                    Gather(std::move(spare.uv), originalUVs, uvsNew, firstUse, n, V), Gather(std::move(spare.uv2), originalUV2s, uv2sNew, firstUse, n, V),
+                    Gather(std::move(spare.colors), originalColors, colorsNew, firstUse, n, V),
+                    Gather(std::move(spare.boneWeights), originalBoneWeights, boneWeightsNew, firstUse, n, V), originalBindPoses,
+                    std::move(trianglesSubmeshes), subMeshes);
+}
+
+void MeshSplitterBase::Recycle(MeshData&& used) {
+    if (_spare.size() >= 2) return;
+    used.bindPoses.reset();
+    _spare.push_back(std::move(used));
+}
+
+void MeshSplitterBase::Recycle(MeshSplitData&& used) {
+    Recycle(std::move(used.posMeshData));
+    Recycle(std::move(used.negMeshData));
 }
 
 }  // namespace Orvan::Splitting

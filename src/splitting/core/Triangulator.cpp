@@ -35,6 +35,47 @@ void Triangulator::PrepareVertexNodes(const Vector2* points, int n, Triangulator
         v.nextVertex = &s.nodes[static_cast<size_t>((i + 1) % n)];
     }
     for (int i = 0; i < n; ++i) AddToConvexOrConcave(&s.nodes[static_cast<size_t>(i)], s);
+    BuildConcaveGrid(s);
+}
+
+// Buckets the concave corners into a grid of about two corners per cell over the polygon's
+// bounds. Only worth it when there are many of them.
+void Triangulator::BuildConcaveGrid(TriangulatorScratch& s) {
+    const int w = s.concaveVertices.Count;
+    s.grid = 0;
+    if (w < 24) return;
+    float minX = s.nodes[0].point.x, maxX = minX, minY = s.nodes[0].point.y, maxY = minY;
+    for (const VertexNode& v : s.nodes) {
+        minX = std::min(minX, v.point.x); maxX = std::max(maxX, v.point.x);
+        minY = std::min(minY, v.point.y); maxY = std::max(maxY, v.point.y);
+    }
+    const float extent = std::max(maxX - minX, maxY - minY);
+    if (!(extent > 0.0f) || !std::isfinite(extent)) return;
+    const int g = std::clamp(static_cast<int>(std::sqrt(w / 2.0)), 1, 256);
+    s.grid = g;
+    s.minX = minX;
+    s.minY = minY;
+    s.cellW = std::max(maxX - minX, extent * 1e-6f) / g;
+    s.cellH = std::max(maxY - minY, extent * 1e-6f) / g;
+    // Far beyond any rounding of the inside test: corners outside the triangle's box by more
+    // than this cannot test as inside it.
+    s.margin = extent * 1e-4f;
+    s.concave.assign(s.nodes.size(), 0);
+    s.cellStart.assign(static_cast<size_t>(g * g + 1), 0);
+    s.cellNodes.resize(static_cast<size_t>(w));
+    auto cellOf = [&](Vector2 p) {
+        const int cx = std::clamp(static_cast<int>((p.x - s.minX) / s.cellW), 0, g - 1);
+        const int cy = std::clamp(static_cast<int>((p.y - s.minY) / s.cellH), 0, g - 1);
+        return cy * g + cx;
+    };
+    VertexNode* const* concave = s.concaveVertices.RawArray();
+    for (int i = 0; i < w; ++i) {
+        s.concave[static_cast<size_t>(concave[i]->originalIndex)] = 1;
+        ++s.cellStart[static_cast<size_t>(cellOf(concave[i]->point) + 1)];
+    }
+    for (int c = 0; c < g * g; ++c) s.cellStart[static_cast<size_t>(c + 1)] += s.cellStart[static_cast<size_t>(c)];
+    std::vector<int> fill(s.cellStart.begin(), s.cellStart.end() - 1);
+    for (int i = 0; i < w; ++i) s.cellNodes[static_cast<size_t>(fill[static_cast<size_t>(cellOf(concave[i]->point))]++)] = concave[i];
 }
 
 void Triangulator::AddToConvexOrConcave(VertexNode* v, TriangulatorScratch& s) {
@@ -58,6 +99,23 @@ bool Triangulator::IsEarVertex(const VertexNode& v, const TriangulatorScratch& s
     const int w = s.concaveVertices.Count;
     if (w == 0) return true;
     const Vector2 a = v.prevVertex->point, b = v.point, c = v.nextVertex->point;
+    if (s.grid > 0) {
+        // The same test over the concave corners near the triangle (its box plus a margin).
+        const int g = s.grid;
+        const float x0 = std::min({a.x, b.x, c.x}) - s.margin, x1 = std::max({a.x, b.x, c.x}) + s.margin;
+        const float y0 = std::min({a.y, b.y, c.y}) - s.margin, y1 = std::max({a.y, b.y, c.y}) + s.margin;
+        const int cx0 = std::clamp(static_cast<int>((x0 - s.minX) / s.cellW), 0, g - 1), cx1 = std::clamp(static_cast<int>((x1 - s.minX) / s.cellW), 0, g - 1);
+        const int cy0 = std::clamp(static_cast<int>((y0 - s.minY) / s.cellH), 0, g - 1), cy1 = std::clamp(static_cast<int>((y1 - s.minY) / s.cellH), 0, g - 1);
+        for (int cy = cy0; cy <= cy1; ++cy)
+            for (int cx = cx0; cx <= cx1; ++cx) {
+                const int cell = cy * g + cx;
+                for (int k = s.cellStart[static_cast<size_t>(cell)]; k < s.cellStart[static_cast<size_t>(cell + 1)]; ++k) {
+                    const VertexNode* q = s.cellNodes[static_cast<size_t>(k)];
+                    if (s.concave[static_cast<size_t>(q->originalIndex)] && PointInTriangle(q->point, a, b, c)) return false;
+                }
+            }
+        return true;
+    }
     VertexNode* const* concave = s.concaveVertices.RawArray();
     for (int i = 0; i < w; ++i)
         if (PointInTriangle(concave[i]->point, a, b, c)) return false;
@@ -106,6 +164,7 @@ void Triangulator::Triangulate(std::vector<int32_t>& out, TriangulatorScratch& s
         bool anyPromoted = false;
         for (int i = w - 1; i >= 0; --i) {
             if (IsConvex(*concave[i])) {
+                if (s.grid > 0) s.concave[static_cast<size_t>(concave[i]->originalIndex)] = 0;
                 s.convexVertices.Add(concave[i]);
                 concave[i] = nullptr;
                 anyPromoted = true;

@@ -28,6 +28,12 @@ struct TriangulatorScratch {
     FList<VertexNode*> convexVertices;
     FList<VertexNode*> concaveVertices;
     std::vector<uint8_t> removed;
+    // Grid over the concave corners, so an ear test reads only the corners near its triangle.
+    std::vector<uint8_t> concave;  // by originalIndex: still in concaveVertices
+    std::vector<int> cellStart;
+    std::vector<VertexNode*> cellNodes;
+    int grid = 0;
+    float minX = 0, minY = 0, cellW = 1, cellH = 1, margin = 0;
 };
 
 class Triangulator {
@@ -51,6 +57,7 @@ private:
     static void Triangulate(std::vector<int32_t>& outputTriangles, TriangulatorScratch& s);
     static void AddToConvexOrConcave(VertexNode* v, TriangulatorScratch& s);
     static bool IsEarVertex(const VertexNode& v, const TriangulatorScratch& s);
+    static void BuildConcaveGrid(TriangulatorScratch& s);
     static void CloseFlatRemainder(std::vector<int32_t>& outputTriangles, TriangulatorScratch& s);
 };
 
