@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Fields.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 
@@ -68,5 +69,11 @@ private:
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;
+
+/// Mesh fields in content are read by the render module's asset resolver.
+template <>
+struct CustomFieldType<MeshPtr> {
+    static constexpr const char* name = "Mesh";
+};
 
 }  // namespace Engine
