@@ -1,6 +1,7 @@
 // End-to-end synchronous split: snapshot copied in, both MeshData out, caps included, one
 // splitter reused across iterations (as one splittable object is). Reports ms per split,
-// triangles per second and the ratio to a memcpy of the source mesh's bytes.
+// triangles per second and the ratio to a memcpy of the source mesh's bytes. recycle:1 hands
+// the outputs back to the splitter after each split (fresh output memory costs page faults).
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@ namespace {
 void Split(benchmark::State& state) {
     const int shape = static_cast<int>(state.range(0));
     const int triangles = static_cast<int>(state.range(1));
+    const bool recycle = state.range(2) != 0;  // hand the outputs back once "the engine has copied them"
     const MeshSnapshot& mesh = Bench::Mesh(shape, triangles, true);
     const PointPlane plane = Bench::Plane();
     MeshSplitterBase splitter;
@@ -26,6 +28,7 @@ void Split(benchmark::State& state) {
         splitter.AllocateMemory(mesh, Matrix4x4::Identity(), Quaternion::Identity(), plane);
         std::optional<MeshSplitData> data = splitter.ComputeSplitOrThrow();
         benchmark::DoNotOptimize(data);
+        if (recycle && data) splitter.Recycle(std::move(*data));
         data.reset();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         ++splits;
@@ -44,8 +47,8 @@ void Split(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(Split)
-    ->ArgNames({"torus", "tris"})
-    ->ArgsProduct({{0, 1}, {1000, 10000, 100000, 1000000}})
+    ->ArgNames({"torus", "tris", "recycle"})
+    ->ArgsProduct({{0, 1}, {1000, 10000, 100000, 1000000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -71,6 +71,7 @@ void MeshSplitterBase::PrepareLists(int64_t indexCount) {
     originalVerticesCount = static_cast<int32_t>(originalVertices.size());
     worldSpaceVertices.resize(originalVertices.size());
     dotProducts.resize(originalVertices.size());
+    _sideCodes.resize(originalVertices.size());
 
     const int c = originalVerticesCount / 2;
     verticesNew.ResetWithCapacity(c);
@@ -104,10 +105,13 @@ void MeshSplitterBase::WorldPositionsStep() {
     Vector3* world = worldSpaceVertices.data();
     float* d = dotProducts.data();
     const size_t count = originalVertices.size();
+    uint8_t* code = _sideCodes.data();
     for (size_t i = 0; i < count; ++i) {
         const Vector3 w = MultiplyPoint3x4(m, src[i]);
         world[i] = w;
-        d[i] = Dot(n, w - p);
+        const float side = Dot(n, w - p);
+        d[i] = side;
+        code[i] = static_cast<uint8_t>((side < 0.0f) | (side >= 0.0f) << 1);
     }
     _sidesReady = true;
 }
@@ -147,7 +151,12 @@ void MeshSplitterBase::CalculateSides() {
     const Vector3* w = worldSpaceVertices.data();
     float* d = dotProducts.data();
     const size_t count = worldSpaceVertices.size();
-    for (size_t i = 0; i < count; ++i) d[i] = Dot(n, w[i] - p);
+    uint8_t* code = _sideCodes.data();
+    for (size_t i = 0; i < count; ++i) {
+        const float side = Dot(n, w[i] - p);
+        d[i] = side;
+        code[i] = static_cast<uint8_t>((side < 0.0f) | (side >= 0.0f) << 1);
+    }
 }
 
 float MeshSplitterBase::LineIntersect(Vector3 lineStart, Vector3 lineEnd, const PointPlane& plane) {
@@ -158,12 +167,37 @@ namespace {
 // Which vertex stands alone, by the mask of vertices below the plane (bit k: vertex k < 0).
 // -1: no edge pair crosses (a side value is NaN), the triangle is dropped.
 constexpr int8_t kLoneVertex[8] = {-1, 0, 1, 2, 2, 1, 0, -1};
+
+// What to do with a triangle, by its three side codes (2 bits each: 1 below, 2 at or above,
+// 0 not a number): the rules above folded into one table lookup.
+enum : uint8_t { kWholePos, kWholeNeg, kDrop, kSlicePos0, kSliceNeg0 = kSlicePos0 + 3 };
+struct TriangleActions {
+    uint8_t action[64];
+    constexpr TriangleActions() : action{} {
+        for (int c = 0; c < 64; ++c) {
+            unsigned below = 0, above = 0;
+            for (int k = 0; k < 3; ++k) {
+                const int code = (c >> (2 * k)) & 3;
+                below |= unsigned(code == 1) << k;
+                above |= unsigned(code == 2) << k;
+            }
+            if (above == 7) action[c] = kWholePos;
+            else if (below == 7) action[c] = kWholeNeg;
+            else if (kLoneVertex[below] < 0) action[c] = kDrop;
+            else {
+                const int lone = kLoneVertex[below];
+                action[c] = static_cast<uint8_t>((above >> lone & 1) ? kSlicePos0 + lone : kSliceNeg0 + lone);
+            }
+        }
+    }
+};
+constexpr TriangleActions kActions;
 }  // namespace
 
 void MeshSplitterBase::CheckForIntersections() {
     subMeshesPos.clear();
     subMeshesNeg.clear();
-    const float* d = dotProducts.data();
+    const uint8_t* code = _sideCodes.data();
     const uint32_t vertexCount = static_cast<uint32_t>(originalVerticesCount);
     for (size_t s = 0; s < originalSubMeshes.size(); ++s) {
         const Array<int32_t>& list = originalSubMeshes[s];
@@ -182,23 +216,19 @@ void MeshSplitterBase::CheckForIntersections() {
                 throw SplitRequestError("Triangle index " + std::to_string(j / 3) + " of submesh " + std::to_string(s) + " names a vertex outside the " +
                                         std::to_string(vertexCount) + " vertices.");
             }
-            const float d0 = d[i0], d1 = d[i1], d2 = d[i2];
-            const unsigned below = unsigned(d0 < 0.0f) | unsigned(d1 < 0.0f) << 1 | unsigned(d2 < 0.0f) << 2;
-            const unsigned above = unsigned(d0 >= 0.0f) | unsigned(d1 >= 0.0f) << 1 | unsigned(d2 >= 0.0f) << 2;
-            if (above == 7) {
+            const uint8_t action = kActions.action[code[i0] | code[i1] << 2 | code[i2] << 4];
+            if (action == kWholePos) {
                 pos[pc] = i0; pos[pc + 1] = i1; pos[pc + 2] = i2;
                 pc += 3;
-            } else if (below == 7) {
+            } else if (action == kWholeNeg) {
                 neg[nc] = i0; neg[nc + 1] = i1; neg[nc + 2] = i2;
                 nc += 3;
-            } else {
-                const int lone = kLoneVertex[below];
-                if (lone < 0) continue;
+            } else if (action != kDrop) {
                 trisPos.Count = pc;
                 trisNeg.Count = nc;
                 const int32_t* tri = idx + j;
-                if (d[tri[lone]] >= 0.0f) SliceTrianglePos(lone, tri);
-                else SliceTriangleNeg(lone, tri);
+                if (action < kSliceNeg0) SliceTrianglePos(action - kSlicePos0, tri);
+                else SliceTriangleNeg(action - kSliceNeg0, tri);
                 pc = trisPos.Count;
                 nc = trisNeg.Count;
             }

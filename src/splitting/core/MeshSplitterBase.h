@@ -201,6 +201,7 @@ private:
     TriangulatorScratch _triangulatorScratch;
     std::vector<MeshData> _spare;  // recycled outputs, at most two
     bool _sidesReady = false;      // set by the fused default world-position step
+    Array<uint8_t> _sideCodes;     // per vertex: 1 below the plane, 2 at or above, 0 NaN
     Vector3 _capTangentNormal{0, 0, 0};  // every cap vertex of a side has one normal: its tangent once
     Vector4 _capTangent{0, 0, 0, 0};
 };
