@@ -1,8 +1,14 @@
 #include "platform/engine/Behaviour.h"
 
+#include "platform/engine/RoutineScheduler.h"
 #include "platform/engine/SceneManager.h"
 
 namespace Engine {
+
+Behaviour::~Behaviour() {
+    // Normally already done by OnDestroyed; this covers objects freed without the destroy hooks.
+    StopAllRoutines();
+}
 
 void Behaviour::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -20,6 +26,21 @@ void Behaviour::OnActivated() {
 
 void Behaviour::OnDeactivated() { OnDisable(); }
 
-void Behaviour::OnDestroyed() { OnDestroy(); }
+void Behaviour::OnDestroyed() {
+    OnDestroy();
+    StopAllRoutines();
+}
+
+RoutineHandle Behaviour::StartRoutine(Routine routine) {
+    return RoutineScheduler::Instance().Start(std::move(routine), this);
+}
+
+bool Behaviour::StopRoutine(RoutineHandle routine) {
+    return RoutineScheduler::HasInstance() && RoutineScheduler::Instance().Stop(routine, this);
+}
+
+void Behaviour::StopAllRoutines() {
+    if (routineCount_ > 0 && RoutineScheduler::HasInstance()) RoutineScheduler::Instance().StopAll(this);
+}
 
 }  // namespace Engine

@@ -1,6 +1,7 @@
 #pragma once
 // A component with per-frame hooks, driven by the scene manager in creation order.
 #include "platform/engine/Component.h"
+#include "platform/engine/Routine.h"
 
 namespace Engine {
 
@@ -8,6 +9,8 @@ class Collider;
 
 class Behaviour : public Component {
 public:
+    ~Behaviour() override;
+
     /// The behaviour's own switch; a disabled behaviour gets no Update and no trigger events.
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
@@ -16,6 +19,18 @@ public:
     void SendTriggerEnter(Collider& other) {
         if (IsActiveAndEnabled()) OnTriggerEnter(other);
     }
+
+    /// Starts a routine owned by this behaviour and runs its first step now (see Routine.h). The
+    /// routine stops when the object stops being active in the hierarchy or the behaviour is
+    /// destroyed; disabling the behaviour does not stop it. Refused (null handle, error line) while
+    /// the object is not active.
+    RoutineHandle StartRoutine(Routine routine);
+    /// Stops one of this behaviour's routines; false when it is not running or not this one's.
+    bool StopRoutine(RoutineHandle routine);
+    /// Stops every routine this behaviour owns.
+    void StopAllRoutines();
+    /// Number of running routines this behaviour owns.
+    std::uint32_t RoutineCount() const { return routineCount_; }
 
 protected:
     Behaviour() = default;
@@ -43,6 +58,8 @@ protected:
 private:
     friend class SceneManager;
     friend class GameObject;
+    friend class RoutineScheduler;
+    std::uint32_t routineCount_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -60,7 +60,11 @@ void GameObject::RefreshHierarchyActive() {
                 c->RefreshLive();
             }
         } else {
-            for (const auto& c : components_) c->RefreshLive();
+            for (const auto& c : components_) {
+                c->RefreshLive();
+                // Routines end with the object's activity, also those of a disabled behaviour.
+                if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->StopAllRoutines();
+            }
         }
     }
     // Children may have been held back or re-parented even when this object did not change.

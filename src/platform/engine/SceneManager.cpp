@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/Time.h"
 
 namespace Engine {
 
@@ -157,10 +158,18 @@ void SceneManager::RunDestructions(double now) {
     gameTime_ = now;
     // Destructions requested by OnDestroy hooks wait for the next frame.
     destroysDue_.clear();
-    auto due = std::stable_partition(destroyQueue_.begin(), destroyQueue_.end(),
-                                     [now](const PendingDestroy& p) { return p.dueTime > now; });
-    destroysDue_.insert(destroysDue_.end(), std::make_move_iterator(due), std::make_move_iterator(destroyQueue_.end()));
-    destroyQueue_.erase(due, destroyQueue_.end());
+    // Split by hand, keeping order: std::stable_partition takes a buffer from the heap every frame.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < destroyQueue_.size(); ++i) {
+        PendingDestroy& p = destroyQueue_[i];
+        if (p.dueTime > now + Time::kTolerance) {
+            if (kept != i) destroyQueue_[kept] = std::move(p);
+            ++kept;
+        } else {
+            destroysDue_.push_back(std::move(p));
+        }
+    }
+    destroyQueue_.erase(destroyQueue_.begin() + static_cast<std::ptrdiff_t>(kept), destroyQueue_.end());
     for (PendingDestroy& p : destroysDue_) {
         Object* o = p.target.Get();
         if (!o) continue;
