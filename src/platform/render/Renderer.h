@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/ContentResult.h"
+#include "platform/engine/FrameHooks.h"
 #include "platform/render/DrawList2D.h"
 
 namespace Engine {
@@ -19,9 +20,12 @@ struct RenderStats {
     int meshUploads = 0;
 };
 
-class Renderer {
+class Renderer : public RenderHook {
 public:
-    virtual ~Renderer();
+    ~Renderer() override;
+
+    /// The frame loop's render step: RenderFrame().
+    void Render() override { RenderFrame(); }
 
     /// Draws one frame: every live camera in depth order (opaque, transparent, then pictures,
     /// labels and particles), then the overlay; shows it when there is a window. The overlay

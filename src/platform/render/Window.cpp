@@ -81,6 +81,11 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& options) {
         // asking for a window must hear that there is none instead of getting an invisible game.
         if (headlessDriver && !offscreenAsked) return Failure{NoDisplayMessage()};
         w->offscreen_ = headlessDriver;
+        // One extra load of the GL library for the life of the process: SDL unloads it with the
+        // last GL window, and unloading the driver leaks what it allocated and makes the next
+        // window load it all again.
+        static const bool glLibraryKept = SDL_GL_LoadLibrary(nullptr) == 0;
+        (void)glLibraryKept;
 
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -136,7 +141,7 @@ Window::~Window() {
             eglTerminate(egl_->display);
         }
     }
-    if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // SDL's video stays up for the life of the process, for the same reason as the GL library.
 }
 
 glm::ivec2 Window::Size() const {
