@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/anim/AnimationClock.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
 
 namespace Engine {
 
@@ -42,7 +42,7 @@ void Animation::OnEnable() {
     if (PlayAutomatically) Play();
 }
 
-void Animation::Update() { Step(AnimationClock::DeltaTime()); }
+void Animation::Update() { Step(Engine::Time::DeltaTime()); }
 
 void Animation::Bind() {
     bindings_.resize(Clip.Curves.size());

@@ -86,7 +86,7 @@ public:
     /// Puts the pose of `time` seconds (clamped to the clip) on the objects.
     void Sample(float time);
     /// Advances a playing clip by `dt` seconds; at the end it shows the exact end pose and stops.
-    /// Update() calls this with the frame time. Allocation-free once playing.
+    /// Update() calls this with the frame's game time (Time::DeltaTime()). Allocation-free once playing.
     void Step(float dt);
 
 protected:

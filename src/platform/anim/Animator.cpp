@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/anim/AnimationClock.h"
 #include "platform/anim/CharacterPoses.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
 
 namespace Engine {
 
@@ -92,7 +92,7 @@ bool Animator::IsTriggerSet(std::string_view name) const {
 
 void Animator::Awake() { Bind(); }
 
-void Animator::Update() { Step(AnimationClock::DeltaTime()); }
+void Animator::Update() { Step(Time::DeltaTime()); }
 
 void Animator::Bind() {
     const Transform& root = GetTransform();

@@ -86,7 +86,7 @@ public:
     const RigPose& CurrentPose() const { return output_; }
 
     /// Advances the animator by `dt` seconds: takes pending triggers, follows the bools, poses the
-    /// bones. Update() calls this with the frame time. Allocation-free.
+    /// bones. Update() calls this with the frame's game time (Time::DeltaTime()). Allocation-free.
     void Step(float dt);
     /// Puts the bound bones back in their rest pose, finds the bones again (new ones take their
     /// current local pose as rest), clears parameters and triggers and goes back to Idle at once

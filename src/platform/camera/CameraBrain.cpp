@@ -56,6 +56,14 @@ void CameraBrain::UpdateAll(float dt) {
     for (CameraBrain* brain : Brains()) brain->UpdateBrain(dt);
 }
 
+CameraHook& CameraBrain::FrameHook() {
+    struct Hook final : CameraHook {
+        void UpdateCameras(float dt) override { CameraBrain::UpdateAll(dt); }
+    };
+    static Hook hook;
+    return hook;
+}
+
 float CameraBrain::BlendWeight() const {
     if (!blending_) return 1.0f;
     return BlendTime > 0.0f ? SmoothStep(blendElapsed_ / BlendTime) : 1.0f;

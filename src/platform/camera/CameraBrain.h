@@ -3,7 +3,7 @@
 // camera that is shown (VirtualCamera::Best()). When the shown camera changes it blends from where
 // the camera was to the new one over `BlendTime` seconds, eased in and out; a blend cut short by
 // another switch starts the next blend from wherever the camera is. The frame loop calls
-// UpdateAll() once per frame after the late updates.
+// UpdateAll() once per frame after the late updates, through FrameHook().
 //
 // The brain moves only its own transform; the field of view it computes is read by the renderer's
 // camera through FieldOfView().
@@ -11,6 +11,7 @@
 
 #include "platform/camera/VirtualCamera.h"
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/FrameHooks.h"
 #include "platform/engine/Ref.h"
 
 namespace Engine {
@@ -32,6 +33,8 @@ public:
     void UpdateBrain(float dt);
     /// UpdateBrain on every live brain; the frame loop's hook after late updates. A game has one brain.
     static void UpdateAll(float dt);
+    /// The frame loop's camera hook: runs UpdateAll with the frame's DeltaTime.
+    static CameraHook& FrameHook();
     /// Live brains in activation order.
     static std::span<CameraBrain* const> Live();
 

@@ -4,8 +4,8 @@
 
 #include "AllocationCounter.h"
 #include "platform/anim/Animation.h"
-#include "platform/anim/AnimationClock.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
 
 using namespace Engine;
 
@@ -103,7 +103,7 @@ TEST_F(DoorFixture, ClipsWithoutLengthOrTargetsAreHarmless) {
     }
 }
 
-TEST_F(DoorFixture, PlaysAutomaticallyByTheFrameClockWhenAsked) {
+TEST_F(DoorFixture, PlaysAutomaticallyByTheFramesGameTimeWhenAsked) {
     GameObject& other = scene.CreateGameObject("AutoDoor");
     GameObject& panel = scene.CreateGameObject("Panel", &other.GetTransform());
     other.SetActive(false);
@@ -121,10 +121,15 @@ TEST_F(DoorFixture, PlaysAutomaticallyByTheFrameClockWhenAsked) {
     other.SetActive(true);
     EXPECT_TRUE(autoPlay.IsPlaying());
     EXPECT_FALSE(animation.IsPlaying());
-    AnimationClock::SetDeltaTime(0.125f);
+    TimeSettings settings;
+    settings.fixedFrameTime = 0.125;
+    TimeKeeper clock(settings);
     manager.RunStarts();
-    for (int i = 0; i < 4; ++i) manager.RunUpdates();
-    AnimationClock::SetDeltaTime(1.0f / 60.0f);
+    for (int i = 0; i < 4; ++i) {
+        clock.BeginFrame();
+        manager.RunUpdates();
+        EXPECT_EQ(autoPlay.IsPlaying(), i < 3) << "frame " << i;
+    }
     EXPECT_FALSE(autoPlay.IsPlaying());
     EXPECT_EQ(panel.GetTransform().LocalScale(), Vector3(2, 2, 2));
 }

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "AllocationCounter.h"
-#include "platform/anim/AnimationClock.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
 
 using namespace Engine;
 
@@ -229,19 +229,27 @@ TEST_F(CharacterRig, CrossFadeSpreadsAStateChangeOverFrames) {
     }
 }
 
-TEST_F(CharacterRig, UpdateAdvancesByTheFrameClockAndNotWhileDisabled) {
-    AnimationClock::SetDeltaTime(0.1f);
+TEST_F(CharacterRig, UpdateAdvancesByTheFramesGameTimeAndNotWhileDisabled) {
+    TimeSettings settings;
+    settings.fixedFrameTime = 0.1;
+    TimeKeeper clock(settings);
+    clock.SetTimeScale(0.5f);
     animator.SetBool("Run", true);
     manager.RunStarts();
-    for (int i = 0; i < 3; ++i) manager.RunUpdates();
+    for (int i = 0; i < 3; ++i) {
+        clock.BeginFrame();
+        manager.RunUpdates();
+    }
     EXPECT_EQ(animator.State(), AnimatorState::Run);
-    EXPECT_NEAR(animator.StateTime(), 0.3f, 1e-5f);
+    EXPECT_NEAR(animator.StateTime(), 0.15f, 1e-5f);
 
     animator.SetEnabled(false);
     const Quaternion frozen = leftLeg->LocalRotation();
-    for (int i = 0; i < 3; ++i) manager.RunUpdates();
+    for (int i = 0; i < 3; ++i) {
+        clock.BeginFrame();
+        manager.RunUpdates();
+    }
     EXPECT_EQ(leftLeg->LocalRotation(), frozen);
-    AnimationClock::SetDeltaTime(1.0f / 60.0f);
 }
 
 TEST(AnimatorPartialRig, PosesWhateverBonesThereAre) {

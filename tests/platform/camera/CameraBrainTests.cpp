@@ -225,6 +225,16 @@ TEST_F(CameraScene, OffsetInTargetSpaceTurnsWithTheTargetAndLookAtAims) {
     }
 }
 
+TEST_F(CameraScene, TheFrameHookUpdatesLiveBrainsOnly) {
+    VirtualCamera& a = StillCamera("A", {4, 5, 6}, 0, 45, true);
+    CameraBrain& spare = scene.CreateGameObject("Spare Camera").AddComponent<CameraBrain>();
+    spare.SetEnabled(false);
+    CameraBrain::FrameHook().UpdateCameras(0.02f);
+    ExpectPose(brain, a.State());
+    EXPECT_EQ(spare.GetTransform().Position(), Vector3(0, 0, 0));
+    EXPECT_EQ(spare.ActiveCamera(), nullptr);
+}
+
 TEST_F(CameraScene, SteadyStateUpdatesAndBlendsDoNotAllocate) {
     GameObject& runner = scene.CreateGameObject("Runner");
     VirtualCamera& run = scene.CreateGameObject("Run").AddComponent<VirtualCamera>();
