@@ -22,9 +22,10 @@ struct Registry {
     std::vector<Rigidbody*> movingBodies;
 };
 
+// Never destroyed: components of engine objects that outlive static destruction still find it.
 Registry& State() {
-    static Registry registry;
-    return registry;
+    static Registry* registry = new Registry;
+    return *registry;
 }
 
 bool HitsTriggers(QueryTriggerInteraction triggers) {

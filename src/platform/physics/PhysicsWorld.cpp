@@ -387,7 +387,10 @@ void PhysicsWorld::Step(float dt) {
         return d;
     };
     if (moved.size() > 1) {
-        std::stable_sort(moved.begin(), moved.end(), [&](const Rigidbody* a, const Rigidbody* b) { return depth(a) < depth(b); });
+        std::sort(moved.begin(), moved.end(), [&](const Rigidbody* a, const Rigidbody* b) {
+            const int da = depth(a), db = depth(b);
+            return da != db ? da < db : a->listIndex_ < b->listIndex_;
+        });
     }
     for (Rigidbody* b : moved) b->PullPose();
 

@@ -2,6 +2,15 @@
 // The physics of one open scene, on a Bullet dynamics world. Its colliders and bodies register
 // themselves while active; Step() brings the world up to the transforms, simulates one fixed step,
 // writes the dynamic bodies back and then delivers the trigger contacts that began in that step.
+//
+// Trigger contacts: two colliders, at least one a trigger and at least one belonging to a rigid
+// body (dynamic or kinematic), overlapping at the start of a step. A pair not touching at the step
+// before is delivered once, after the step: first to the behaviours of the trigger's object (and of
+// its body's object when that is another one) with the other collider, then the same way to the
+// other side with the trigger. A pair that stays in touch does not fire again. A collider that is
+// disabled, deactivated, destroyed or moved to another world loses its pairs, so touching again
+// fires again. Both colliders must still be active and enabled when their turn comes; a handler
+// may destroy anything.
 #include <cstdint>
 #include <memory>
 #include <vector>
