@@ -93,9 +93,7 @@ Result<void> ContentBuilder::BuildScene(const Json& root) {
             return Failure{error_};
         }
         for (const Json& entry : *objects) {
-            GameObject* object = BuildObject(entry, nullptr, "");
-            if (!object) return Failure{error_};
-            top_.push_back(object);
+            if (!BuildObject(entry, nullptr, "")) return Failure{error_};
         }
     }
     return ReadFieldsAndAttach();
@@ -104,11 +102,11 @@ Result<void> ContentBuilder::BuildScene(const Json& root) {
 Result<GameObject*> ContentBuilder::BuildTemplate(const Json& root, Transform* parent, const std::string& defaultName,
                                                   const std::function<void(GameObject&)>& onObjectsCreated) {
     templateForm_ = true;
+    topParent_ = parent;
     Json named = root;
     if (named.is_object() && !named.contains("name")) named["name"] = defaultName;
     GameObject* object = BuildObject(named, parent, "");
     if (!object) return Failure{error_};
-    top_.push_back(object);
     if (onObjectsCreated) onObjectsCreated(*object);
     Result<void> fields = ReadFieldsAndAttach();
     if (!fields) return Failure{fields.Error()};
@@ -165,11 +163,20 @@ GameObject* ContentBuilder::BuildObject(const Json& entry, Transform* parent, co
         options.parent = parent;
         options.scene = &scene_;
         options.registry = &content_.Registry();
+        // The copy's components join this file's, so everything attaches (and later updates) in file order.
+        std::vector<DeferredComponent> copied;
+        options.deferAttach = &copied;
         object = &CopyHierarchy(*original.Value(), options);
+        for (DeferredComponent& c : copied) {
+            Component* component = c.component.get();
+            pending_.push_back({c.object, component, std::move(c.component), nullptr, {}, c.enabled});
+        }
         if (name) object->SetName(*name);
     } else {
         object = &scene_.CreateGameObject(name ? *name : "GameObject", parent);
     }
+    // Known at once, so a failure further down still finds it to destroy.
+    if (parent == topParent_) top_.push_back(object);
 
     if (const auto it = entry.find("layer"); it != entry.end()) {
         int layer = -1;
@@ -258,6 +265,7 @@ bool ContentBuilder::ReadComponents(const Json& list, GameObject& object, bool i
 Result<void> ContentBuilder::ReadFieldsAndAttach() {
     FieldJsonReader reader(*this, file_);
     for (PendingFields& p : pending_) {
+        if (!p.entry) continue;  // copied from a template with its fields
         ComponentFields fields(*p.component);
         Result<void> read = reader.Read(*p.entry, fields, p.path, {"type", "enabled"});
         if (!read) return read;

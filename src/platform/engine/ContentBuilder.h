@@ -63,6 +63,7 @@ private:
     Scene& scene_;
     std::string file_;
     bool templateForm_ = false;
+    Transform* topParent_ = nullptr;
     std::vector<GameObject*> top_;
     std::vector<PendingFields> pending_;
     std::string error_;

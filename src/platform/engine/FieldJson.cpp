@@ -12,7 +12,7 @@
 #endif
 
 #include "platform/engine/Component.h"
-#include "platform/engine/ContentLog.h"
+#include "platform/engine/Log.h"
 
 namespace Engine {
 
@@ -295,7 +295,7 @@ void FieldJsonReader::Visit(const char* name, RefBase& out) {
             case ReferenceLookup::Outcome::Missing:
                 out.Reset();
                 ++missing_;
-                LogContentError(file_ + ": " + Where() + ": " + found.message + "; the reference stays empty");
+                Log::Error(file_ + ": " + Where() + ": " + found.message + "; the reference stays empty");
                 break;
             case ReferenceLookup::Outcome::Invalid:
                 Fail(found.message);

@@ -6,7 +6,7 @@
 
 #include "platform/engine/ContentBuilder.h"
 #include "platform/engine/ContentDatabase.h"
-#include "platform/engine/ContentLog.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
 
@@ -53,7 +53,7 @@ Result<Scene*> LoadScene(ContentDatabase& content, std::string_view nameOrPath, 
 std::function<bool(const std::string&)> SceneLoadFunction(ContentDatabase& content) {
     return [&content](const std::string& name) {
         Result<Scene*> loaded = LoadScene(content, name, SceneLoadMode::Single);
-        if (!loaded) LogContentError(loaded.Error());
+        if (!loaded) Log::Error(loaded.Error());
         return loaded.Ok();
     };
 }

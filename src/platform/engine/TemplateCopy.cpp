@@ -7,7 +7,7 @@
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/ComponentRegistry.h"
-#include "platform/engine/ContentLog.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/FieldJson.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
@@ -167,8 +167,8 @@ GameObject& CopyHierarchy(GameObject& original, const CopyOptions& options, Obje
         for (const auto& component : source->Components()) {
             std::unique_ptr<Component> made = registry.Create(component->TypeName());
             if (!made) {
-                LogContentError(std::string("copying \"") + source->Name() + "\": component type \"" +
-                                component->TypeName() + "\" is not registered; the copy has none");
+                Log::Error(std::string("copying: component type \"") + component->TypeName() +
+                               "\" is not registered; the copy has none", source);
                 continue;
             }
             map[component.get()] = made.get();
@@ -180,9 +180,14 @@ GameObject& CopyHierarchy(GameObject& original, const CopyOptions& options, Obje
     for (auto& [source, copy] : objects) CopyFields(source->GetTransform(), copy->GetTransform(), map);
     for (PendingComponent& p : pending) CopyFields(*p.source, *p.copy, map);
     for (PendingComponent& p : pending) {
-        Component& attached = p.object->AddComponent(std::move(p.copy));
         const auto* from = dynamic_cast<const Behaviour*>(p.source);
-        if (auto* to = dynamic_cast<Behaviour*>(&attached); from && to) to->SetEnabled(from->Enabled());
+        const int enabled = from ? (from->Enabled() ? 1 : 0) : -1;
+        if (options.deferAttach) {
+            options.deferAttach->push_back({p.object, std::move(p.copy), enabled});
+            continue;
+        }
+        Component& attached = p.object->AddComponent(std::move(p.copy));
+        if (enabled >= 0) static_cast<Behaviour&>(attached).SetEnabled(enabled == 1);
     }
     if (options.placed) root.GetTransform().SetPositionAndRotation(options.position, options.rotation);
     manager.EndBatch();

@@ -4,8 +4,10 @@
 // references that point inside the copied hierarchy are re-pointed into the copy, references to
 // anything outside keep pointing where they did. The copy is built inside a scene-manager batch,
 // so Awake and OnEnable run only once the whole copy exists, parents first.
+#include <memory>
 #include <type_traits>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/engine/GameObject.h"
 
@@ -16,6 +18,14 @@ class Scene;
 
 /// Source object or component -> its copy.
 using ObjectMap = std::unordered_map<const Object*, Object*>;
+
+/// A copied component not attached yet (see CopyOptions::deferAttach).
+struct DeferredComponent {
+    GameObject* object;
+    std::unique_ptr<Component> component;
+    /// For behaviours, the original's switch: -1 not a behaviour, 0 off, 1 on.
+    int enabled;
+};
 
 struct CopyOptions {
     /// Parent of the copy; null makes it a root.
@@ -29,6 +39,9 @@ struct CopyOptions {
     Quaternion rotation = IdentityRotation();
     /// Creates the components; null: ComponentRegistry::Default().
     const ComponentRegistry* registry = nullptr;
+    /// Loaders: the copied components (fields set) are handed over here instead of attached, so the
+    /// loader attaches them in file order. Only inside a batch, before it closes.
+    std::vector<DeferredComponent>* deferAttach = nullptr;
 };
 
 /// Copies `original` and its descendants; fills `map` (when given) with every copied object and

@@ -8,7 +8,8 @@
 #include "ContentTestTypes.h"
 #include "platform/engine/ContentDatabase.h"
 #include "platform/engine/ContentDump.h"
-#include "platform/engine/ContentLog.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Runtime.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/SceneManager.h"
 
@@ -21,20 +22,23 @@ namespace {
 struct ContentFixture : ::testing::Test {
     SceneManager manager;
     std::unique_ptr<ContentDatabase> content;
-    std::vector<std::string> logged;
-    std::function<void(const std::string&)> previousSink;
+    Log::Capture log;
 
     void SetUp() override {
         Events().clear();
         RegisterTestComponents(ComponentRegistry::Default());
-        previousSink = SetContentErrorSink([this](const std::string& line) { logged.push_back(line); });
         Result<std::unique_ptr<ContentDatabase>> opened = ContentDatabase::Open(FixtureContent());
         ASSERT_TRUE(opened) << opened.Error();
         content = std::move(opened.Value());
     }
-    void TearDown() override {
-        content.reset();
-        SetContentErrorSink(std::move(previousSink));
+    void TearDown() override { content.reset(); }
+    /// The error lines logged so far.
+    std::vector<std::string> Errors() const {
+        std::vector<std::string> lines;
+        for (const LogLine& line : log.Lines()) {
+            if (line.level == LogLevel::Error) lines.push_back(line.text);
+        }
+        return lines;
     }
 
     static GameObject& At(Scene& scene, std::string_view path) {
@@ -68,7 +72,7 @@ TEST_F(ContentFixture, SceneLoadsEveryFieldTypeAndReference) {
     ASSERT_TRUE(loaded) << loaded.Error();
     Scene& scene = *loaded.Value();
     EXPECT_EQ(scene.Name(), "Arena");
-    EXPECT_TRUE(logged.empty()) << logged.front();
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
 
     GameObject& player = At(scene, "Player");
     EXPECT_EQ(player.Layer(), 8);
@@ -142,6 +146,7 @@ TEST_F(ContentFixture, MissingReferenceLogsAndTheLoadGoesOn) {
     ASSERT_EQ(m.Effects.size(), 1u);
     EXPECT_EQ(m.Effects[0].Get(), &TemplateRoot("Effect"));
 
+    const std::vector<std::string> logged = Errors();
     ASSERT_EQ(logged.size(), 2u);
     EXPECT_THAT(logged[0], HasSubstr("scenes/MissingRef.json: /Hero/Mover/Target: no object \"Ghost\""));
     EXPECT_THAT(logged[1], HasSubstr("scenes/MissingRef.json: /Hero/Mover/Partner: no template \"Nope\""));
@@ -177,7 +182,7 @@ TEST_F(ContentFixture, RecordLoadsFromGameJsonWithTemplateReferences) {
 TEST_F(ContentFixture, IndexNamesScenesTemplatesAndBootScene) {
     EXPECT_EQ(content->BootScene(), "Arena");
     EXPECT_EQ(content->SceneNames(), (std::vector<std::string>{"Arena", "MissingRef"}));
-    EXPECT_EQ(content->TemplateNames(), (std::vector<std::string>{"Character", "Door", "Effect", "Squad"}));
+    EXPECT_EQ(content->TemplateNames(), (std::vector<std::string>{"Character", "Door", "Effect", "Ping", "Pong", "Squad"}));
     EXPECT_EQ(content->LayerIndex("Obstacle"), 9);
     EXPECT_EQ(content->LayerIndex(""), -1);
     Result<std::unique_ptr<ContentDatabase>> none = ContentDatabase::Open(FixtureContent() + "/no-such-dir");
@@ -232,7 +237,23 @@ TEST_F(ContentFixture, RoundTripLoadDumpLoadGivesTheSameScene) {
     EXPECT_EQ(m.Effects[1].Get(), &TemplateRoot("Door").GetTransform().Find("Panel")->GetGameObject());
     EXPECT_EQ(At(scene, "Runner").GetComponent<Mover>()->Anchor.Get(), &At(scene, "Runner/Head/Hat").GetTransform());
     EXPECT_FALSE(At(scene, "Runner/Head/Hat").ActiveSelf());
-    EXPECT_TRUE(logged.empty());
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(ContentFixture, TemplateDumpWritesPathsFromItsRoot) {
+    const Json dumped = DumpObject(TemplateRoot("Character"), content.get());
+    const Json& mover = dumped["components"][0];
+    EXPECT_EQ(dumped["name"], "Character");
+    EXPECT_EQ(mover["Target"], "Head");
+    EXPECT_EQ(mover["Partner"], "Head:Mover");
+    EXPECT_EQ(mover["Anchor"], "Head/Hat:Transform");
+    EXPECT_EQ(mover["Effects"], Json::parse(R"([{"template": "Effect"}])"));
+    EXPECT_EQ(mover["Mode"], "Idle");
+    EXPECT_EQ(mover["Ease"]["Keys"][0], Json::parse(R"({"time": 0, "value": 0, "inTangent": 0, "outTangent": 1})"));
+    const Json& head = dumped["children"][0];
+    EXPECT_EQ(head["components"][0]["Partner"], ".:Mover");
+    EXPECT_EQ(head["children"][0]["active"], false);
+    EXPECT_EQ(head["transform"]["scale"], Json::parse("[2, 2, 2]"));
 }
 
 TEST_F(ContentFixture, AssetFieldsGoThroughTheResolver) {
@@ -274,6 +295,7 @@ TEST_F(ContentFixture, FailedLoadLeavesTheOpenSceneAlone) {
     // The runtime's entry reports the failure as an error line and returns false.
     auto load = SceneLoadFunction(*content);
     EXPECT_FALSE(load("NoSuchScene"));
+    const std::vector<std::string> logged = Errors();
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_THAT(logged[0], HasSubstr("no scene named \"NoSuchScene\""));
     EXPECT_TRUE(load("MissingRef"));
@@ -281,11 +303,34 @@ TEST_F(ContentFixture, FailedLoadLeavesTheOpenSceneAlone) {
     EXPECT_EQ(manager.Scenes().front()->Name(), "MissingRef");
 }
 
+TEST(RuntimeSceneLoad, EndOfFrameLoadOpensTheContentScene) {
+    RegisterTestComponents(ComponentRegistry::Default());
+    Events().clear();
+    Runtime runtime;
+    Result<std::unique_ptr<ContentDatabase>> opened = ContentDatabase::Open(FixtureContent());
+    ASSERT_TRUE(opened) << opened.Error();
+    std::unique_ptr<ContentDatabase> content = std::move(opened.Value());
+    runtime.SetSceneLoader(SceneLoadFunction(*content));
+
+    runtime.RequestSceneLoad(content->BootScene());
+    runtime.Tick();
+    ASSERT_EQ(runtime.Scenes().Scenes().size(), 1u);
+    EXPECT_EQ(runtime.Scenes().Scenes().front()->Name(), "Arena");
+    Events().clear();
+    runtime.Tick();
+    // Started and updated: the player and the runner copy (with its head); not the disabled head,
+    // the inactive objects or the templates.
+    EXPECT_EQ(Events(), (std::vector<std::string>{"Player.Update", "Runner.Update", "Head.Update"}));
+    content.reset();
+}
+
 TEST(ShippedContent, BootSceneAndTuningRead) {
     SceneManager manager;
     Result<std::unique_ptr<ContentDatabase>> opened = ContentDatabase::Open(ContentDatabase::DefaultDirectory());
     ASSERT_TRUE(opened) << opened.Error();
     ContentDatabase& content = *opened.Value();
+    Result<void> templates = content.LoadAllTemplates();
+    ASSERT_TRUE(templates) << templates.Error();
     Result<Scene*> boot = LoadScene(content, content.BootScene());
     ASSERT_TRUE(boot) << boot.Error();
     Result<Json> tuning = content.ReadJsonFile(content.Directory() / content.TuningFile());
@@ -371,6 +416,9 @@ const BadContent kBadContent[] = {
     {"BadFieldInsideTemplate", "scenes/Bad.json", R"({"objects": [{"instance": "T", "name": "A"}]})",
      "prefabs/T.json: /T/Head/Mover/Count: expected an integer, got 2.5", "prefabs/T.json",
      R"({"children": [{"name": "Head", "components": [{"type": "Mover", "Count": 2.5}]}]})"},
+    {"UnknownComponentInsideTemplate", "scenes/Bad.json", R"({"objects": [{"instance": "T"}]})",
+     "prefabs/T.json: /T/Head/components/0: unknown component type \"Nope\"", "prefabs/T.json",
+     R"({"children": [{"name": "Head", "components": [{"type": "Nope"}]}]})"},
     {"TemplateContainingItself", "scenes/Bad.json", R"({"objects": [{"instance": "Loop"}]})",
      "prefabs/Loop.json: /Loop/Inner/instance: template \"Loop\" would contain a copy of itself", "prefabs/Loop.json",
      R"({"children": [{"instance": "Loop", "name": "Inner"}]})"},
@@ -408,6 +456,15 @@ TEST_P(BadContentTest, GivesOneMessageNamingFilePathAndField) {
             Result<Scene*> loaded = LoadScene(*opened.Value(), fs::path(c.file).stem().string());
             ASSERT_FALSE(loaded);
             message = loaded.Error();
+            // Nothing of a template that failed stays in the store.
+            if (const Scene* store = opened.Value()->TemplateStore()) {
+                for (const auto& object : store->Objects()) {
+                    const Transform* parent = object->GetTransform().Parent();
+                    if (parent && !parent->Parent()) {
+                        EXPECT_NE(opened.Value()->TemplateOf(*object), "") << object->Name();
+                    }
+                }
+            }
         } else {
             Tuning tuning;
             Result<void> loaded = opened.Value()->LoadRecord(c.file, "StaticData", tuning);

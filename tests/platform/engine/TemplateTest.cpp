@@ -3,7 +3,7 @@
 
 #include "ContentTestTypes.h"
 #include "platform/engine/ContentDatabase.h"
-#include "platform/engine/ContentLog.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TemplateCopy.h"
 
@@ -17,20 +17,23 @@ struct TemplateFixture : ::testing::Test {
     SceneManager manager;
     Scene& scene = manager.CreateScene("Level");
     std::unique_ptr<ContentDatabase> content;
-    std::vector<std::string> logged;
-    std::function<void(const std::string&)> previousSink;
+    Log::Capture log;
 
     void SetUp() override {
         RegisterTestComponents(ComponentRegistry::Default());
-        previousSink = SetContentErrorSink([this](const std::string& line) { logged.push_back(line); });
         Result<std::unique_ptr<ContentDatabase>> opened = ContentDatabase::Open(FixtureContent());
         ASSERT_TRUE(opened) << opened.Error();
         content = std::move(opened.Value());
         Events().clear();
     }
-    void TearDown() override {
-        content.reset();
-        SetContentErrorSink(std::move(previousSink));
+    void TearDown() override { content.reset(); }
+    /// The error lines logged so far.
+    std::vector<std::string> Errors() const {
+        std::vector<std::string> lines;
+        for (const LogLine& line : log.Lines()) {
+            if (line.level == LogLevel::Error) lines.push_back(line.text);
+        }
+        return lines;
     }
     GameObject& Template(std::string_view name) {
         Result<GameObject*> root = content->Template(name);
@@ -91,6 +94,17 @@ TEST_F(TemplateFixture, TemplateHoldingAnotherTemplateCopiesAsOneHierarchy) {
     ExpectNear(lead.GetTransform().LocalPosition(), {2, 0, 0});
     EXPECT_EQ(content->TemplateOf(Child(Template("Squad"), "Lead/Head")), "Squad");
     EXPECT_EQ(content->TemplateOf(lead), "");
+}
+
+TEST_F(TemplateFixture, TemplatesMayReferenceEachOther) {
+    GameObject& ping = Template("Ping");
+    GameObject& pong = Template("Pong");
+    EXPECT_EQ(ping.GetComponent<Mover>()->Target.Get(), &pong);
+    EXPECT_EQ(pong.GetComponent<Mover>()->Target.Get(), &ping);
+    EXPECT_EQ(pong.GetComponent<Mover>()->Partner.Get(), ping.GetComponent<Mover>());
+    EXPECT_TRUE(Errors().empty());
+    Result<void> all = content->LoadAllTemplates();
+    EXPECT_TRUE(all) << all.Error();
 }
 
 TEST_F(TemplateFixture, CopyOfALiveObjectKeepsReferencesToTheRestOfTheScene) {
@@ -187,9 +201,10 @@ TEST_F(TemplateFixture, UnregisteredComponentIsLeftOutWithAnErrorLine) {
     EXPECT_EQ(copy.GetComponent<Unlisted>(), nullptr);
     ASSERT_NE(copy.GetComponent<Marker>(), nullptr);
     EXPECT_FLOAT_EQ(copy.GetComponent<Marker>()->Size, 4);
+    const std::vector<std::string> logged = Errors();
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_THAT(logged[0], HasSubstr("\"Unlisted\" is not registered"));
-    EXPECT_THAT(logged[0], HasSubstr("\"Odd\""));
+    EXPECT_THAT(logged[0], HasSubstr("(Odd)"));
 }
 
 TEST_F(TemplateFixture, AssetFieldsAreSharedByTheCopy) {
