@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/engine/Runtime.h"
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
+
+using namespace Engine;
+
+namespace {
+
+TEST(InputScript, ReadsEventsSkippingCommentsAndBlankLines) {
+    const InputScript script = ParseInputScript(
+        "# a tap and a drag\n"
+        "\n"
+        "0     down 0.5 0.5\n"
+        "  0.25\tup   0.5 0.5   # lifted\n"
+        "1.5 move 1 0\r\n"
+        "2 down 0 1",
+        "taps.txt");
+    ASSERT_TRUE(script.Ok()) << script.error;
+    ASSERT_EQ(script.events.size(), 4u);
+    EXPECT_EQ(script.events[1].seconds, 0.25);
+    EXPECT_EQ(script.events[1].action, PointerAction::Up);
+    EXPECT_EQ(script.events[1].line, 4);
+    EXPECT_EQ(script.events[2].action, PointerAction::Move);
+    EXPECT_EQ(script.events[2].x, 1.0f);
+    EXPECT_EQ(script.events[3].y, 1.0f);
+}
+
+TEST(InputScript, ABadLineIsAnErrorNamingTheLineAndItsText) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"0 down 0.5 0.5\n0.5 tap 0.5 0.5\n",
+         "taps.txt line 2: unknown action \"tap\" (expected down, move or up): 0.5 tap 0.5 0.5"},
+        {"0.5 down 0.5\n", "taps.txt line 1: expected SECONDS down|move|up X Y: 0.5 down 0.5"},
+        {"\n\n0.5 down 0.5 0.5 0.5\n", "taps.txt line 3: expected SECONDS down|move|up X Y: 0.5 down 0.5 0.5 0.5"},
+        {"soon down 0.5 0.5", "taps.txt line 1: bad time \"soon\" (seconds, 0 or more): soon down 0.5 0.5"},
+        {"-1 down 0.5 0.5", "taps.txt line 1: bad time \"-1\" (seconds, 0 or more): -1 down 0.5 0.5"},
+        {"inf down 0.5 0.5", "taps.txt line 1: bad time \"inf\" (seconds, 0 or more): inf down 0.5 0.5"},
+        {"1 up 1.5 0.5 # off the edge",
+         "taps.txt line 1: bad X \"1.5\" (a fraction of the screen in [0, 1]): 1 up 1.5 0.5 # off the edge"},
+        {"1 up 0.5 -0.1", "taps.txt line 1: bad Y \"-0.1\" (a fraction of the screen in [0, 1]): 1 up 0.5 -0.1"},
+        {"1 up 0.5 0.5x", "taps.txt line 1: bad Y \"0.5x\" (a fraction of the screen in [0, 1]): 1 up 0.5 0.5x"},
+    };
+    for (const Case& c : cases) {
+        const InputScript script = ParseInputScript(c.text, "taps.txt");
+        EXPECT_FALSE(script.Ok()) << c.text;
+        EXPECT_EQ(script.error, c.error);
+        EXPECT_TRUE(script.events.empty());
+    }
+}
+
+TEST(InputScript, AMissingFileIsAnError) {
+    const InputScript script = LoadInputScript("/nonexistent/taps.txt");
+    EXPECT_EQ(script.error, "cannot read input script /nonexistent/taps.txt");
+}
+
+TEST(InputScript, LoadsAFile) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "pellwick-taps.txt";
+    {
+        std::ofstream out(file);
+        out << "0.5 down 0.5 0.5\n0.5 up 0.5 zero\n";
+    }
+    const InputScript script = LoadInputScript(file);
+    EXPECT_EQ(script.error, "pellwick-taps.txt line 2: bad Y \"zero\" (a fraction of the screen in [0, 1]): 0.5 up 0.5 zero");
+    std::filesystem::remove(file);
+}
+
+/// What the pointer did in each frame of a scripted run.
+struct FrameRecord {
+    std::uint64_t frame;
+    bool pressed, held, released;
+    Vector2 position;
+};
+
+std::vector<FrameRecord> Play(const char* text, int frames) {
+    const InputScript script = ParseInputScript(text, "test");
+    EXPECT_TRUE(script.Ok()) << script.error;
+    RuntimeSettings settings;  // headless, 1/60 s frames
+    Runtime runtime(settings);
+    Input input;
+    ScriptedInput source(script.events);
+    input.SetSource(&source);
+    runtime.SetInputHook(&input);
+    std::vector<FrameRecord> records;
+    for (int i = 0; i < frames; ++i) {
+        runtime.Tick();
+        const PointerState& p = input.Pointer();
+        if (p.pressed || p.released || p.delta != Vector2(0, 0)) {
+            records.push_back({Time::FrameCount(), p.pressed, p.held, p.released, p.position});
+        }
+    }
+    EXPECT_TRUE(source.Finished());
+    return records;
+}
+
+TEST(ScriptedInput, EventsApplyInTheFirstFrameWhoseGameTimeHasReachedThem) {
+    // 0.5 s is frame 31 (game time 30/60 s); 0.51 s falls between frames 31 and 32.
+    const auto records = Play("0.5 down 0 0\n0.51 move 1 1\n1 up 1 1\n", 70);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].frame, 31u);
+    EXPECT_TRUE(records[0].pressed);
+    EXPECT_EQ(records[0].position, Vector2(0, 960));  // top left of a 540 x 960 screen, y up
+    EXPECT_EQ(records[1].frame, 32u);
+    EXPECT_EQ(records[1].position, Vector2(540, 0));
+    EXPECT_TRUE(records[1].held);
+    EXPECT_EQ(records[2].frame, 61u);
+    EXPECT_TRUE(records[2].released);
+}
+
+TEST(ScriptedInput, ADownAndUpDueInOneFrameStillPressAndRelease) {
+    const auto records = Play("0.101 down 0.5 0.5\n0.11 up 0.5 0.5\n", 20);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].frame, 8u);  // 7/60 s is the first frame time past both
+    EXPECT_TRUE(records[0].pressed);
+    EXPECT_TRUE(records[0].released);
+    EXPECT_FALSE(records[0].held);
+}
+
+TEST(ScriptedInput, ALineWithAnEarlierTimeWaitsForTheLinesBeforeIt) {
+    const auto records = Play("0.5 down 0.5 0.5\n0.1 up 0.5 0.5\n", 40);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].frame, 31u);
+    EXPECT_TRUE(records[0].pressed && records[0].released);
+}
+
+}  // namespace
