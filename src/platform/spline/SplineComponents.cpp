@@ -1,6 +1,7 @@
 #include "platform/spline/SplineComponents.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
 
 namespace Engine {
 
@@ -27,6 +28,8 @@ void SplineFollower::Start() {
         Place(sample);
     }
 }
+
+void SplineFollower::Update() { Advance(Time::DeltaTime()); }
 
 void SplineFollower::Advance(float deltaSeconds) {
     SplineComputer* spline = Spline.Get();

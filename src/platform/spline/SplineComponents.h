@@ -68,6 +68,7 @@ public:
 
 protected:
     void Start() override;
+    void Update() override;
 
 private:
     void Place(const SplineSample& sample);
