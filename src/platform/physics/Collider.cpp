@@ -41,6 +41,8 @@ Rigidbody* Collider::AttachedRigidbody() const {
     return nullptr;
 }
 
+std::string Collider::ToString() const { return GetGameObject().Name() + " (" + TypeName() + ")"; }
+
 void Collider::DescribeFields(FieldVisitor& visitor) {
     visitor("Center", center_);
     visitor("IsTrigger", isTrigger_);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
@@ -52,6 +53,8 @@ public:
     /// The rigid body this collider belongs to: the nearest one on its object or an ancestor whose
     /// object is active; null for a static collider.
     Rigidbody* AttachedRigidbody() const;
+    /// Text form for logs: the object's name and the collider type, "Floor (BoxCollider)".
+    std::string ToString() const;
     /// The world the collider is registered in (while active and enabled), else null.
     PhysicsWorld* World() const { return world_; }
 

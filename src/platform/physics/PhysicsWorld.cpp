@@ -8,6 +8,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/TriggerExitReceiver.h"
 
 namespace Engine {
 
@@ -132,6 +133,8 @@ PhysicsWorld::PhysicsWorld(const Scene& scene) : scene_(scene.Slot()), bt_(std::
     contacts_.reserve(64);
     scratchPairs_.reserve(64);
     enters_.reserve(32);
+    exits_.reserve(32);
+    exitsRunning_.reserve(32);
     receivers_.reserve(16);
     scratchBehaviours_.reserve(16);
 }
@@ -395,7 +398,8 @@ void PhysicsWorld::Step(float dt) {
     for (Rigidbody* b : moved) b->PullPose();
 
     CollectContacts();
-    DispatchEnters();
+    Dispatch(exits_, false);
+    Dispatch(enters_, true);
 }
 
 // Trigger contacts
@@ -434,60 +438,82 @@ void PhysicsWorld::CollectContacts() {
     std::sort(scratchPairs_.begin(), scratchPairs_.end());
     scratchPairs_.erase(std::unique(scratchPairs_.begin(), scratchPairs_.end()), scratchPairs_.end());
 
-    // New pairs are the ones not touching at the previous step.
+    // New pairs are the ones not touching at the previous step; ended ones the reverse.
     enters_.clear();
+    auto triggerFirst = [](const ContactPair& pair, std::vector<PendingEvent>& out) {
+        if (pair.a->IsTrigger() || !pair.b->IsTrigger()) {
+            out.push_back({Ref<Collider>(pair.a), Ref<Collider>(pair.b), false});
+        } else {
+            out.push_back({Ref<Collider>(pair.b), Ref<Collider>(pair.a), false});
+        }
+    };
     auto previous = contacts_.begin();
     for (const ContactPair& pair : scratchPairs_) {
-        while (previous != contacts_.end() && *previous < pair) ++previous;
-        if (previous != contacts_.end() && *previous == pair) continue;
-        // The trigger's own side hears first.
-        if (pair.a->IsTrigger() || !pair.b->IsTrigger()) {
-            enters_.push_back({Ref<Collider>(pair.a), Ref<Collider>(pair.b)});
-        } else {
-            enters_.push_back({Ref<Collider>(pair.b), Ref<Collider>(pair.a)});
+        while (previous != contacts_.end() && *previous < pair) triggerFirst(*previous++, exits_);
+        if (previous != contacts_.end() && *previous == pair) {
+            ++previous;
+            continue;
         }
+        triggerFirst(pair, enters_);
     }
+    while (previous != contacts_.end()) triggerFirst(*previous++, exits_);
     contacts_.swap(scratchPairs_);
 }
 
 void PhysicsWorld::ForgetContacts(const Collider& collider) {
-    std::erase_if(contacts_, [&collider](const ContactPair& p) { return p.a == &collider || p.b == &collider; });
+    // The side that stays hears of the end after the next step.
+    std::erase_if(contacts_, [this, &collider](const ContactPair& p) {
+        if (p.a != &collider && p.b != &collider) return false;
+        Collider* stays = p.a == &collider ? p.b : p.a;
+        exits_.push_back({Ref<Collider>(stays), Ref<Collider>(const_cast<Collider*>(&collider)), true});
+        return true;
+    });
 }
 
-void PhysicsWorld::DispatchEnters() {
+void PhysicsWorld::Dispatch(std::vector<PendingEvent>& events, bool enter) {
     // Handlers may disable, destroy or create colliders and behaviours; everything is re-checked
-    // through weak references before each delivery, and a pair whose collider went out is dropped.
-    for (std::size_t i = 0; i < enters_.size(); ++i) {
-        const Ref<Collider> first = enters_[i].a;
-        const Ref<Collider> second = enters_[i].b;
-        auto live = [&] {
-            return first && second && first->IsActiveAndEnabled() && second->IsActiveAndEnabled();
+    // through weak references before each delivery. An enter whose collider went out is dropped;
+    // an exit needs only the hearing side to be live and the other to exist.
+    std::vector<PendingEvent>& running = enter ? events : exitsRunning_;
+    if (!enter) running.swap(events);  // exits queued by these handlers wait for the next step
+    for (std::size_t i = 0; i < running.size(); ++i) {
+        const Ref<Collider> first = running[i].a;
+        const Ref<Collider> second = running[i].b;
+        const bool oneSided = running[i].oneSided;
+        auto hears = [&](const Ref<Collider>& side, const Ref<Collider>& other) {
+            if (!side || !other || !side->IsActiveAndEnabled()) return false;
+            return !enter || other->IsActiveAndEnabled();
         };
-        if (!live()) continue;
-        Deliver(*first, *second);
-        if (!live()) continue;
-        Deliver(*second, *first);
+        if (hears(first, second)) Deliver(*first, *second, enter);
+        if (!oneSided && hears(second, first)) Deliver(*second, *first, enter);
     }
-    enters_.clear();
+    running.clear();
 }
 
-void PhysicsWorld::Deliver(Collider& side, Collider& other) {
+void PhysicsWorld::Deliver(Collider& side, Collider& other, bool enter) {
     scratchBehaviours_.clear();
     GameObject& object = side.GetGameObject();
     object.GetComponents<Behaviour>(scratchBehaviours_);
     // Behaviours on the body's object hear about its parts too.
-    if (Rigidbody* body = side.body_; body && &body->GetGameObject() != &object) {
+    if (Rigidbody* body = side.AttachedRigidbody(); body && &body->GetGameObject() != &object) {
         body->GetGameObject().GetComponents<Behaviour>(scratchBehaviours_);
     }
     receivers_.clear();
-    for (Behaviour* b : scratchBehaviours_) receivers_.emplace_back(b);
+    for (Behaviour* b : scratchBehaviours_) {
+        if (enter || dynamic_cast<TriggerExitReceiver*>(b)) receivers_.emplace_back(b);
+    }
     const Ref<Collider> otherRef(other);
     const Ref<Collider> sideRef(side);
     for (const Ref<Behaviour>& receiver : receivers_) {
         Behaviour* behaviour = receiver.Get();
         Collider* o = otherRef.Get();
         if (!o || !sideRef) break;
-        if (behaviour) behaviour->SendTriggerEnter(*o);
+        if (!behaviour) continue;
+        if (enter) {
+            behaviour->SendTriggerEnter(*o);
+        } else if (behaviour->IsActiveAndEnabled()) {
+            dynamic_cast<TriggerExitReceiver*>(behaviour)->OnTriggerExit(*o);
+        }
     }
 }
 

@@ -84,9 +84,10 @@ private:
         }
         friend bool operator==(const ContactPair& l, const ContactPair& r) { return l.idA == r.idA && l.idB == r.idB; }
     };
-    struct PendingEnter {
-        Ref<Collider> a;
+    struct PendingEvent {
+        Ref<Collider> a;  ///< hears first
         Ref<Collider> b;
+        bool oneSided;    ///< only `a` hears (b left the world)
     };
 
     void SyncCollider(Collider& collider);
@@ -98,8 +99,8 @@ private:
     void RemoveBodyFromBullet(Rigidbody& body);
     void ForgetContacts(const Collider& collider);
     void CollectContacts();
-    void DispatchEnters();
-    void Deliver(Collider& side, Collider& other);
+    void Dispatch(std::vector<PendingEvent>& events, bool enter);
+    void Deliver(Collider& side, Collider& other, bool enter);
 
     std::shared_ptr<ObjectSlot> scene_;
     std::unique_ptr<Bullet> bt_;
@@ -107,7 +108,9 @@ private:
     std::vector<Rigidbody*> bodies_;
     std::vector<ContactPair> contacts_;      ///< touching at the last step, sorted
     std::vector<ContactPair> scratchPairs_;  ///< this step's pairs while collecting
-    std::vector<PendingEnter> enters_;
+    std::vector<PendingEvent> enters_;
+    std::vector<PendingEvent> exits_;        ///< ended since the last dispatch
+    std::vector<PendingEvent> exitsRunning_;
     std::vector<Rigidbody*> scratchBodies_;
     std::vector<Behaviour*> scratchBehaviours_;
     std::vector<Ref<Behaviour>> receivers_;

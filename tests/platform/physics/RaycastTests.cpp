@@ -42,6 +42,7 @@ TEST_F(Raycasts, MaxDistanceIsHonouredAndTheHitIsExact) {
     EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
     EXPECT_FALSE(hit.rigidbody);
     EXPECT_EQ(hit.GetTransform(), &hit.collider->GetTransform());
+    EXPECT_EQ(hit.collider->ToString(), "wall (BoxCollider)");
     // A ray pointing away, and one with no direction, hit nothing.
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, -1}, hit));
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}, hit));

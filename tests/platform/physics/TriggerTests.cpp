@@ -1,4 +1,5 @@
 #include "PhysicsFixture.h"
+#include "platform/physics/TriggerExitReceiver.h"
 
 namespace PhysicsTests {
 namespace {
@@ -150,6 +151,52 @@ TEST_F(Triggers, DisablingTheTriggerInItsHandlerStopsTheOtherSidesEvent) {
     EXPECT_TRUE(runnerLog.entered.empty());
     Step(3);
     EXPECT_EQ(gateLog.entered.size(), 1u);
+}
+
+// A feet sensor: keeps the colliders it touches.
+class TouchList : public Behaviour, public TriggerExitReceiver {
+    ENGINE_COMPONENT(TouchList)
+public:
+    std::vector<std::string> touching;
+    int exits = 0;
+    void OnTriggerExit(Collider& other) override {
+        ++exits;
+        std::erase(touching, other.GetGameObject().Name());
+    }
+
+protected:
+    void OnTriggerEnter(Collider& other) override { touching.push_back(other.GetGameObject().Name()); }
+};
+
+TEST_F(Triggers, ExitsReachReceiversWhenTouchingEnds) {
+    auto& gateList = gate.GetGameObject().AddComponent<TouchList>();
+    auto& runnerList = runner.AddComponent<TouchList>();
+    MoveRunner(5);
+    EXPECT_EQ(gateList.touching, std::vector<std::string>{"runner"});
+    MoveRunner(5.2f);
+    EXPECT_EQ(gateList.exits, 0);
+    MoveRunner(9);  // separated: both sides hear
+    EXPECT_TRUE(gateList.touching.empty());
+    EXPECT_EQ(gateList.exits, 1);
+    EXPECT_EQ(runnerList.exits, 1);
+    EXPECT_EQ(gateLog.entered.size(), 1u);  // plain behaviours see only the enter
+
+    // Leaving by deactivation: the side that stays hears after the next step.
+    MoveRunner(5);
+    runner.SetActive(false);
+    EXPECT_EQ(gateList.exits, 1);
+    Step();
+    EXPECT_EQ(gateList.exits, 2);
+    EXPECT_EQ(runnerList.exits, 1);
+    EXPECT_TRUE(gateList.touching.empty());
+
+    // Leaving by destruction: nothing to hand over, so nothing is said and nothing breaks.
+    runner.SetActive(true);
+    MoveRunner(5);
+    EXPECT_EQ(gateList.touching.size(), 1u);
+    manager.DestroyImmediate(runner);
+    Step();
+    EXPECT_EQ(gateList.exits, 2);
 }
 
 }  // namespace
