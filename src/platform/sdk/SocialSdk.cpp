@@ -1,0 +1,50 @@
+#include "platform/sdk/SocialSdk.h"
+
+#include <string>
+
+#include "platform/engine/Log.h"
+
+namespace Engine::Sdk {
+
+namespace {
+struct SocialState {
+    bool available = true;
+    bool initialized = false;
+};
+SocialState& State() {
+    static SocialState state;
+    return state;
+}
+}  // namespace
+
+void SocialSdk::Init(const std::function<void()>& onInitComplete, const std::function<void(bool)>& onHideUnity) {
+    (void)onHideUnity;
+    SocialState& s = State();
+    if (!s.available) {
+        Log::Warning("Social SDK: not available, app events are dropped");
+        return;
+    }
+    if (!s.initialized) Log::Info("Social SDK: initialised");
+    s.initialized = true;
+    if (onInitComplete) onInitComplete();
+}
+
+bool SocialSdk::IsInitialized() { return State().initialized; }
+
+void SocialSdk::LogAppEvent(std::string_view name, std::optional<float> valueToSum, const EventJson* parameters) {
+    if (!State().initialized) {
+        Log::Warning("Social SDK: app event before initialisation: " + std::string(name));
+        return;
+    }
+    EventJson fields = EventJson::object();
+    fields["name"] = name;
+    if (valueToSum) fields["valueToSum"] = *valueToSum;
+    if (parameters) fields["parameters"] = *parameters;
+    EventLog::Write("social", "appEvent", fields);
+}
+
+void SocialSdk::SetAvailable(bool available) { State().available = available; }
+
+void SocialSdk::Reset() { State() = SocialState{}; }
+
+}  // namespace Engine::Sdk
