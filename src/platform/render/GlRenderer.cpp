@@ -647,11 +647,20 @@ struct GlRenderer::Impl {
                 const std::uint32_t color = PackColor(l.color);
                 Matrix4x4 m = t.LocalToWorldMatrix();
                 if (l.faceCamera) m = TRS(t.Position(), camRot, t.LossyScale());
-                for (const LabelQuad& q : labelQuads) {
-                    const Vector3 c[4] = {TransformPoint(m, {q.min.x, q.min.y, 0}), TransformPoint(m, {q.max.x, q.min.y, 0}),
-                                          TransformPoint(m, {q.max.x, q.max.y, 0}), TransformPoint(m, {q.min.x, q.max.y, 0})};
-                    PushQuad(font->Atlas().get(), font->Atlas(), c, q.uvMin, q.uvMax, color);
+                const auto push = [&](Vector2 offset, std::uint32_t packed) {
+                    for (const LabelQuad& q : labelQuads) {
+                        const Vector2 a = q.min + offset, b = q.max + offset;
+                        const Vector3 c[4] = {TransformPoint(m, {a.x, a.y, 0}), TransformPoint(m, {b.x, a.y, 0}),
+                                              TransformPoint(m, {b.x, b.y, 0}), TransformPoint(m, {a.x, b.y, 0})};
+                        PushQuad(font->Atlas().get(), font->Atlas(), c, q.uvMin, q.uvMax, packed);
+                    }
+                };
+                if (l.shadowColor.a > 0.0f) {
+                    Color shadow = l.shadowColor;
+                    shadow.a *= l.color.a;
+                    push(l.shadowOffset * l.fontSize, PackColor(shadow));
                 }
+                push(Vector2(0), color);
             } else {
                 const auto& p = *static_cast<ParticleBurst*>(item.component);
                 const Vector3 scale = p.GetTransform().LossyScale();
@@ -845,6 +854,8 @@ Result<void> GlRenderer::WriteScreenshot(const std::string& path) {
     if (!ReadLastFrame(rgba, w, h)) return Failure{"cannot write " + path + ": no frame has been rendered yet"};
     return WritePng(path, w, h, rgba, false);
 }
+
+void GlRenderer::WaitForGpu() { glFinish(); }
 
 std::size_t GlRenderer::CachedMeshCount() const { return impl_->meshes.size(); }
 std::size_t GlRenderer::CachedTextureCount() const { return impl_->textures.size(); }

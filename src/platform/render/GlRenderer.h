@@ -25,6 +25,8 @@ public:
 
     /// The last frame's pixels: RGBA, top row first, alpha forced to opaque. False before the first frame.
     bool ReadLastFrame(std::vector<std::uint8_t>& rgba, int& width, int& height);
+    /// Blocks until the GPU has finished every frame submitted (benchmarks, readbacks).
+    void WaitForGpu();
     /// GPU meshes and textures currently held.
     std::size_t CachedMeshCount() const;
     std::size_t CachedTextureCount() const;

@@ -8,12 +8,12 @@ namespace Engine {
 /// Sky, ambient light and fog of the scene; an Environment component sets them from content.
 struct RenderSettings {
     /// Sky gradient: straight up, at the horizon, straight down.
-    Color skyTop{0.33f, 0.62f, 0.98f, 1};
-    Color skyHorizon{0.80f, 0.91f, 1.0f, 1};
-    Color skyBottom{0.93f, 0.95f, 1.0f, 1};
+    Color skyTop{0.22f, 0.50f, 0.96f, 1};
+    Color skyHorizon{0.72f, 0.86f, 1.0f, 1};
+    Color skyBottom{0.90f, 0.94f, 1.0f, 1};
     /// Ambient light from above and from below (blended by the surface's facing).
-    Color ambientSky{0.60f, 0.66f, 0.78f, 1};
-    Color ambientGround{0.45f, 0.40f, 0.38f, 1};
+    Color ambientSky{0.46f, 0.50f, 0.58f, 1};
+    Color ambientGround{0.30f, 0.28f, 0.27f, 1};
     /// Fog towards the sky colour between these distances from the camera, world units.
     bool fog = true;
     float fogStart = 40.0f;
@@ -22,7 +22,7 @@ struct RenderSettings {
     /// forward axis, colour and intensity.
     Vector3 lightRotation{50, -30, 0};
     Color lightColor{1.0f, 0.97f, 0.92f, 1};
-    float lightIntensity = 1.0f;
+    float lightIntensity = 0.75f;
 
     void DescribeFields(FieldVisitor& v);
 
@@ -35,7 +35,7 @@ class Light final : public Component {
     ENGINE_COMPONENT(Light)
 public:
     Color color{1.0f, 0.97f, 0.92f, 1};
-    float intensity = 1.0f;
+    float intensity = 0.75f;
 
     /// The direction light travels in, world space (unit).
     Vector3 Direction() const;

@@ -73,6 +73,8 @@ void TextLabel3D::DescribeFields(FieldVisitor& v) {
     v("bold", bold);
     v("faceCamera", faceCamera);
     v("font", font);
+    v("shadowColor", shadowColor);
+    v("shadowOffset", shadowOffset);
 }
 
 void TextLabel3D::OnActivated() { RenderWorld::Add(RenderWorld::Get().labels, this); }

@@ -42,6 +42,10 @@ public:
     bool faceCamera = false;
     /// A specific font; null uses the default (DejaVu Sans, bold or regular).
     FontPtr font;
+    /// A copy of the text drawn behind it, offset by `shadowOffset` (in font sizes), for reading on
+    /// bright backgrounds; alpha 0 turns it off. Its alpha is multiplied by the text's.
+    Color shadowColor{0, 0, 0, 0};
+    Vector2 shadowOffset{0.05f, -0.05f};
 
     /// The font drawn with (null when no font can be loaded).
     FontPtr GetFont() const;

@@ -13,7 +13,7 @@ uniform vec3 uFogRange; // start, end, 1 when fog is on
 
 vec3 SkyColor(vec3 dir) {
     float y = clamp(dir.y, -1.0, 1.0);
-    if (y >= 0.0) return mix(uSkyHorizon, uSkyTop, pow(y, 0.55));
+    if (y >= 0.0) return mix(uSkyHorizon, uSkyTop, pow(y, 0.4));
     return mix(uSkyHorizon, uSkyBottom, pow(-y, 0.45));
 }
 

@@ -1,0 +1,33 @@
+#pragma once
+// What the app opens for drawing: a window with the GL renderer, the offscreen equivalent, or for
+// headless runs the null renderer and no window at all. The renderer becomes Renderer::Current().
+#include <memory>
+
+#include "platform/engine/ContentResult.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+
+namespace Engine {
+
+class Graphics {
+public:
+    /// Headless: no window, NullRenderer, Screen sized from `options`. Otherwise opens the window
+    /// (offscreen when asked or when SDL_VIDEODRIVER=offscreen) and a GlRenderer; fails with
+    /// NoDisplayMessage() when there is no display, or with the GL problem.
+    static Result<std::unique_ptr<Graphics>> Open(bool headless, const WindowOptions& options = {});
+    ~Graphics();
+    Graphics(const Graphics&) = delete;
+    Graphics& operator=(const Graphics&) = delete;
+
+    Renderer& GetRenderer() { return *renderer_; }
+    /// The window, or null when headless.
+    Window* GetWindow() { return window_.get(); }
+    bool Headless() const { return !window_; }
+
+private:
+    Graphics() = default;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Renderer> renderer_;
+};
+
+}  // namespace Engine
