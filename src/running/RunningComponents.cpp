@@ -1,0 +1,14 @@
+#include "running/RunningComponents.h"
+
+#include "platform/engine/ComponentRegistry.h"
+#include "running/Jumper.h"
+#include "running/SplineFollowerTrigger.h"
+
+namespace Pellwick {
+
+void RegisterRunningComponents(Engine::ComponentRegistry& registry) {
+    registry.Register<Jumper>();
+    registry.Register<SplineFollowerTrigger>();
+}
+
+}  // namespace Pellwick
