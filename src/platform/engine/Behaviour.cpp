@@ -27,7 +27,8 @@ void Behaviour::OnActivated() {
 void Behaviour::OnDeactivated() { OnDisable(); }
 
 void Behaviour::OnDestroyed() {
-    OnDestroy();
+    // A behaviour that never woke (a template, a failed load) gets no OnDestroy either.
+    if (awoken_) OnDestroy();
     StopAllRoutines();
 }
 
