@@ -1,0 +1,144 @@
+#include "app/App.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <memory>
+#include <system_error>
+#include <unistd.h>
+
+#include "platform/engine/ContentDatabase.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/SceneLoader.h"
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/prefs/DataDirectory.h"
+
+namespace Pellwick {
+
+namespace {
+
+std::atomic<bool> stopSignalled{false};
+
+void OnStopSignal(int) { stopSignalled.store(true); }
+
+/// Reports what stops the start (on standard error and in the log file) and gives the exit code.
+int Fail(const std::string& message) {
+    Engine::Log::Error(message);
+    return 1;
+}
+
+std::filesystem::path ExecutableDirectory() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : self.parent_path();
+}
+
+std::uint64_t SeedFromClock() {
+    return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+           (static_cast<std::uint64_t>(::getpid()) << 32);
+}
+
+}  // namespace
+
+std::filesystem::path ResolveContentDirectory(const AppOptions& options) {
+    if (!options.contentDir.empty()) return options.contentDir;
+    const std::filesystem::path project = Engine::ContentDatabase::DefaultDirectory();
+    std::error_code error;
+    if (std::filesystem::is_directory(project, error)) return project;
+    const std::filesystem::path exe = ExecutableDirectory();
+    if (!exe.empty()) {
+        const std::filesystem::path installed = exe.parent_path() / "share" / "pellwick" / "content";
+        if (std::filesystem::is_directory(installed, error)) return installed;
+    }
+    return project;  // missing: the error names where it was looked for
+}
+
+std::string StartContent(Engine::Runtime& runtime, const std::filesystem::path& directory, const std::string& scene,
+                         std::unique_ptr<Engine::ContentDatabase>& outContent) {
+    Engine::Result<std::unique_ptr<Engine::ContentDatabase>> opened = Engine::ContentDatabase::Open(directory);
+    if (!opened) return opened.Error();
+    outContent = std::move(opened.Value());
+    runtime.SetSceneLoader(Engine::SceneLoadFunction(*outContent));
+    const std::string first = scene.empty() ? outContent->BootScene() : scene;
+    Engine::Result<Engine::Scene*> loaded = Engine::LoadScene(*outContent, first);
+    if (!loaded) return loaded.Error();
+    Engine::Log::Info("opened scene " + loaded.Value()->Name());
+    return {};
+}
+
+int RunApp(const AppOptions& options) {
+    // Data directory and log first, so everything after is on record.
+    std::filesystem::path dataDir = options.dataDir;
+    if (dataDir.empty()) {
+        std::string why;
+        std::optional<std::filesystem::path> found = Engine::DefaultDataDirectory(&why);
+        if (!found) return Fail("no data directory: " + why);
+        dataDir = *found;
+    } else {
+        std::error_code error;
+        std::filesystem::create_directories(dataDir, error);
+        if (error || !std::filesystem::is_directory(dataDir)) {
+            return Fail("cannot create data directory " + dataDir.string() + (error ? ": " + error.message() : ""));
+        }
+    }
+    std::string logError;
+    if (!Engine::Log::OpenFile(dataDir / "pellwick.log", &logError)) {
+        Engine::Log::Warning(logError + "; logging to standard error only");
+    }
+    Engine::Log::Info("data directory: " + dataDir.string());
+
+    const std::uint64_t seed = options.seed ? *options.seed : SeedFromClock();
+    Engine::Random::Seed(seed);
+    Engine::Log::Info("random seed: " + std::to_string(seed));
+
+    // No renderer in this build yet: every run is headless for now.
+    if (!options.headless) {
+        if (!options.screenshot.empty()) {
+            return Fail("--screenshot needs rendering, which this build does not have yet");
+        }
+        Engine::Log::Info("no renderer yet: running headless");
+    }
+    Engine::RuntimeSettings settings;
+    settings.headless = true;
+    settings.time.useFixedFrameTime = true;
+    Engine::Runtime runtime(settings);
+
+    Engine::Input input;
+    runtime.SetInputHook(&input);
+    std::unique_ptr<Engine::ScriptedInput> script;
+    if (!options.inputScript.empty()) {
+        Engine::InputScript parsed = Engine::LoadInputScript(options.inputScript);
+        if (!parsed.Ok()) return Fail(parsed.error);
+        Engine::Log::Info("input script " + options.inputScript.string() + ": " + std::to_string(parsed.events.size()) +
+                          " events");
+        script = std::make_unique<Engine::ScriptedInput>(std::move(parsed.events));
+        input.SetSource(script.get());
+    }
+
+    // After the runtime: the content goes first on the way out, while the scene manager exists.
+    std::unique_ptr<Engine::ContentDatabase> content;
+    const std::filesystem::path contentDir = ResolveContentDirectory(options);
+    if (std::string error = StartContent(runtime, contentDir, options.scene, content); !error.empty()) {
+        return Fail(error);
+    }
+
+    stopSignalled.store(false);
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+    std::uint64_t frames = 0;
+    while (!runtime.QuitRequested() && !input.QuitRequested() && !stopSignalled.load() &&
+           (!options.frames || frames < *options.frames)) {
+        runtime.Tick();
+        ++frames;
+    }
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    Engine::Log::Info("stopped after " + std::to_string(frames) + " frames");
+    content.reset();
+    return 0;
+}
+
+}  // namespace Pellwick

@@ -1,0 +1,162 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+namespace Pellwick {
+
+namespace {
+
+using Apply = bool (*)(AppOptions& options, std::string_view value, std::string& error);
+
+struct Flag {
+    std::string_view name;
+    std::string_view value;  ///< empty for a switch
+    std::string_view help;
+    Apply apply;
+};
+
+bool ParseWhole(std::string_view text, std::uint64_t& out) {
+    if (text.empty() || text.front() < '0' || text.front() > '9') return false;  // no sign, no blank
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool NotEmpty(std::string_view flag, std::string_view value, std::string& error) {
+    if (!value.empty()) return true;
+    error = std::string(flag) + " needs a value";
+    return false;
+}
+
+constexpr Flag kFlags[] = {
+    {"--headless", "", "run without a window (fixed 1/60 s frames)",
+     [](AppOptions& o, std::string_view, std::string&) {
+         o.headless = true;
+         return true;
+     }},
+    {"--frames", "N", "stop after N frames and exit 0",
+     [](AppOptions& o, std::string_view v, std::string& error) {
+         std::uint64_t n = 0;
+         if (!ParseWhole(v, n) || n == 0) {
+             error = "--frames needs a whole number of frames, 1 or more: " + std::string(v);
+             return false;
+         }
+         o.frames = n;
+         return true;
+     }},
+    {"--data-dir", "DIR", "keep preferences, the log and analytics in DIR (default $XDG_DATA_HOME/pellwick)",
+     [](AppOptions& o, std::string_view v, std::string& error) {
+         if (!NotEmpty("--data-dir", v, error)) return false;
+         o.dataDir = std::filesystem::path(v);
+         return true;
+     }},
+    {"--content", "DIR", "read the game's content from DIR (default: the project's content/)",
+     [](AppOptions& o, std::string_view v, std::string& error) {
+         if (!NotEmpty("--content", v, error)) return false;
+         o.contentDir = std::filesystem::path(v);
+         return true;
+     }},
+    {"--seed", "N", "seed the random numbers with N (a whole number)",
+     [](AppOptions& o, std::string_view v, std::string& error) {
+         std::uint64_t n = 0;
+         if (!ParseWhole(v, n)) {
+             error = "--seed needs a whole number, 0 or more: " + std::string(v);
+             return false;
+         }
+         o.seed = n;
+         return true;
+     }},
+    {"--scene", "NAME|PATH", "open this scene first instead of the boot scene",
+     [](AppOptions& o, std::string_view v, std::string& error) {
+         if (!NotEmpty("--scene", v, error)) return false;
+         o.scene = std::string(v);
+         return true;
+     }},
+    {"--input", "FILE", "play the pointer script FILE instead of live input",
+     [](AppOptions& o, std::string_view v, std::string& error) {
+         if (!NotEmpty("--input", v, error)) return false;
+         o.inputScript = std::filesystem::path(v);
+         return true;
+     }},
+    {"--screenshot", "FILE", "save the rendered frame as a PNG (needs rendering)",
+     [](AppOptions& o, std::string_view v, std::string& error) {
+         if (!NotEmpty("--screenshot", v, error)) return false;
+         o.screenshot = std::filesystem::path(v);
+         return true;
+     }},
+    {"--help", "", "print this help and exit", nullptr},
+};
+
+const Flag* FindFlag(std::string_view name) {
+    for (const Flag& flag : kFlags) {
+        if (flag.name == name) return &flag;
+    }
+    return nullptr;
+}
+
+CommandLineResult Fail(std::string error) {
+    CommandLineResult result;
+    result.status = CommandLineResult::Status::UsageError;
+    result.error = std::move(error);
+    return result;
+}
+
+}  // namespace
+
+CommandLineResult ParseCommandLine(const std::vector<std::string_view>& arguments) {
+    CommandLineResult result;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string_view argument = arguments[i];
+        std::string_view name = argument;
+        std::optional<std::string_view> inlineValue;
+        if (const auto equals = argument.find('='); argument.starts_with("--") && equals != std::string_view::npos) {
+            name = argument.substr(0, equals);
+            inlineValue = argument.substr(equals + 1);
+        }
+        if (name == "-h") name = "--help";
+        const Flag* flag = FindFlag(name);
+        if (!flag) {
+            return Fail(argument.starts_with("-") ? "unknown option " + std::string(name)
+                                                  : "unexpected argument " + std::string(argument));
+        }
+        if (!flag->apply) {  // --help
+            result.status = CommandLineResult::Status::Help;
+            return result;
+        }
+        std::string_view value;
+        if (flag->value.empty()) {
+            if (inlineValue) return Fail(std::string(name) + " takes no value");
+        } else if (inlineValue) {
+            value = *inlineValue;
+        } else if (i + 1 < arguments.size() && !arguments[i + 1].starts_with("--")) {
+            value = arguments[++i];
+        } else {
+            return Fail(std::string(name) + " needs a value (" + std::string(flag->value) + ")");
+        }
+        std::string error;
+        if (!flag->apply(result.options, value, error)) return Fail(error);
+    }
+    if (result.options.headless && !result.options.screenshot.empty()) {
+        return Fail("--screenshot needs rendering and cannot be used with --headless");
+    }
+    return result;
+}
+
+CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
+    std::vector<std::string_view> arguments;
+    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+    return ParseCommandLine(arguments);
+}
+
+std::string UsageText(std::string_view program) {
+    std::string text = "usage: " + std::string(program) + " [options]\n";
+    for (const Flag& flag : kFlags) {
+        std::string left = "  " + std::string(flag.name);
+        if (!flag.value.empty()) left += " " + std::string(flag.value);
+        if (left.size() < 26) left.resize(26, ' ');
+        else left += "  ";
+        text += left + std::string(flag.help) + "\n";
+    }
+    return text;
+}
+
+}  // namespace Pellwick

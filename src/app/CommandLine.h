@@ -1,0 +1,55 @@
+#pragma once
+// The pellwick command line. Every flag is one row of a table (CommandLine.cpp) that names it, its
+// value and its help line, and applies it; the usage text is printed from the same table.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Pellwick {
+
+struct AppOptions {
+    /// --headless: no window; frames use the fixed frame time.
+    bool headless = false;
+    /// --frames N: stop after N frames (1 or more) and exit 0; none: run until the window closes.
+    std::optional<std::uint64_t> frames;
+    /// --data-dir DIR: where preferences, the log and analytics go; empty: the user's data directory.
+    std::filesystem::path dataDir;
+    /// --content DIR: the content directory; empty: the project's content/.
+    std::filesystem::path contentDir;
+    /// --seed N: the random seed; none: one from the clock (logged, so a run can be repeated).
+    std::optional<std::uint64_t> seed;
+    /// --scene NAME|PATH: the first scene instead of the boot scene.
+    std::string scene;
+    /// --input FILE: a pointer script played instead of live input.
+    std::filesystem::path inputScript;
+    /// --screenshot FILE: a PNG of the rendered frame (needs rendering).
+    std::filesystem::path screenshot;
+};
+
+/// The exit code for a command line that cannot be run (unknown flag, bad value).
+inline constexpr int kUsageExitCode = 2;
+
+struct CommandLineResult {
+    enum class Status {
+        Run,         ///< options are complete and valid
+        Help,        ///< --help: print the usage and exit 0
+        UsageError,  ///< print `error` and the usage, exit kUsageExitCode
+    };
+    Status status = Status::Run;
+    AppOptions options;
+    /// What is wrong, for UsageError: "unknown option --fast".
+    std::string error;
+};
+
+/// Parses the arguments after the program name. Flags take their value as the next argument or
+/// after '=' (`--frames 120`, `--frames=120`); a flag given twice keeps the last value.
+CommandLineResult ParseCommandLine(const std::vector<std::string_view>& arguments);
+CommandLineResult ParseCommandLine(int argc, const char* const* argv);
+
+/// The usage text, one line per flag.
+std::string UsageText(std::string_view program = "pellwick");
+
+}  // namespace Pellwick

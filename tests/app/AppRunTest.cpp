@@ -1,0 +1,110 @@
+// Runs the real pellwick executable and checks its exit codes, messages and log file.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+struct AppRun : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("pellwick-app-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    /// Runs pellwick with `arguments` (shell words), `environment` put in front.
+    Outcome Pellwick(const std::string& arguments, const std::string& environment = "") {
+        const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
+        const std::string command = environment + " '" PELLWICK_EXECUTABLE "' " + arguments + " > '" + out.string() +
+                                    "' 2> '" + err.string() + "' < /dev/null";
+        const int status = std::system(command.c_str());
+        Outcome run;
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.out = ReadFile(out);
+        run.err = ReadFile(err);
+        return run;
+    }
+    std::string Data() const { return "--data-dir '" + (dir / "data").string() + "'"; }
+    std::string Log() const { return ReadFile(dir / "data" / "pellwick.log"); }
+};
+
+TEST_F(AppRun, AHeadlessRunOfTheBootSceneStopsAfterItsFramesWithExitZero) {
+    const Outcome run = Pellwick("--headless --frames 120 --seed 7 " + Data());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = Log();
+    EXPECT_NE(log.find("[Info] random seed: 7\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("[Info] opened scene Boot\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("[Info] stopped after 120 frames\n"), std::string::npos) << log;
+}
+
+TEST_F(AppRun, WithoutAWindowYetANormalRunSaysItRunsHeadless) {
+    const Outcome run = Pellwick("--frames 3 " + Data());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(Log().find("[Info] no renderer yet: running headless\n"), std::string::npos);
+}
+
+TEST_F(AppRun, TheDataDirectoryDefaultsToTheUsersDataHome) {
+    const Outcome run = Pellwick("--headless --frames 1", "XDG_DATA_HOME='" + dir.string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(fs::exists(dir / "pellwick" / "pellwick.log"));
+}
+
+TEST_F(AppRun, UsageErrorsExitTwoWithTheUsage) {
+    for (const char* arguments : {"--fast", "--frames none", "--headless --screenshot a.png"}) {
+        const Outcome run = Pellwick(arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments;
+        EXPECT_NE(run.err.find("usage: pellwick"), std::string::npos) << arguments;
+    }
+    const Outcome help = Pellwick("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("--frames N"), std::string::npos);
+}
+
+TEST_F(AppRun, AContentErrorStopsTheStartWithItsMessageAndExitOne) {
+    const Outcome missing = Pellwick("--headless --frames 1 --content '" + (dir / "nowhere").string() + "' " + Data());
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("nowhere: not a content directory"), std::string::npos) << missing.err;
+
+    const Outcome noScene = Pellwick("--headless --frames 1 --scene NoSuchLevel " + Data());
+    EXPECT_EQ(noScene.exitCode, 1);
+    EXPECT_NE(noScene.err.find("NoSuchLevel"), std::string::npos) << noScene.err;
+}
+
+TEST_F(AppRun, ABadInputScriptStopsTheStartNamingTheLine) {
+    std::ofstream(dir / "taps.txt") << "0.5 down 0.5 0.5\n0.6 press 0.5 0.5\n";
+    const Outcome run = Pellwick("--headless --frames 10 --input '" + (dir / "taps.txt").string() + "' " + Data());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("taps.txt line 2: unknown action \"press\""), std::string::npos) << run.err;
+}
+
+TEST_F(AppRun, AGoodInputScriptIsPlayed) {
+    std::ofstream(dir / "taps.txt") << "# tap\n0.1 down 0.5 0.5\n0.2 up 0.5 0.5\n";
+    const Outcome run = Pellwick("--headless --frames 30 --input '" + (dir / "taps.txt").string() + "' " + Data());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(Log().find("taps.txt: 2 events"), std::string::npos);
+}
+
+}  // namespace
