@@ -29,23 +29,37 @@ bool EnvIs(const char* name, const char* value) {
     return v && SDL_strcasecmp(v, value) == 0;
 }
 
+// The surfaceless display, initialised once for the process: terminating it unloads the driver,
+// which leaks what the driver allocated (as with SDL's GL library).
+EGLDisplay SurfacelessDisplay(std::string& error) {
+    static EGLDisplay display = EGL_NO_DISPLAY;
+    static std::string failure;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        PFNEGLGETPLATFORMDISPLAYEXTPROC getPlatformDisplay = nullptr;
+        if (epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) {
+            getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        }
+        EGLint major = 0, minor = 0;
+        if (!getPlatformDisplay) {
+            failure = "EGL has no surfaceless platform";
+        } else if (EGLDisplay d = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+                   d == EGL_NO_DISPLAY || !eglInitialize(d, &major, &minor)) {
+            failure = "cannot initialise the surfaceless EGL display";
+        } else {
+            display = d;
+        }
+    }
+    error = failure;
+    return display;
+}
+
 // A desktop GL 3.3 core context without any surface, straight through EGL (Mesa's surfaceless
 // platform). Used when SDL cannot give an offscreen context.
 bool OpenSurfacelessEgl(Window::Egl& egl, std::string& error) {
-    PFNEGLGETPLATFORMDISPLAYEXTPROC getPlatformDisplay = nullptr;
-    if (epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) {
-        getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    }
-    if (!getPlatformDisplay) {
-        error = "EGL has no surfaceless platform";
-        return false;
-    }
-    egl.display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    EGLint major = 0, minor = 0;
-    if (egl.display == EGL_NO_DISPLAY || !eglInitialize(egl.display, &major, &minor)) {
-        error = "cannot initialise the surfaceless EGL display";
-        return false;
-    }
+    egl.display = SurfacelessDisplay(error);
+    if (egl.display == EGL_NO_DISPLAY) return false;
     if (!eglBindAPI(EGL_OPENGL_API)) {
         error = "EGL cannot bind desktop OpenGL";
         return false;
@@ -73,7 +87,10 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& options) {
     if (offscreenAsked) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
 
     std::string sdlError;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+    const bool trySdl = !(offscreenAsked && options.surfacelessEgl);
+    if (!trySdl) {
+        sdlError = "not tried";
+    } else if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
         w->sdlVideo_ = true;
         const char* driver = SDL_GetCurrentVideoDriver();
         const bool headlessDriver = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
@@ -138,7 +155,6 @@ Window::~Window() {
         if (egl_->display != EGL_NO_DISPLAY) {
             eglMakeCurrent(egl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
             if (egl_->context != EGL_NO_CONTEXT) eglDestroyContext(egl_->display, egl_->context);
-            eglTerminate(egl_->display);
         }
     }
     // SDL's video stays up for the life of the process, for the same reason as the GL library.

@@ -26,6 +26,8 @@ struct WindowOptions {
     bool offscreen = false;
     /// Multisampling of the frame buffer (0 or 1: none).
     int msaaSamples = 4;
+    /// Offscreen only: skip SDL and make the surfaceless EGL context straight away.
+    bool surfacelessEgl = false;
 };
 
 class Window {

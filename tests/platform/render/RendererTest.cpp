@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "OffscreenFixture.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/MaterialLibrary.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleBurst.h"
+#include "platform/render/ProceduralMesh.h"
+#include "platform/render/Screen.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+
+using namespace Engine;
+
+namespace {
+
+struct Pixels {
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    // Image order (row 0 at the top).
+    const std::uint8_t* At(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * w + x) * 4]; }
+    bool IsRed(int x, int y) const { return At(x, y)[0] > 150 && At(x, y)[1] < 90 && At(x, y)[2] < 90; }
+    int CountRed() const {
+        int n = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) n += IsRed(x, y);
+        }
+        return n;
+    }
+};
+
+MaterialPtr Red() {
+    auto m = std::make_shared<Material>("red");
+    m->color = {0.95f, 0.05f, 0.05f, 1};
+    m->shading = ShadingMode::Unlit;
+    m->fog = false;
+    return m;
+}
+
+struct RendererFixture : ::testing::Test {
+    RenderTest::Offscreen gl;
+    SceneManager manager;
+    Scene& scene = manager.CreateScene("r");
+    Camera* cam = nullptr;
+
+    void SetUp() override {
+        if (!gl.Open(64, 64)) GTEST_SKIP() << "no OpenGL 3.3 context can be created here: " << gl.error;
+        GameObject& c = scene.CreateGameObject("camera");
+        c.GetTransform().SetPosition({0, 0, -5});
+        cam = &c.AddComponent<Camera>();
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        cam->backgroundColor = {0, 0, 0, 1};
+    }
+    void TearDown() override { Screen::SetSize(540, 960); }
+
+    Pixels Draw() {
+        gl.renderer->RenderFrame();
+        Pixels p;
+        EXPECT_TRUE(gl.renderer->ReadLastFrame(p.rgba, p.w, p.h));
+        return p;
+    }
+};
+
+TEST_F(RendererFixture, MeshChangesReuploadAndGoneMeshesAreFreed) {
+    GameObject& go = scene.CreateGameObject("quad");
+    auto mesh = CreateQuadMesh(1, 1);
+    go.AddComponent<MeshFilter>().sharedMesh = mesh;
+    go.AddComponent<MeshRenderer>().sharedMaterials = {Red()};
+    Pixels first = Draw();
+    EXPECT_EQ(gl.renderer->Stats().meshUploads, 1);
+    EXPECT_TRUE(first.IsRed(32, 32));
+    EXPECT_FALSE(first.IsRed(2, 32));
+    const int small = first.CountRed();
+
+    Draw();
+    EXPECT_EQ(gl.renderer->Stats().meshUploads, 0) << "an unchanged mesh stays on the GPU";
+
+    // Wider quad: the new vertices show once the version changes.
+    for (Vector3& v : mesh->vertices) v.x *= 3.0f;
+    mesh->MarkChanged();
+    Pixels wide = Draw();
+    EXPECT_EQ(gl.renderer->Stats().meshUploads, 1);
+    EXPECT_GT(wide.CountRed(), small * 2);
+    EXPECT_TRUE(wide.IsRed(18, 32)) << "x = -1.2 of the 3 wide quad";
+
+    EXPECT_EQ(gl.renderer->CachedMeshCount(), 1u);
+    manager.DestroyImmediate(go);
+    mesh.reset();
+    Pixels none = Draw();
+    EXPECT_EQ(none.CountRed(), 0);
+    EXPECT_EQ(gl.renderer->CachedMeshCount(), 0u);
+}
+
+TEST_F(RendererFixture, SubmeshesDrawWithTheirOwnMaterials) {
+    GameObject& go = scene.CreateGameObject("two");
+    auto mesh = std::make_shared<Mesh>("two quads");
+    // Left quad in submesh 0, right quad in submesh 1, both facing the camera.
+    mesh->vertices = {{-1, -0.5f, 0}, {-1, 0.5f, 0}, {0, 0.5f, 0}, {0, -0.5f, 0},
+                      {0, -0.5f, 0},  {0, 0.5f, 0},  {1, 0.5f, 0}, {1, -0.5f, 0}};
+    mesh->submeshes = {{0, 1, 2, 0, 2, 3}, {4, 5, 6, 4, 6, 7}};
+    go.AddComponent<MeshFilter>().sharedMesh = mesh;
+    auto blue = Red();
+    blue->color = {0.05f, 0.05f, 0.95f, 1};
+    auto& renderer = go.AddComponent<MeshRenderer>();
+    renderer.sharedMaterials = {Red(), blue};
+    Pixels p = Draw();
+    EXPECT_TRUE(p.IsRed(26, 32));
+    EXPECT_GT(p.At(38, 32)[2], 200);
+    EXPECT_LT(p.At(38, 32)[0], 60);
+    // One material for two submeshes: the last one repeats.
+    renderer.sharedMaterials = {Red()};
+    Pixels q = Draw();
+    EXPECT_TRUE(q.IsRed(38, 32));
+}
+
+TEST_F(RendererFixture, SkinnedMeshFollowsItsBones) {
+    // A vertical bar of two boxes, one per bone, meeting at the joint at the world origin.
+    // 64 px span 2 * 5 * tan(30) = 5.77 units: 11.1 px per unit around the centre (32, 32).
+    GameObject& root = scene.CreateGameObject("bar");
+    root.GetTransform().SetPosition({0, -1, 0});
+    Transform& lower = scene.CreateGameObject("lower", &root.GetTransform()).GetTransform();
+    Transform& upper = scene.CreateGameObject("upper", &lower).GetTransform();
+    upper.SetLocalPosition({0, 1, 0});
+    auto mesh = std::make_shared<Mesh>("bar");
+    MeshPtr box = CreateBoxMesh({0.3f, 1.0f, 0.3f});
+    for (int part = 0; part < 2; ++part) {
+        const auto base = static_cast<std::uint32_t>(mesh->vertices.size());
+        for (const Vector3& v : box->vertices) {
+            mesh->vertices.push_back(v + Vector3(0, 0.5f + part, 0));
+            mesh->boneWeights.push_back({1, 0, 0, 0, part, 0, 0, 0});
+        }
+        mesh->normals.insert(mesh->normals.end(), box->normals.begin(), box->normals.end());
+        if (mesh->submeshes.empty()) mesh->submeshes.resize(1);
+        for (std::uint32_t i : box->submeshes[0]) mesh->submeshes[0].push_back(base + i);
+    }
+    mesh->bindposes = {glm::inverse(lower.LocalToWorldMatrix()) * root.GetTransform().LocalToWorldMatrix(),
+                       glm::inverse(upper.LocalToWorldMatrix()) * root.GetTransform().LocalToWorldMatrix()};
+    auto& skin = root.AddComponent<SkinnedMeshRenderer>();
+    skin.sharedMesh = mesh;
+    skin.bones = {Ref<Transform>(&lower), Ref<Transform>(&upper)};
+    skin.sharedMaterials = {Red()};
+
+    Pixels straight = Draw();
+    EXPECT_TRUE(straight.IsRed(32, 22)) << "upper box, world y 0.9";
+    EXPECT_FALSE(straight.IsRed(25, 32)) << "world x -0.6 at the joint";
+
+    upper.SetLocalRotation(AngleAxis(90, Vectors::Forward));  // the upper box now points to -X (screen left)
+    Pixels bent = Draw();
+    EXPECT_FALSE(bent.IsRed(32, 22)) << "the upper box moved away";
+    EXPECT_TRUE(bent.IsRed(25, 32)) << "and lies left of the joint";
+    EXPECT_TRUE(bent.IsRed(32, 40)) << "the lower box stayed";
+}
+
+TEST_F(RendererFixture, ParticlesAndTransparentSurfacesBlend) {
+    GameObject& glass = scene.CreateGameObject("glass");
+    glass.AddComponent<MeshFilter>().sharedMesh = CreateQuadMesh(4, 4);
+    auto half = Red();
+    half->blend = BlendMode::Transparent;
+    half->color.a = 0.5f;
+    glass.AddComponent<MeshRenderer>().sharedMaterials = {half};
+    Pixels p = Draw();
+    // Half red over black.
+    EXPECT_NEAR(p.At(32, 32)[0], 0.95 * 0.5 * 255, 12);
+    EXPECT_LT(p.At(32, 32)[1], 20);
+
+    GameObject& fx = scene.CreateGameObject("fx");
+    fx.GetTransform().SetPosition({0, 0, -1});
+    auto& burst = fx.AddComponent<ParticleBurst>();
+    burst.playOnEnable = false;
+    burst.colors = {{0, 1, 0, 1}};
+    burst.speedMin = burst.speedMax = 0;
+    burst.gravity = 0;
+    burst.count = 1;
+    burst.startSize = burst.endSize = 1.0f;
+    burst.Play();
+    Pixels withFx = Draw();
+    EXPECT_GT(withFx.At(32, 32)[1], 200) << "a green particle in the middle";
+    burst.Stop();
+    Pixels after = Draw();
+    EXPECT_LT(after.At(32, 32)[1], 20);
+}
+
+TEST(RendererBackends, SurfacelessEglDrawsTheSameFrame) {
+    WindowOptions o;
+    o.offscreen = true;
+    o.surfacelessEgl = true;
+    o.width = 32;
+    o.height = 32;
+    o.msaaSamples = 0;
+    auto w = Window::Open(o);
+    if (!w) GTEST_SKIP() << "no surfaceless EGL here: " << w.Error();
+    EXPECT_EQ(w.Value()->Backend(), "egl-surfaceless");
+    SceneManager manager;
+    Scene& scene = manager.CreateScene("egl");
+    {
+        GlRenderer renderer(*w.Value());
+        GameObject& c = scene.CreateGameObject("camera");
+        c.GetTransform().SetPosition({0, 0, -3});
+        c.AddComponent<Camera>().clearFlags = CameraClearFlags::SolidColor;
+        GameObject& q = scene.CreateGameObject("quad");
+        q.AddComponent<MeshFilter>().sharedMesh = CreateQuadMesh(1, 1);
+        q.AddComponent<MeshRenderer>().sharedMaterials = {Red()};
+        renderer.RenderFrame();
+        std::vector<std::uint8_t> rgba;
+        int width = 0, height = 0;
+        ASSERT_TRUE(renderer.ReadLastFrame(rgba, width, height));
+        EXPECT_EQ(width, 32);
+        const std::uint8_t* centre = &rgba[(16 * 32 + 16) * 4];
+        EXPECT_GT(centre[0], 200);
+        EXPECT_LT(centre[1], 40);
+    }
+    Screen::SetSize(540, 960);
+}
+
+TEST(RendererBackends, HeadlessGraphicsDrawNothingAndSayWhyThereIsNoScreenshot) {
+    WindowOptions o;
+    o.width = 300;
+    o.height = 600;
+    auto g = Graphics::Open(true, o);
+    ASSERT_TRUE(g.Ok());
+    EXPECT_TRUE(g.Value()->Headless());
+    EXPECT_EQ(Renderer::Current(), &g.Value()->GetRenderer());
+    EXPECT_EQ(Screen::Width(), 300);
+    int painted = 0;
+    g.Value()->GetRenderer().AddOverlayPainter([&](DrawList2D& list) {
+        ++painted;
+        list.AddRect({0, 0, 1, 1}, {});
+    });
+    g.Value()->GetRenderer().RenderFrame();
+    EXPECT_EQ(painted, 1);
+    EXPECT_TRUE(g.Value()->GetRenderer().Overlay().Empty());
+    const auto shot = g.Value()->GetRenderer().WriteScreenshot("/tmp/never.png");
+    EXPECT_FALSE(shot.Ok());
+    EXPECT_NE(shot.Error().find("headless"), std::string::npos);
+    g.Value().reset();
+    EXPECT_EQ(Renderer::Current(), nullptr);
+    Screen::SetSize(540, 960);
+}
+
+// In a fresh process with no display and nothing asked for offscreen, opening a window fails
+// with the message the game prints.
+TEST(RendererBackendsDeathTest, NoDisplayGivesTheHeadlessHint) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            unsetenv("SDL_VIDEODRIVER");
+            auto w = Window::Open(WindowOptions{});
+            const bool hinted = !w.Ok() && w.Error().find("--headless") != std::string::npos &&
+                                w.Error().find("SDL_VIDEODRIVER=offscreen") != std::string::npos;
+            std::fprintf(stderr, "%s\n", w.Ok() ? "opened" : w.Error().c_str());
+            std::exit(hinted ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "--headless");
+}
+
+}  // namespace
