@@ -3,6 +3,7 @@
 // points further out; such a target heading is reset to 0.
 #include "core/Components.h"
 #include "platform/ecs/Ecs.h"
+#include "platform/spline/SplineComponents.h"
 
 namespace Pellwick {
 

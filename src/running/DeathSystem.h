@@ -1,5 +1,6 @@
 #pragma once
 // Turns a character marked MakeDead into a dead one: stops it and requests Lose, once.
+#include "core/CharacterView.h"
 #include "core/Components.h"
 #include "platform/ecs/Ecs.h"
 

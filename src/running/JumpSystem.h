@@ -1,12 +1,15 @@
 #pragma once
 // Launches jumps: a character marked by a jump pad leaves its route and flies one hop to the
 // pad's landing point; on landing it is attached to the route found under it.
+#include "core/CharacterView.h"
 #include "core/Components.h"
 #include "platform/ecs/Ecs.h"
+#include "platform/spline/SplineComponents.h"
+#include "running/Jumper.h"
 
 namespace Pellwick {
 
-class StaticData;
+struct StaticData;
 
 class JumpSystem {
 public:

@@ -1,12 +1,13 @@
 #pragma once
 // The forward probe: one ray per character from its body root, along the body's forward; the
 // nearest hit is kept on the entity as RaycastInfo for this pass only.
+#include "core/CharacterView.h"
 #include "core/Components.h"
 #include "platform/ecs/Ecs.h"
 
 namespace Pellwick {
 
-class StaticData;
+struct StaticData;
 
 class RaycastCharacterSystem {
 public:

@@ -4,11 +4,12 @@
 // character, shows the progress, and marks Finished at the spline's end.
 #include "core/Components.h"
 #include "platform/ecs/Ecs.h"
+#include "platform/spline/SplineComponents.h"
 #include "platform/spline/SplineSample.h"
 
 namespace Pellwick {
 
-class StaticData;
+struct StaticData;
 class UI;
 
 class SplineMoveSystem {
@@ -17,6 +18,9 @@ public:
     void Run();
 
 private:
+    /// Shows the run's progress, 0..1, on the game screen's slider when there is one.
+    void ShowProgress(float percent);
+
     Engine::Ecs::Filter<Engine::Ecs::Inc<SplineRef, SplinePosition, TransformRef, Moving>,
                         Engine::Ecs::Exc<Stopped, Finished>>
         _filter;

@@ -7,8 +7,8 @@
 
 namespace Pellwick {
 
-class RuntimeData;
-class StaticData;
+struct RuntimeData;
+struct StaticData;
 class SceneData;
 
 class SplineXControlSystem {
@@ -22,6 +22,8 @@ private:
     Engine::Ecs::Injected<SceneData> _sceneData;
     /// Camera-to-character distance measured when the current drag began, world units.
     float distance = 0;
+    /// The missing camera is reported once, not every frame.
+    bool cameraMissingLogged_ = false;
 };
 
 }  // namespace Pellwick

@@ -5,7 +5,7 @@
 
 namespace Pellwick {
 
-class RuntimeData;
+struct RuntimeData;
 
 class StartRunInputSystem {
 public:
