@@ -2,6 +2,7 @@
 // Runs every live tween once per frame, and makes the common tweens of transforms and values.
 #include <vector>
 
+#include "platform/engine/FrameHooks.h"
 #include "platform/engine/Transform.h"
 #include "platform/tween/Sequence.h"
 
@@ -10,7 +11,7 @@ namespace Engine {
 /// Axes a look-at turn may use.
 enum class AxisConstraint { None, X, Y, Z };
 
-class TweenManager {
+class TweenManager final : public TweenHook {
 public:
     /// The frame loop's instance.
     static TweenManager& Instance();
@@ -20,7 +21,7 @@ public:
     /// Takes a playing tween out of the list (a sequence adopts it) and hands over its ownership.
     TweenPtr Release(Tween& tween);
     /// Advances every tween by `dt` seconds; tweens started during this call begin next frame.
-    void Advance(float dt);
+    void Advance(float dt) override;
     /// Stops every tween; with `complete` each jumps to its end and runs its completion first.
     void KillAll(bool complete = false);
     /// Stops the tweens whose target is `target`.
