@@ -14,7 +14,13 @@ void Camera::OnDeactivated() { RenderWorld::Remove(RenderWorld::Get().cameras, t
 
 void Camera::SortedCameras(std::vector<Camera*>& out) {
     out = RenderWorld::Get().cameras;
-    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // Insertion sort: stable, allocation-free, and there are only a few cameras.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        Camera* c = out[i];
+        std::size_t j = i;
+        for (; j > 0 && out[j - 1]->depth > c->depth; --j) out[j] = out[j - 1];
+        out[j] = c;
+    }
 }
 
 Camera* Camera::Main() {

@@ -152,13 +152,21 @@ struct DrawItem {
     Material* material;
     Matrix4x4 model;
     float distance;
+    std::uint32_t order;  // ties keep the order items were collected in
 };
+
+// Far to near; std::sort with the order as tie-break, as std::stable_sort would allocate.
+template <class T>
+bool FartherFirst(const T& a, const T& b) {
+    return a.distance > b.distance || (a.distance == b.distance && a.order < b.order);
+}
 
 // World-space pictures, text and particles of one camera, sorted back to front as whole objects.
 struct QuadItem {
     enum class Kind { Sprite, Label, Particles } kind;
     Component* component;
     float distance;
+    std::uint32_t order;
 };
 
 void SetupVertexLayout() {
@@ -557,7 +565,8 @@ struct GlRenderer::Impl {
         for (std::size_t s = 0; s < ranges.size(); ++s) {
             const MaterialPtr& mat = r.MaterialFor(s);
             if (!mat || ranges[s].count == 0) continue;
-            DrawItem item{vao, indexType, ranges[s], mat.get(), model, glm::length(centre - eye)};
+            DrawItem item{vao, indexType, ranges[s], mat.get(), model, glm::length(centre - eye),
+                          static_cast<std::uint32_t>(transparent.size())};
             if (mat->blend == BlendMode::Opaque) {
                 DrawSurface(item);
             } else {
@@ -584,7 +593,7 @@ struct GlRenderer::Impl {
             const Vector3 centre = r->rootBone ? r->rootBone->Position() : r->GetTransform().Position();
             CollectMeshItems(s->buffers.vao, s->buffers.indexType, s->buffers.ranges, *r, Matrix4x4(1.0f), eye, centre);
         }
-        std::stable_sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+        std::sort(transparent.begin(), transparent.end(), FartherFirst<DrawItem>);
         for (const DrawItem& item : transparent) {
             ApplyBlend(item.material->blend);
             DrawSurface(item);
@@ -612,16 +621,19 @@ struct GlRenderer::Impl {
         quadIndices.clear();
         quadBatches.clear();
         const RenderWorld& world = RenderWorld::Get();
+        const auto add = [&](QuadItem::Kind kind, Component* c, float distance) {
+            quadItems.push_back({kind, c, distance, static_cast<std::uint32_t>(quadItems.size())});
+        };
         for (SpriteRenderer* s : world.sprites) {
-            quadItems.push_back({QuadItem::Kind::Sprite, s, glm::length(s->GetTransform().Position() - eye) - 1e-3f * s->sortingOrder});
+            add(QuadItem::Kind::Sprite, s, glm::length(s->GetTransform().Position() - eye) - 1e-3f * static_cast<float>(s->sortingOrder));
         }
         for (TextLabel3D* l : world.labels) {
-            if (!l->text.empty()) quadItems.push_back({QuadItem::Kind::Label, l, glm::length(l->GetTransform().Position() - eye)});
+            if (!l->text.empty()) add(QuadItem::Kind::Label, l, glm::length(l->GetTransform().Position() - eye));
         }
         for (ParticleBurst* p : world.particles) {
-            if (p->IsPlaying()) quadItems.push_back({QuadItem::Kind::Particles, p, glm::length(p->GetTransform().Position() - eye)});
+            if (p->IsPlaying()) add(QuadItem::Kind::Particles, p, glm::length(p->GetTransform().Position() - eye));
         }
-        std::stable_sort(quadItems.begin(), quadItems.end(), [](const QuadItem& a, const QuadItem& b) { return a.distance > b.distance; });
+        std::sort(quadItems.begin(), quadItems.end(), FartherFirst<QuadItem>);
 
         const Quaternion camRot = cam.GetTransform().Rotation();
         const Vector3 camRight = camRot * Vectors::Right, camUp = camRot * Vectors::Up;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "AllocationCounter.h"
 #include "OffscreenFixture.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/render/Camera.h"
@@ -12,6 +13,8 @@
 #include "platform/render/ProceduralMesh.h"
 #include "platform/render/Screen.h"
 #include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextLabel3D.h"
 
 using namespace Engine;
 
@@ -181,6 +184,45 @@ TEST_F(RendererFixture, ParticlesAndTransparentSurfacesBlend) {
     burst.Stop();
     Pixels after = Draw();
     EXPECT_LT(after.At(32, 32)[1], 20);
+}
+
+TEST_F(RendererFixture, SteadyFramesAllocateNothing) {
+    // Something of every kind: lit and transparent meshes, a skinned mesh, a picture, a label,
+    // particles and an overlay painter with text.
+    GameObject& ball = scene.CreateGameObject("ball");
+    ball.AddComponent<MeshFilter>().sharedMesh = CreateSphereMesh(0.5f);
+    ball.AddComponent<MeshRenderer>().sharedMaterials = {MaterialLibrary::Default().Get("Skin_Orange")};
+    GameObject& glass = scene.CreateGameObject("glass");
+    glass.AddComponent<MeshFilter>().sharedMesh = CreateQuadMesh(2, 2);
+    glass.AddComponent<MeshRenderer>().sharedMaterials = {MaterialLibrary::Default().Get("Glass")};
+    GameObject& skinned = scene.CreateGameObject("skinned");
+    auto skinMesh = CreateBoxMesh(Vector3(0.5f));
+    skinMesh->boneWeights.assign(skinMesh->vertices.size(), BoneWeight{1, 0, 0, 0, 0, 0, 0, 0});
+    skinMesh->bindposes = {Matrix4x4(1.0f)};
+    auto& skin = skinned.AddComponent<SkinnedMeshRenderer>();
+    skin.sharedMesh = skinMesh;
+    skin.bones = {Ref<Transform>(&skinned.GetTransform())};
+    skin.sharedMaterials = {MaterialLibrary::Default().Get("Blue")};
+    scene.CreateGameObject("plate").AddComponent<SpriteRenderer>().color = {1, 1, 0, 0.5f};
+    auto& label = scene.CreateGameObject("label").AddComponent<TextLabel3D>();
+    label.text = "IQ 12";
+    label.shadowColor = {0, 0, 0, 0.5f};
+    auto& burst = scene.CreateGameObject("fx").AddComponent<ParticleBurst>();
+    const FontPtr font = Font::Default(true);
+    gl.renderer->AddOverlayPainter([font](DrawList2D& list) {
+        list.AddRect({0, 0, 10, 10}, {1, 1, 1, 1});
+        if (font) list.AddText(*font, "99", {2, 2}, 12, {1, 1, 1, 1});
+    });
+    for (int i = 0; i < 3; ++i) {
+        burst.Play();
+        Draw();
+    }
+    const std::size_t before = RenderTest::ThreadAllocations();
+    skinned.GetTransform().SetLocalRotation(AngleAxis(30, Vectors::Up));
+    burst.Play();
+    gl.renderer->RenderFrame();
+    EXPECT_EQ(RenderTest::ThreadAllocations() - before, 0u);
+    EXPECT_GT(gl.renderer->Stats().drawCalls, 5);
 }
 
 TEST(RendererBackends, SurfacelessEglDrawsTheSameFrame) {
