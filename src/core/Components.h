@@ -2,8 +2,10 @@
 // The components of the entity world: plain value records; markers have no fields; events live
 // on an entity of their own. Written through get-or-add so several producers share one record.
 #include <cstdint>
+#include <string>
 
 #include "platform/ecs/Entity.h"
+#include "platform/engine/Fields.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Transform.h"
@@ -28,8 +30,9 @@ class Collectable;
 /// The game state of the current level.
 enum class State : std::int32_t { None = 0, Playing = 1, FinalSequence = 2, Win = 3, Lose = 4 };
 
-/// Text form of a state, as the log shows it ("Playing"); "out of range" for other values.
-const char* ToString(State state);
+/// Text form of a state, as the log shows it ("Playing"); the number for values outside the
+/// enumeration ("7").
+std::string ToString(State state);
 
 // Reference components.
 
@@ -168,3 +171,8 @@ struct TriggerEnter {
 }  // namespace Wrappers
 
 }  // namespace Pellwick
+
+template <>
+struct Engine::EnumNames<Pellwick::State> {
+    static constexpr const char* names[] = {"None", "Playing", "FinalSequence", "Win", "Lose"};
+};

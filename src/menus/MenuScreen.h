@@ -1,0 +1,36 @@
+#pragma once
+// The menu shown before a run: balance, level number and the buttons to the settings, the skin
+// shop and the start-bigger offer.
+#include "menus/Screen.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiEvent.h"
+
+namespace Pellwick {
+
+class MenuScreen final : public Screen {
+    ENGINE_COMPONENT(MenuScreen)
+public:
+    Engine::Ref<Engine::Button> SettingsButton;
+    Engine::Ref<Engine::Button> SkinButton;
+    /// Soft-currency balance, "<sprite=0>{0}".
+    Engine::Ref<Engine::Text> MoneyLabel;
+    /// Level number, "LVL. {0}".
+    Engine::Ref<Engine::Text> LevelLabel;
+    Engine::Ref<Engine::Button> StartBiggerButton;
+
+    /// Shows or hides the menu; shown, it writes the balance and the level and follows the banner's height.
+    void Show(bool state) override;
+    /// The banner's height changed (canvas pixels); the menu keeps its layout.
+    void OnBannerSizeChanged(float height);
+
+    void DescribeFields(Engine::FieldVisitor& v) override;
+
+protected:
+    void OnDestroy() override;
+
+private:
+    Engine::ListenerId bannerListener_ = 0;
+};
+
+}  // namespace Pellwick

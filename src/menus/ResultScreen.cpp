@@ -1,0 +1,49 @@
+#include "menus/ResultScreen.h"
+
+#include "core/Helper.h"
+#include "platform/tween/TweenManager.h"
+
+namespace Pellwick {
+
+void ResultScreen::DescribeResultFields(Engine::FieldVisitor& v) {
+    v("NextLevel", NextLevel);
+    v("CanvasGroup", CanvasGroup);
+    v("DelayBeforeFade", DelayBeforeFade);
+    v("FadeTime", FadeTime);
+    v("FadeCurve", FadeCurve);
+}
+
+void ResultScreen::Awake() {
+    // Awake runs when the screen first becomes active, which is when its listener is added.
+    if (NextLevel) nextListener_ = NextLevel->onClick.AddListener([] { Helper::LoadLevel(true); });
+}
+
+void ResultScreen::OnDestroy() {
+    if (NextLevel && nextListener_ != 0) NextLevel->onClick.RemoveListener(nextListener_);
+    nextListener_ = 0;
+}
+
+void ResultScreen::Show(bool state) {
+    Screen::Show(state);
+    if (!state || !CanvasGroup) return;
+    Engine::CanvasGroup& group = *CanvasGroup;
+    group.SetAlpha(0.0f);
+    Engine::Tween& fade = Engine::Tweens::Float(
+        group, [&group] { return group.Alpha(); }, [&group](float a) { group.SetAlpha(a); }, 1.0f, FadeTime);
+    fade.SetDelay(DelayBeforeFade);
+    if (FadeCurve.keys.size() >= 2) fade.SetEase(FadeCurve);
+}
+
+void WinScreen::DescribeFields(Engine::FieldVisitor& v) {
+    v("NextLevel", NextLevel);
+    v("CanvasGroup", CanvasGroup);
+    v("DelayBeforeFade", DelayBeforeFade);
+    v("FadeTime", FadeTime);
+    v("FadeCurve", FadeCurve);
+    v("AwardLabel", AwardLabel);
+    v("TotalMoneyLabel", TotalMoneyLabel);
+    v("AwardX3Label", AwardX3Label);
+    v("X3Button", X3Button);
+}
+
+}  // namespace Pellwick

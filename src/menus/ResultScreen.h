@@ -1,0 +1,57 @@
+#pragma once
+// The win and lose screens: shown after a run, faded in after a short delay, and left through
+// their next button, which loads the level Progress.CurrentLevel names (with an interstitial
+// when the pacing allows).
+#include "menus/Screen.h"
+#include "platform/tween/Ease.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiEvent.h"
+
+namespace Pellwick {
+
+/// What the win and lose screens share: the next button and the fade-in.
+class ResultScreen : public Screen {
+public:
+    /// Goes on to the level Progress.CurrentLevel names.
+    Engine::Ref<Engine::Button> NextLevel;
+    /// Faded in on show.
+    Engine::Ref<Engine::CanvasGroup> CanvasGroup;
+    float DelayBeforeFade = 0.5f;
+    float FadeTime = 0.5f;
+    Engine::AnimationCurve FadeCurve;
+
+    /// Shown: the canvas group fades from 0 to 1 over FadeTime after DelayBeforeFade. Hiding is immediate.
+    void Show(bool state) override;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+    void DescribeResultFields(Engine::FieldVisitor& v);
+
+private:
+    Engine::ListenerId nextListener_ = 0;
+};
+
+class WinScreen final : public ResultScreen {
+    ENGINE_COMPONENT(WinScreen)
+public:
+    /// "<sprite=0>{0}" with the level's award.
+    Engine::Ref<Engine::Text> AwardLabel;
+    Engine::Ref<Engine::Text> TotalMoneyLabel;
+    /// "<sprite=0><sprite name=money>{0}" with three times the award.
+    Engine::Ref<Engine::Text> AwardX3Label;
+    /// The tripled-reward offer.
+    Engine::Ref<Engine::Button> X3Button;
+
+    void DescribeFields(Engine::FieldVisitor& v) override;
+};
+
+class LoseScreen final : public ResultScreen {
+    ENGINE_COMPONENT(LoseScreen)
+public:
+    void DescribeFields(Engine::FieldVisitor& v) override { DescribeResultFields(v); }
+};
+
+}  // namespace Pellwick

@@ -1,0 +1,23 @@
+#include "menus/UI.h"
+
+namespace Pellwick {
+
+void UI::DescribeFields(Engine::FieldVisitor& v) {
+    v("MenuScreen", MenuScreen);
+    v("SettingsScreen", SettingsScreen);
+    v("GameScreen", GameScreen);
+    v("WinScreen", WinScreen);
+    v("Fade", Fade);
+    v("Canvas", Canvas);
+    v("LoseScreen", LoseScreen);
+    v("SkinScreen", SkinScreen);
+}
+
+void UI::CloseAll() {
+    if (SettingsScreen) SettingsScreen->Show(false);
+    if (GameScreen) GameScreen->Show(false);
+    if (WinScreen) WinScreen->Show(false);
+    if (LoseScreen) LoseScreen->Show(false);
+}
+
+}  // namespace Pellwick

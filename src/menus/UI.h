@@ -1,0 +1,34 @@
+#pragma once
+// The screen registry: one canvas holding every screen, reachable through the UI service slot.
+// Gameplay shows and hides screens through it and writes a few of their labels.
+#include "menus/GameScreen.h"
+#include "menus/MenuScreen.h"
+#include "menus/ResultScreen.h"
+#include "menus/Screen.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+
+namespace Pellwick {
+
+class UI final : public Engine::Behaviour {
+    ENGINE_COMPONENT(UI)
+public:
+    Engine::Ref<Pellwick::MenuScreen> MenuScreen;
+    /// The settings screen (its full behaviour comes with the settings).
+    Engine::Ref<Pellwick::Screen> SettingsScreen;
+    Engine::Ref<Pellwick::GameScreen> GameScreen;
+    Engine::Ref<Pellwick::WinScreen> WinScreen;
+    /// Part of the registry's object; not used by any operation.
+    Engine::Ref<Engine::CanvasGroup> Fade;
+    Engine::Ref<Engine::Canvas> Canvas;
+    Engine::Ref<Pellwick::LoseScreen> LoseScreen;
+    /// The skin shop (its full behaviour comes with the shop).
+    Engine::Ref<Pellwick::Screen> SkinScreen;
+
+    /// Hides the settings, game, win and lose screens.
+    void CloseAll();
+
+    void DescribeFields(Engine::FieldVisitor& v) override;
+};
+
+}  // namespace Pellwick

@@ -1,0 +1,26 @@
+#pragma once
+// Applies the IQ changes requested on runners (UpdateAmount): keeps the IQ at or above 0, shows
+// it on the game screen, plays the grow or shrink effect, scales the head, mends a cut head on a
+// gain and marks a runner whose IQ reached 0 for death.
+#include "core/Components.h"
+#include "platform/ecs/Ecs.h"
+
+namespace Pellwick {
+
+struct StaticData;
+class UI;
+
+class ChangeHeadSystem {
+public:
+    void Run();
+
+private:
+    Engine::Ecs::Filter<Engine::Ecs::Inc<CharacterRef, Taken, UpdateAmount>> _filter;
+    Engine::Ecs::Injected<StaticData> _staticData;
+    Engine::Ecs::Injected<UI> _ui;
+};
+
+/// The IQ counter's text for `iq`: "IQ " and the IQ rounded half away from zero ("IQ 3" for 2.5).
+std::string IQCounterText(float iq);
+
+}  // namespace Pellwick
