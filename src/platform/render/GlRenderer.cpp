@@ -575,6 +575,27 @@ struct GlRenderer::Impl {
         }
     }
 
+    // The six planes of the view volume, inward facing, from the camera's view-projection.
+    Vector4 frustum[6];
+    void SetFrustum(const Matrix4x4& vp) {
+        const auto row = [&](int i) { return Vector4(vp[0][i], vp[1][i], vp[2][i], vp[3][i]); };
+        const Vector4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+        const Vector4 planes[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+        for (int i = 0; i < 6; ++i) frustum[i] = planes[i] / std::max(glm::length(Vector3(planes[i])), 1e-12f);
+    }
+    bool Visible(const Mesh& mesh, const Matrix4x4& model) const {
+        const Bounds& b = mesh.bounds;
+        // Bounds never computed (all zero) cannot say anything: draw.
+        if (b.extents == Vector3(0) && b.center == Vector3(0)) return true;
+        const Vector3 centre = TransformPoint(model, b.center);
+        const float scale = std::max(glm::length(Vector3(model[0])), std::max(glm::length(Vector3(model[1])), glm::length(Vector3(model[2]))));
+        const float radius = glm::length(b.extents) * scale;
+        for (const Vector4& p : frustum) {
+            if (glm::dot(Vector3(p), centre) + p.w < -radius) return false;
+        }
+        return true;
+    }
+
     void DrawMeshes(const Vector3& eye) {
         glUseProgram(surface.id);
         ApplyBlend(BlendMode::Opaque);
@@ -582,8 +603,9 @@ struct GlRenderer::Impl {
         for (MeshRenderer* r : RenderWorld::Get().meshRenderers) {
             const MeshFilter* filter = r->GetGameObject().GetComponent<MeshFilter>();
             if (!filter || !filter->sharedMesh) continue;
-            GpuMesh* g = MeshFor(filter->sharedMesh);
             const Matrix4x4 model = r->GetTransform().LocalToWorldMatrix();
+            if (!Visible(*filter->sharedMesh, model)) continue;
+            GpuMesh* g = MeshFor(filter->sharedMesh);
             const Vector3 centre = TransformPoint(model, filter->sharedMesh->bounds.center);
             CollectMeshItems(g->vao, g->indexType, g->ranges, *r, model, eye, centre);
         }
@@ -773,6 +795,7 @@ struct GlRenderer::Impl {
         }
         glDisable(GL_SCISSOR_TEST);
         SetFrameUniforms(cam, viewProj, eye);
+        SetFrustum(viewProj);
         DrawMeshes(eye);
         BuildQuads(cam, eye);
         DrawQuads();

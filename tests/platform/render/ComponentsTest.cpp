@@ -3,6 +3,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/render/Screenshot.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextLabel3D.h"
 
@@ -112,6 +113,27 @@ TEST_F(Components, SpritePlatesSitOnTheirPivot) {
     EXPECT_EQ(lo, Vector2(0, 0));
     EXPECT_EQ(hi, Vector2(2, 2));
     EXPECT_EQ(s.sprite->UvMax(), Vector2(0.5f, 1.0f));
+}
+
+TEST(TextureFiles, PngRowsComeBackBottomFirst) {
+    // 2 x 2: top row red, green; bottom row blue, white (image order, top row first).
+    const std::vector<std::uint8_t> image = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    const std::string path = ::testing::TempDir() + "pellwick_texture_rows.png";
+    ASSERT_TRUE(WritePng(path, 2, 2, image, false).Ok());
+    std::string error;
+    TexturePtr t = Texture::Load(path, &error);
+    ASSERT_TRUE(t) << error;
+    EXPECT_EQ(t->GetPixel(0, 1), (Color{1, 0, 0, 1})) << "top left";
+    EXPECT_EQ(t->GetPixel(1, 1), (Color{0, 1, 0, 1}));
+    EXPECT_EQ(t->GetPixel(0, 0), (Color{0, 0, 1, 1})) << "bottom left is row 0";
+    // Written from GL order (bottom row first), the file reads upside down relative to the input.
+    ASSERT_TRUE(WritePng(path, 2, 2, image, true).Ok());
+    t = Texture::Load(path, &error);
+    ASSERT_TRUE(t) << error;
+    EXPECT_EQ(t->GetPixel(0, 0), (Color{1, 0, 0, 1}));
+    EXPECT_FALSE(Texture::Load("/nonexistent/x.png", &error));
+    EXPECT_NE(error.find("/nonexistent/x.png"), std::string::npos);
+    EXPECT_FALSE(WritePng("/nonexistent/dir/x.png", 2, 2, image, false).Ok());
 }
 
 }  // namespace

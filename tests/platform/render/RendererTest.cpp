@@ -97,6 +97,27 @@ TEST_F(RendererFixture, MeshChangesReuploadAndGoneMeshesAreFreed) {
     EXPECT_EQ(gl.renderer->CachedMeshCount(), 0u);
 }
 
+TEST_F(RendererFixture, MeshesOutsideTheViewAreNotDrawn) {
+    for (float x : {0.0f, 40.0f, -40.0f}) {
+        GameObject& go = scene.CreateGameObject("ball");
+        go.GetTransform().SetPosition({x, 0, 0});
+        go.AddComponent<MeshFilter>().sharedMesh = CreateSphereMesh(0.5f);
+        go.AddComponent<MeshRenderer>().sharedMaterials = {Red()};
+    }
+    GameObject& behind = scene.CreateGameObject("behind");
+    behind.GetTransform().SetPosition({0, 0, -20});
+    behind.AddComponent<MeshFilter>().sharedMesh = CreateSphereMesh(0.5f);
+    behind.AddComponent<MeshRenderer>().sharedMaterials = {Red()};
+    Pixels p = Draw();
+    EXPECT_TRUE(p.IsRed(32, 32));
+    EXPECT_EQ(gl.renderer->Stats().drawCalls, 1) << "one ball in view; the others are culled";
+    // A ball at the edge of the view, its centre outside, still draws its visible part.
+    scene.Find("behind")->GetTransform().SetPosition({3.1f, 0, 0});
+    Pixels edge = Draw();
+    EXPECT_EQ(gl.renderer->Stats().drawCalls, 2);
+    EXPECT_TRUE(edge.IsRed(63, 32));
+}
+
 TEST_F(RendererFixture, SubmeshesDrawWithTheirOwnMaterials) {
     GameObject& go = scene.CreateGameObject("two");
     auto mesh = std::make_shared<Mesh>("two quads");
