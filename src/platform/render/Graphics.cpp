@@ -15,6 +15,7 @@ Result<std::unique_ptr<Graphics>> Graphics::Open(bool headless, const WindowOpti
         if (!w) return Failure{w.Error()};
         g->window_ = std::move(w.Value());
         g->renderer_ = std::make_unique<GlRenderer>(*g->window_);
+        g->input_ = std::make_unique<SdlInputSource>(*g->window_);
     }
     Renderer::SetCurrent(g->renderer_.get());
     return g;
@@ -23,6 +24,7 @@ Result<std::unique_ptr<Graphics>> Graphics::Open(bool headless, const WindowOpti
 Graphics::~Graphics() {
     if (Renderer::Current() == renderer_.get()) Renderer::SetCurrent(nullptr);
     // The renderer's GL objects go while the context still exists.
+    input_.reset();
     renderer_.reset();
     window_.reset();
 }

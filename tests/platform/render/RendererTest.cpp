@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "AllocationCounter.h"
 #include "OffscreenFixture.h"
@@ -278,6 +279,26 @@ TEST(RendererBackends, SurfacelessEglDrawsTheSameFrame) {
     Screen::SetSize(540, 960);
 }
 
+TEST(RendererBackends, OffscreenGraphicsWriteTheFrameAsPng) {
+    WindowOptions o;
+    o.offscreen = true;
+    o.width = 48;
+    o.height = 96;
+    auto g = Graphics::Open(false, o);
+    if (!g) GTEST_SKIP() << "no OpenGL 3.3 context can be created here: " << g.Error();
+    EXPECT_FALSE(g.Value()->Headless());
+    EXPECT_NE(g.Value()->WindowInput(), nullptr);
+    EXPECT_EQ(Screen::Width(), g.Value()->GetWindow()->DrawableSize().x);
+    Renderer& r = g.Value()->GetRenderer();
+    EXPECT_FALSE(r.WriteScreenshot(::testing::TempDir() + "none.png").Ok()) << "no frame yet";
+    r.Render();  // as the frame loop calls it
+    const std::string path = ::testing::TempDir() + "pellwick_graphics.png";
+    ASSERT_TRUE(r.WriteScreenshot(path).Ok());
+    EXPECT_TRUE(std::filesystem::file_size(path) > 0);
+    g.Value().reset();
+    Screen::SetSize(540, 960);
+}
+
 TEST(RendererBackends, HeadlessGraphicsDrawNothingAndSayWhyThereIsNoScreenshot) {
     WindowOptions o;
     o.width = 300;
@@ -285,6 +306,8 @@ TEST(RendererBackends, HeadlessGraphicsDrawNothingAndSayWhyThereIsNoScreenshot) 
     auto g = Graphics::Open(true, o);
     ASSERT_TRUE(g.Ok());
     EXPECT_TRUE(g.Value()->Headless());
+    EXPECT_EQ(g.Value()->WindowInput(), nullptr);
+    EXPECT_EQ(g.Value()->GetWindow(), nullptr);
     EXPECT_EQ(Renderer::Current(), &g.Value()->GetRenderer());
     EXPECT_EQ(Screen::Width(), 300);
     int painted = 0;
