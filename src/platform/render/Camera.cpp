@@ -104,6 +104,7 @@ void Camera::DescribeFields(FieldVisitor& v) {
     v("clearFlags", clearFlags);
     v("backgroundColor", backgroundColor);
     v("depth", depth);
+    v("depthTextureMode", depthTextureMode);
     Vector2 pos(rect.x, rect.y), size(rect.width, rect.height);
     v("viewportPosition", pos);
     v("viewportSize", size);

@@ -35,6 +35,10 @@ public:
     float depth = 0.0f;
     /// Part of the screen drawn to, in [0, 1] of its width and height.
     Rect rect{0, 0, 1, 1};
+    /// Extra textures effects asked this camera to keep (kDepthTexture bit); recorded for such
+    /// effects, no built-in shader reads them.
+    std::int32_t depthTextureMode = 0;
+    static constexpr std::int32_t kDepthTexture = 1;
 
     /// The camera that gameplay aims with: the live camera of lowest depth (first activated on ties), or null.
     static Camera* Main();

@@ -551,6 +551,7 @@ struct GlRenderer::Impl {
         } else {
             glEnable(GL_CULL_FACE);
         }
+        glPolygonMode(GL_FRONT_AND_BACK, m.wireframe ? GL_LINE : GL_FILL);
         // A mirroring transform turns the winding around.
         glFrontFace(glm::determinant(glm::mat3(item.model)) < 0.0f ? GL_CCW : GL_CW);
         glBindVertexArray(item.vao);
@@ -558,6 +559,7 @@ struct GlRenderer::Impl {
                        reinterpret_cast<const void*>(item.range.byteOffset));
         ++stats->drawCalls;
         stats->triangles += item.range.count / 3;
+        if (m.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     }
 
     void CollectMeshItems(GLuint vao, GLenum indexType, const std::vector<PackedMesh::Range>& ranges,

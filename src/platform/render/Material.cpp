@@ -11,6 +11,7 @@ std::shared_ptr<Material> Material::Clone(std::string name) const {
     m->shading = shading;
     m->blend = blend;
     m->doubleSided = doubleSided;
+    m->wireframe = wireframe;
     m->fog = fog;
     m->wrap = wrap;
     m->rim = rim;
@@ -25,6 +26,7 @@ void Material::DescribeFields(FieldVisitor& v) {
     v("shading", shading);
     v("blend", blend);
     v("doubleSided", doubleSided);
+    v("wireframe", wireframe);
     v("fog", fog);
     v("wrap", wrap);
     v("rim", rim);

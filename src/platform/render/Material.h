@@ -41,6 +41,8 @@ public:
     BlendMode blend = BlendMode::Opaque;
     /// Draw both sides (leaves, flat cut-outs).
     bool doubleSided = false;
+    /// Draw the triangles' edges only (the slicing demo's wireframe view).
+    bool wireframe = false;
     /// Fades into the sky colour with distance.
     bool fog = true;
     /// Light wrapped around the terminator, 0 (hard lambert) to 1 (almost flat); soft look at 0.5.

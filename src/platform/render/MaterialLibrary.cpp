@@ -50,6 +50,8 @@ void FillPalette(MaterialLibrary& lib) {
     glow->fog = false;
     lib.Add(glow);
     auto wire = Make("Wireframe", 0x2EC4B6, ShadingMode::Unlit);
+    wire->wireframe = true;
+    wire->doubleSided = true;
     lib.Add(wire);
 }
 
@@ -143,6 +145,13 @@ std::vector<std::string> MaterialLibrary::Names() const {
     return out;
 }
 
+TexturePtr MaterialLibrary::LoadTexture(const std::string& path, std::string* error) const {
+    if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+    TexturePtr t = Texture::Load(path, error);
+    if (t) textures_[path] = t;
+    return t;
+}
+
 std::string MaterialLibrary::NameOf(const Material* material) const {
     for (const auto& [name, m] : materials_) {
         if (m.get() == material) return name;
@@ -185,7 +194,7 @@ Result<MaterialPtr> ReadMaterial(const Json& value, const MaterialLibrary& libra
                 std::filesystem::path p = v.get<std::string>();
                 if (p.is_relative() && !baseDirectory.empty()) p = std::filesystem::path(baseDirectory) / p;
                 std::string error;
-                m->mainTexture = Texture::Load(p.string(), &error);
+                m->mainTexture = library.LoadTexture(p.string(), &error);
                 if (!m->mainTexture) return Failure{"texture: " + error};
             } else {
                 ok = false;
@@ -199,9 +208,9 @@ Result<MaterialPtr> ReadMaterial(const Json& value, const MaterialLibrary& libra
         } else if (key == "blend") {
             ok = ReadEnum(v, m->blend);
             expected = "one of " + EnumList<BlendMode>();
-        } else if (key == "doubleSided" || key == "fog") {
+        } else if (key == "doubleSided" || key == "fog" || key == "wireframe") {
             ok = v.is_boolean();
-            if (ok) (key == "fog" ? m->fog : m->doubleSided) = v.get<bool>();
+            if (ok) (key == "fog" ? m->fog : (key == "wireframe" ? m->wireframe : m->doubleSided)) = v.get<bool>();
             expected = "true or false";
         } else if (key == "wrap" || key == "rim") {
             ok = ReadFloat(v, key == "wrap" ? m->wrap : m->rim);
@@ -209,7 +218,7 @@ Result<MaterialPtr> ReadMaterial(const Json& value, const MaterialLibrary& libra
         } else {
             return Failure{"unknown material field \"" + key +
                            "\" (fields: material, name, color, texture, textureScale, textureOffset, shading, blend, "
-                           "doubleSided, fog, wrap, rim, emission)"};
+                           "doubleSided, wireframe, fog, wrap, rim, emission)"};
         }
         if (!ok) return Failure{"material field \"" + key + "\": expected " + expected + ", got " + v.dump()};
     }
@@ -228,6 +237,7 @@ Json WriteMaterial(const Material& m, const MaterialLibrary& library) {
     j["shading"] = EnumNames<ShadingMode>::names[static_cast<int>(m.shading)];
     j["blend"] = EnumNames<BlendMode>::names[static_cast<int>(m.blend)];
     j["doubleSided"] = m.doubleSided;
+    j["wireframe"] = m.wireframe;
     j["fog"] = m.fog;
     j["wrap"] = m.wrap;
     j["rim"] = m.rim;

@@ -25,12 +25,16 @@ public:
     /// The name `material` is listed under, or empty when it is not in the library.
     std::string NameOf(const Material* material) const;
 
+    /// The image at `path`, read once and shared by every material that names it.
+    TexturePtr LoadTexture(const std::string& path, std::string* error = nullptr) const;
+
     /// Reads {"Name": {material fields}, ...}; a "material" key inside an entry starts it from that
     /// library entry. Textures are paths relative to `baseDirectory`. Stops at the first bad entry.
     Result<void> Load(const Json& json, const std::string& baseDirectory, const std::string& file);
 
 private:
     std::map<std::string, MaterialPtr, std::less<>> materials_;
+    mutable std::map<std::string, TexturePtr> textures_;
 };
 
 /// Builds a material from content: a library name, or an object of material fields, optionally

@@ -141,6 +141,20 @@ TEST_F(RendererFixture, SubmeshesDrawWithTheirOwnMaterials) {
     EXPECT_TRUE(q.IsRed(38, 32));
 }
 
+TEST_F(RendererFixture, WireframeMaterialsDrawEdgesOnly) {
+    GameObject& go = scene.CreateGameObject("quad");
+    go.AddComponent<MeshFilter>().sharedMesh = CreateQuadMesh(4, 4);  // about 44 px square
+    auto m = Red();
+    go.AddComponent<MeshRenderer>().sharedMaterials = {m};
+    const int filled = Draw().CountRed();
+    EXPECT_GT(filled, 1500);
+    m->wireframe = true;
+    Pixels lines = Draw();
+    EXPECT_GT(lines.CountRed(), 40) << "the edges show";
+    EXPECT_LT(lines.CountRed(), filled / 5);
+    EXPECT_FALSE(lines.IsRed(20, 40)) << "inside a triangle";
+}
+
 TEST_F(RendererFixture, SkinnedMeshFollowsItsBones) {
     // A vertical bar of two boxes, one per bone, meeting at the joint at the world origin.
     // 64 px span 2 * 5 * tan(30) = 5.77 units: 11.1 px per unit around the centre (32, 32).
