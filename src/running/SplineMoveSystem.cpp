@@ -3,14 +3,16 @@
 #include <cmath>
 
 #include "core/StaticData.h"
+#include "menus/UI.h"
 #include "platform/engine/Time.h"
 #include "platform/spline/SplineComponents.h"
 
 namespace Pellwick {
 
 void SplineMoveSystem::ShowProgress(float percent) {
-    // The screen registry comes with the screens; until it has a game screen there is no slider.
-    (void)percent;
+    const GameScreen* screen = _ui->GameScreen.Get();
+    if (screen == nullptr) return;
+    if (Engine::Ui::Slider* slider = screen->ProgressSlider.Get()) slider->SetValue(percent);
 }
 
 void SplineMoveSystem::Run() {

@@ -14,7 +14,7 @@ constexpr int kMousePointer = -1;
 
 void StartRunInputSystem::Run() {
     if (_runtimeData->State != State::None) return;
-    const Engine::EventSystem* events = Engine::EventSystem::Current();
+    const Engine::Ui::EventSystem* events = Engine::Ui::EventSystem::Current();
     if (events == nullptr) return;
     if (!Engine::Input::HasInstance() || !Engine::Input::Instance().PointerPressed()) return;
     if (events->IsPointerOverGameObject(kFirstTouchPointer)) return;
