@@ -80,6 +80,8 @@ void DrawPlaySign(Texture& t, int x0) {
 std::shared_ptr<SpriteAtlas> MakeDefault() {
     auto atlas = std::make_shared<SpriteAtlas>("Default");
     auto tex = std::make_shared<Texture>("ui icons", kIcon * 3, kIcon);
+    // Transparent white, so filtering at the edges does not darken them.
+    for (std::size_t i = 0; i < tex->Pixels().size(); i += 4) tex->Pixels()[i + 3] = 0;
     DrawCoin(*tex, 0);
     DrawBanknote(*tex, kIcon);
     DrawPlaySign(*tex, kIcon * 2);

@@ -119,6 +119,27 @@ TEST_F(PaintTest, TextDrawsGlyphsAndInlineIcons) {
     EXPECT_EQ(text.LayoutCount(), 1u);
 }
 
+TEST(DefaultAtlas, IconsAreShapesOnTransparentGround) {
+    const auto& atlas = *SpriteAtlas::Default();
+    ASSERT_EQ(atlas.Count(), 3u);
+    EXPECT_EQ(atlas.IndexOf("coin"), 0);
+    EXPECT_EQ(atlas.IndexOf("money"), 1);
+    EXPECT_EQ(atlas.IndexOf("video"), 2);
+    for (int i = 0; i < 3; ++i) {
+        const Sprite& s = *atlas.Get(i);
+        const Texture& t = *s.GetTexture();
+        const int x0 = static_cast<int>(s.X()), y0 = static_cast<int>(s.Y());
+        const int w = static_cast<int>(s.PixelWidth()), h = static_cast<int>(s.PixelHeight());
+        EXPECT_LT(t.GetPixel(x0, y0).a, 0.01f) << s.Name();
+        EXPECT_LT(t.GetPixel(x0 + w - 1, y0 + h - 1).a, 0.01f) << s.Name();
+        EXPECT_GT(t.GetPixel(x0 + w / 2, y0 + h / 2).a, 0.99f) << s.Name();
+    }
+    const Color coin = atlas.Get(0)->GetTexture()->GetPixel(32, 20);
+    EXPECT_GT(coin.r, 0.9f);
+    EXPECT_GT(coin.g, 0.6f);
+    EXPECT_LT(coin.b, 0.3f);
+}
+
 TEST_F(PaintTest, RectMaskClipsItsSubtree) {
     GameObject& frame = Element("Frame", {0, 0}, {200, 200});
     frame.AddComponent<RectMask>();
