@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include <SDL2/SDL.h>
 #include <filesystem>
 
 #include "AllocationCounter.h"
@@ -259,6 +261,20 @@ TEST_F(RendererFixture, SteadyFramesAllocateNothing) {
     gl.renderer->RenderFrame();
     EXPECT_EQ(RenderTest::ThreadAllocations() - before, 0u);
     EXPECT_GT(gl.renderer->Stats().drawCalls, 5);
+}
+
+TEST_F(RendererFixture, FollowsTheWindowWhenItIsResized) {
+    ASSERT_TRUE(gl.window->Handle());
+    Draw();
+    SDL_SetWindowSize(gl.window->Handle(), 40, 72);
+    const glm::ivec2 px = gl.window->DrawableSize();
+    ASSERT_NE(px, glm::ivec2(64, 64)) << "the window did not take the new size";
+    Pixels p = Draw();
+    EXPECT_EQ(p.w, px.x);
+    EXPECT_EQ(p.h, px.y);
+    EXPECT_EQ(Screen::Width(), px.x);
+    EXPECT_EQ(Screen::Height(), px.y);
+    EXPECT_NEAR(cam->Aspect(), static_cast<float>(px.x) / static_cast<float>(px.y), 1e-5f);
 }
 
 TEST(RendererBackends, SurfacelessEglDrawsTheSameFrame) {
