@@ -1,0 +1,83 @@
+#include "splitting/EngineMeshData.h"
+
+#include <cstring>
+#include <type_traits>
+
+namespace Orvan::Splitting {
+
+namespace {
+
+// The value types are laid out alike (plain floats in the same order), so channels copy as bytes.
+static_assert(sizeof(Engine::Vector2) == sizeof(Vector2) && sizeof(Engine::Vector3) == sizeof(Vector3) &&
+              sizeof(Engine::Vector4) == sizeof(Vector4) && sizeof(Engine::Color) == sizeof(Color) &&
+              sizeof(Engine::Matrix4x4) == sizeof(Matrix4x4));
+static_assert(std::is_trivially_copyable_v<Engine::Vector3> && std::is_trivially_copyable_v<Engine::Matrix4x4>);
+
+template <typename To, typename From, typename ToAlloc, typename FromAlloc>
+void CopyBytes(std::vector<To, ToAlloc>& to, const std::vector<From, FromAlloc>& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    to.resize(from.size());
+    if (!from.empty()) std::memcpy(static_cast<void*>(to.data()), static_cast<const void*>(from.data()), from.size() * sizeof(From));
+}
+
+}  // namespace
+
+Vector3 ToCore(const Engine::Vector3& v) { return {v.x, v.y, v.z}; }
+Quaternion ToCore(const Engine::Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+Matrix4x4 ToCore(const Engine::Matrix4x4& m) {
+    Matrix4x4 out;
+    std::memcpy(out.m, &m[0][0], sizeof(out.m));  // both column-major
+    return out;
+}
+Engine::Vector3 ToEngine(Vector3 v) { return {v.x, v.y, v.z}; }
+
+MeshSnapshot TakeSnapshot(const Engine::Mesh& mesh) {
+    MeshSnapshot s;
+    CopyBytes(s.vertices, mesh.vertices);
+    CopyBytes(s.normals, mesh.normals);
+    CopyBytes(s.tangents, mesh.tangents);
+    CopyBytes(s.uv, mesh.uv);
+    CopyBytes(s.uv2, mesh.uv2);
+    CopyBytes(s.colors, mesh.colors);
+    CopyBytes(s.bindPoses, mesh.bindposes);
+    s.boneWeights.resize(mesh.boneWeights.size());
+    for (size_t i = 0; i < mesh.boneWeights.size(); ++i) {
+        const Engine::BoneWeight& w = mesh.boneWeights[i];
+        s.boneWeights[i] = {w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3, w.weight0, w.weight1, w.weight2, w.weight3};
+    }
+    s.subMeshes.resize(mesh.submeshes.size());
+    for (size_t i = 0; i < mesh.submeshes.size(); ++i) CopyBytes(s.subMeshes[i], mesh.submeshes[i]);
+    return s;
+}
+
+Engine::MeshPtr CreateMesh(const MeshData& data, std::string name) {
+    auto mesh = std::make_shared<Engine::Mesh>(std::move(name));
+    if (data.Uses32BitIndices()) mesh->indexFormat = Engine::IndexFormat::UInt32;
+    CopyBytes(mesh->vertices, data.vertices);
+    CopyBytes(mesh->normals, data.normals);
+    CopyBytes(mesh->tangents, data.tangents);
+    CopyBytes(mesh->uv, data.uv);
+    CopyBytes(mesh->uv2, data.uv2);
+    CopyBytes(mesh->colors, data.colors);
+    mesh->boneWeights.resize(data.boneWeights.size());
+    for (size_t i = 0; i < data.boneWeights.size(); ++i) {
+        const BoneWeight& w = data.boneWeights[i];
+        Engine::BoneWeight& e = mesh->boneWeights[i];
+        e.weight0 = w.weight0, e.weight1 = w.weight1, e.weight2 = w.weight2, e.weight3 = w.weight3;
+        e.boneIndex0 = w.boneIndex0, e.boneIndex1 = w.boneIndex1, e.boneIndex2 = w.boneIndex2, e.boneIndex3 = w.boneIndex3;
+    }
+    if (data.bindPoses) CopyBytes(mesh->bindposes, *data.bindPoses);
+    mesh->submeshes.resize(data.trianglesSubmeshes.size());
+    for (size_t i = 0; i < data.trianglesSubmeshes.size(); ++i) CopyBytes(mesh->submeshes[i], data.trianglesSubmeshes[i]);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+const Engine::MeshPtr& EngineMeshData::Mesh() {
+    if (!_mesh || _mesh->IsDestroyRequested()) _mesh = Orvan::Splitting::CreateMesh(arrays, std::string());
+    return _mesh;
+}
+
+Engine::MeshPtr EngineMeshData::CreateMesh(std::string name) const { return Orvan::Splitting::CreateMesh(arrays, std::move(name)); }
+
+}  // namespace Orvan::Splitting

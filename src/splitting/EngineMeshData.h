@@ -1,0 +1,62 @@
+#pragma once
+// Where the splitter's plain arrays meet engine meshes: the snapshot of an engine mesh for a
+// split, the engine mesh made from one side's output, and the conversions between the core's
+// value types and the engine's.
+
+#include <optional>
+#include <string>
+
+#include "platform/engine/Math.h"
+#include "platform/render/Mesh.h"
+#include "splitting/core/MeshData.h"
+#include "splitting/core/MeshSnapshot.h"
+
+namespace Orvan::Splitting {
+
+/// One side of a split as the engine uses it: the core's arrays plus the engine mesh made from
+/// them on first read (the piece's physics mesh, separate from its display mesh).
+class EngineMeshData {
+public:
+    EngineMeshData() = default;
+    explicit EngineMeshData(MeshData arrays) : arrays(std::move(arrays)) {}
+
+    /// The side's arrays as the core built them.
+    MeshData arrays;
+
+    /// Indices per source submesh (empty ones included), then the cap entry when caps were built.
+    const std::vector<int32_t>& unfilteredSubmeshes() const { return arrays.unfilteredSubmeshes; }
+    /// The engine mesh of these arrays (empty name), made on the first read and again when the one
+    /// made before was destroyed; the same mesh otherwise. Main thread.
+    const Engine::MeshPtr& Mesh();
+    /// A new engine mesh of these arrays named `name` on every call; Mesh() is not touched. Main thread.
+    Engine::MeshPtr CreateMesh(std::string name) const;
+
+private:
+    Engine::MeshPtr _mesh;
+};
+
+/// The two sides of one split for the engine: positive (where the plane normal points) and negative.
+struct EngineMeshSplitData {
+    EngineMeshData posMeshData;
+    EngineMeshData negMeshData;
+    EngineMeshSplitData() = default;
+    /// Wraps the core's pair of sides.
+    explicit EngineMeshSplitData(MeshSplitData data)
+        : posMeshData(std::move(data.posMeshData)), negMeshData(std::move(data.negMeshData)) {}
+};
+
+/// A new engine mesh of `data` named `name`: every present channel, one submesh per triangle
+/// list, 32-bit indices when there are more than 65 535 vertices (16-bit otherwise), bounds
+/// recomputed from the positions.
+Engine::MeshPtr CreateMesh(const MeshData& data, std::string name);
+
+/// Copies every channel and submesh of `mesh` into the core's snapshot form.
+MeshSnapshot TakeSnapshot(const Engine::Mesh& mesh);
+
+/// The engine's values in the core's types and back (same components, same order).
+Vector3 ToCore(const Engine::Vector3& v);
+Quaternion ToCore(const Engine::Quaternion& q);
+Matrix4x4 ToCore(const Engine::Matrix4x4& m);
+Engine::Vector3 ToEngine(Vector3 v);
+
+}  // namespace Orvan::Splitting

@@ -1,0 +1,108 @@
+#pragma once
+// What the static and the skinned splitter share on the engine side: the request checks with
+// their two messages, the snapshot of an engine mesh, the asynchronous protocol (snapshot on the
+// calling thread, geometry on a worker, completion posted back to the main thread), and the
+// pieces' materials and physics.
+//
+// Asynchronous protocol. The target mesh is entered into meshesBeingSplit on the main thread when
+// the split starts and stays there until the split is over: when it failed, the worker removes
+// it right after logging; otherwise the completion step removes it on the main thread just before
+// the callback runs. So a second request for the same mesh is dropped for as long as the first
+// one may still read this splitter's per-split state (its pieces are built from it).
+//
+// A splitter that splits asynchronously must be owned by a std::shared_ptr (the worker keeps it
+// alive). It runs one split at a time; the references the worker holds are handed back to the
+// main thread to be dropped there.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Routine.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "splitting/EngineMeshData.h"
+#include "splitting/SplitResult.h"
+#include "splitting/core/MeshSplitterBase.h"
+
+namespace Engine {
+class Rigidbody;
+}
+
+namespace Orvan::Splitting {
+
+/// Receives the two sides of an asynchronous split on the main thread, or nothing when the plane
+/// missed the mesh.
+using MeshSplitCallback = std::function<void(std::optional<EngineMeshSplitData>)>;
+
+class EngineSplitterBase : public MeshSplitterBase, public std::enable_shared_from_this<EngineSplitterBase> {
+public:
+    /// Cap texture rectangle (0, 0) to (1, 1). Routes the core's log lines to the engine log.
+    EngineSplitterBase();
+    /// Cap texture rectangle capUVMin to capUVMax.
+    EngineSplitterBase(Vector2 capUVMin, Vector2 capUVMax);
+
+    /// "MeshFilter of object \"<objectName>\" does not have a mesh."
+    static std::string MissingMeshMessage(const std::string& objectName);
+    /// "Mesh \"<meshName>\" is not readable. Read/Write must be enabled in the import settings to perform splitting."
+    static std::string UnreadableMeshMessage(const std::string& meshName);
+
+    /// Lines `renderer`'s shared materials up with a side's count list `subMehses`: material i
+    /// stays when subMehses[i] > 0; capMaterial is appended when the list has a cap entry above 0.
+    /// Main thread.
+    void RemoveUnusedMaterials(Engine::RendererComponent& renderer, const std::vector<int32_t>& subMehses,
+                               const Engine::MaterialPtr& capMaterial);
+
+    /// Waits a frame, then has the engine recompute the centre of mass of posObject's and
+    /// negObject's rigid bodies (those still there). Start it on a behaviour.
+    static Engine::Routine ResetCenterOfMassNextFrame(SplitResult gameobjects);
+
+    /// The mesh of the last split.
+    const Engine::MeshPtr& OriginalMesh() const { return originalMesh; }
+    /// True from the start of an asynchronous split until its completion step or its failure.
+    bool IsSplitting() const { return _busy.load(); }
+
+protected:
+    /// Raises SplitRequestError with the missing-mesh message (no mesh, or a destroyed one) or the
+    /// unreadable-mesh message. `objectName`: the holder's game object.
+    static void CheckRequest(const Engine::MeshPtr& mesh, const std::string& objectName);
+
+    using MeshSplitterBase::AllocateMemory;
+    /// Takes the snapshot: the transform's object-to-world matrix and world rotation, every
+    /// channel of `mesh`, and the plane. Main thread.
+    void AllocateMemory(const Engine::Transform& meshTransform, const Engine::MeshPtr& mesh, const PointPlane& slicePlane);
+
+    /// The asynchronous split after the request checks: drops the request when `mesh` is being
+    /// split, else enters it, runs `snapshot` here, and hands the compute stage to a worker.
+    /// Errors of `snapshot` are raised here (the mesh leaves the set first).
+    void StartAsync(const Engine::MeshPtr& mesh, const std::function<void()>& snapshot, MeshSplitCallback callback);
+
+    /// Shares negObject's rigid body settings and mass among the pieces and pushes them apart;
+    /// nothing when negObject has no rigid body.
+    void TryGeneratePhysics(Engine::GameObject& posObject, Engine::GameObject& negObject, const Engine::MeshPtr& posMesh,
+                            const Engine::MeshPtr& negMesh, float splitForce);
+
+    /// Destroys the mesh that was split.
+    void DestroyOriginalMesh();
+
+    /// The mesh being split (kept alive for the split's duration).
+    Engine::MeshPtr originalMesh;
+    /// Scratch list for RemoveUnusedMaterials; empty between calls.
+    std::vector<Engine::MaterialPtr> sharedMaterials;
+
+private:
+    Engine::Rigidbody* GeneratePhysics(Engine::GameObject& newObject, const Engine::MeshPtr& newMesh, Engine::Rigidbody& originalRb,
+                                       float originalMass, float originalVolume);
+
+    std::atomic<bool> _busy{false};
+};
+
+/// Installs the core's log sink so its lines go to the engine log (done by every splitter).
+void InstallSplittingLog();
+
+}  // namespace Orvan::Splitting

@@ -1,0 +1,107 @@
+#include "splitting/MeshSplitter.h"
+
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/TemplateCopy.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/ConvexBake.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/reactive/MainThreadQueue.h"
+#include "platform/reactive/WorkerPool.h"
+#include "platform/render/MeshRenderer.h"
+#include "splitting/SplitWorkers.h"
+#include "splitting/Splittable.h"
+#include "splitting/core/LogWrapper.h"
+
+namespace Orvan::Splitting {
+
+std::optional<EngineMeshSplitData> MeshSplitter::SplitMesh(Engine::MeshFilter& meshFilter, const PointPlane& slicePlane) {
+    const Engine::MeshPtr mesh = meshFilter.sharedMesh;
+    CheckRequest(mesh, meshFilter.GetGameObject().Name());
+    if (meshesBeingSplit.Contains(mesh.get())) return std::nullopt;
+    if (IsSplitting()) throw std::logic_error("This splitter is still running an asynchronous split of another mesh.");
+    AllocateMemory(meshFilter.GetTransform(), mesh, slicePlane);
+    // The default world-position step is CalculateWorldPositions (fused with the side values).
+    std::optional<MeshSplitData> data = ComputeSplitOrThrow();
+    if (!data) return std::nullopt;
+    return EngineMeshSplitData(std::move(*data));
+}
+
+void MeshSplitter::SplitMeshAsync(Engine::MeshFilter& meshFilter, const PointPlane& slicePlane, MeshSplitCallback callback) {
+    const Engine::MeshPtr mesh = meshFilter.sharedMesh;
+    CheckRequest(mesh, meshFilter.GetGameObject().Name());
+    StartAsync(mesh, [&] { AllocateMemory(meshFilter.GetTransform(), mesh, slicePlane); }, std::move(callback));
+}
+
+SplitResult MeshSplitter::CreateSplitObjects(Engine::GameObject& rootObject, EngineMeshSplitData& meshSplitData,
+                                             const Engine::MaterialPtr& capMaterial, bool destroyOriginalMeshWhenSplit, float splitForce) {
+    Engine::Transform* parent = rootObject.GetTransform().Parent();
+    Engine::GameObject& posObject = Engine::Instantiate(rootObject, parent);
+    Engine::GameObject& negObject = Engine::Instantiate(rootObject, parent);
+
+    Engine::MeshFilter* posFilter = posObject.GetComponentInChildren<Engine::MeshFilter>(true);
+    Engine::MeshFilter* negFilter = negObject.GetComponentInChildren<Engine::MeshFilter>(true);
+    const std::string name = originalMesh ? originalMesh->Name() : std::string();
+
+    struct Side {
+        Engine::MeshFilter* filter;
+        EngineMeshData& data;
+    };
+    for (Side side : {Side{posFilter, meshSplitData.posMeshData}, Side{negFilter, meshSplitData.negMeshData}}) {
+        if (!side.filter) continue;
+        Engine::GameObject& meshObject = side.filter->GetGameObject();
+        side.filter->sharedMesh = side.data.CreateMesh(name);
+        if (auto* collider = meshObject.GetComponent<Engine::Collider>()) Engine::Destroy(*collider);
+        if (auto* renderer = meshObject.GetComponent<Engine::MeshRenderer>())
+            RemoveUnusedMaterials(*renderer, side.data.unfilteredSubmeshes(), capMaterial);
+    }
+
+    TryGeneratePhysics(posObject, negObject, meshSplitData.posMeshData.Mesh(), meshSplitData.negMeshData.Mesh(), splitForce);
+
+    for (Engine::GameObject* piece : {&posObject, &negObject})
+        if (auto* splittable = piece->GetComponent<Splittable>()) splittable->DestroyOriginalMeshWhenSplit = true;
+
+    if (destroyOriginalMeshWhenSplit) DestroyOriginalMesh();
+
+    return SplitResult(&posObject, &negObject, posFilter ? &posFilter->GetGameObject() : nullptr,
+                       negFilter ? &negFilter->GetGameObject() : nullptr);
+}
+
+void MeshSplitter::GenerateMeshCollider(Engine::GameObject& go, const Engine::MeshPtr& mesh) {
+    if (!mesh) return;
+    Engine::BakeConvexMesh(*mesh);
+    AddMeshCollider(go, mesh);
+}
+
+void MeshSplitter::GenerateMeshColliderAsync(Engine::GameObject& go, Engine::MeshPtr mesh) {
+    if (!mesh) return;
+    const Engine::SyncContext context = Engine::MainThreadQueue::Current();
+    if (context.IsEmpty()) throw std::logic_error("An asynchronous bake must start on a thread with a main-thread queue.");
+    struct Bake {
+        Engine::Ref<Engine::GameObject> target;
+        Engine::MeshPtr mesh;
+    };
+    auto bake = std::make_shared<Bake>(Bake{Engine::Ref<Engine::GameObject>(go), std::move(mesh)});
+    const bool submitted = SplitWorkerPool().Submit([bake, context]() mutable {
+        bool baked = true;
+        try {
+            Engine::BakeConvexMesh(*bake->mesh);
+        } catch (const std::exception& e) {
+            LogWrapper::LogError(std::string("Convex bake of mesh \"") + bake->mesh->Name() + "\" failed: " + e.what());
+            baked = false;
+        }
+        // The mesh reference is dropped on the main thread either way.
+        context.Post([bake = std::move(bake), baked] {
+            if (!baked) return;
+            if (Engine::GameObject* target = bake->target.Get()) AddMeshCollider(*target, bake->mesh);
+        });
+    });
+    if (!submitted) LogWrapper::LogError("Convex bake not started: the worker pool is shut down.");
+}
+
+void MeshSplitter::AddMeshCollider(Engine::GameObject& go, const Engine::MeshPtr& mesh) {
+    auto& collider = go.AddComponent<Engine::MeshCollider>();
+    collider.SetConvex(true);
+    collider.SetSharedMesh(mesh);  // takes the hull baked for this mesh
+}
+
+}  // namespace Orvan::Splitting

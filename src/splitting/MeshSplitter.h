@@ -1,0 +1,51 @@
+#pragma once
+// Splits the mesh shown by a mesh filter, at once (SplitMesh) or with the geometry on a worker
+// (SplitMeshAsync), and builds the two piece objects (CreateSplitObjects) and their convex
+// colliders (GenerateMeshCollider, GenerateMeshColliderAsync). Splittable is its usual caller.
+
+#include "splitting/EngineSplitterBase.h"
+
+namespace Engine {
+class MeshFilter;
+}
+
+namespace Orvan::Splitting {
+
+class MeshSplitter : public EngineSplitterBase {
+public:
+    /// Cap texture rectangle (0, 0) to (1, 1).
+    MeshSplitter() = default;
+    /// Cap texture rectangle capUVMin to capUVMax.
+    MeshSplitter(Vector2 capUVMin, Vector2 capUVMax) : EngineSplitterBase(capUVMin, capUVMax) {}
+
+    /// Splits meshFilter's mesh by the world-space slicePlane now. Nothing when the plane misses
+    /// the mesh or the mesh is being split asynchronously. Raises SplitRequestError for a filter
+    /// without mesh or an unreadable mesh. Main thread.
+    std::optional<EngineMeshSplitData> SplitMesh(Engine::MeshFilter& meshFilter, const PointPlane& slicePlane);
+
+    /// Takes the snapshot now and splits on a worker; the callback (may be empty) gets the result,
+    /// or nothing when the plane missed, on the main thread in a later frame. A request for a mesh
+    /// already being split is dropped without a callback; an error on the worker is logged and
+    /// gives no callback. Request errors are raised here. Main thread; the splitter must be owned
+    /// by a std::shared_ptr.
+    void SplitMeshAsync(Engine::MeshFilter& meshFilter, const PointPlane& slicePlane, MeshSplitCallback callback);
+
+    /// Builds the pieces of the last split: two copies of rootObject under its parent, each with
+    /// its display mesh (named as the split mesh), without the copied collider on the mesh object,
+    /// with materials lined up with the kept submeshes (capMaterial last), the rigid-body shares
+    /// and push, and a Splittable that destroys its mesh when split again. The source is not
+    /// changed; its mesh is destroyed when destroyOriginalMeshWhenSplit. Main thread.
+    SplitResult CreateSplitObjects(Engine::GameObject& rootObject, EngineMeshSplitData& meshSplitData, const Engine::MaterialPtr& capMaterial,
+                                   bool destroyOriginalMeshWhenSplit, float splitForce);
+
+    /// Bakes mesh's convex hull now and gives go a convex mesh collider of it. Main thread.
+    static void GenerateMeshCollider(Engine::GameObject& go, const Engine::MeshPtr& mesh);
+    /// Bakes on a worker; the collider is added on the main thread in a later frame (not at all
+    /// when go is gone by then, or the bake failed: that is logged). Main thread.
+    static void GenerateMeshColliderAsync(Engine::GameObject& go, Engine::MeshPtr mesh);
+
+private:
+    static void AddMeshCollider(Engine::GameObject& go, const Engine::MeshPtr& mesh);
+};
+
+}  // namespace Orvan::Splitting

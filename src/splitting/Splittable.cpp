@@ -1,0 +1,67 @@
+#include "splitting/Splittable.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+
+namespace Orvan::Splitting {
+
+namespace {
+Vector2 ToCore(const Engine::Vector2& v) { return {v.x, v.y}; }
+}  // namespace
+
+void Splittable::Awake() { _meshSplitter = std::make_shared<MeshSplitter>(ToCore(CapUVMin), ToCore(CapUVMax)); }
+
+const std::shared_ptr<MeshSplitter>& Splittable::Splitter() {
+    if (!_meshSplitter) _meshSplitter = std::make_shared<MeshSplitter>(ToCore(CapUVMin), ToCore(CapUVMax));
+    return _meshSplitter;
+}
+
+bool Splittable::HasTarget() {
+    if (targetMeshFilter) return true;
+    Engine::Log::Error("Splittable has no target mesh filter.", this);
+    return false;
+}
+
+SplitResult Splittable::Split(const PointPlane& plane) {
+    if (!HasTarget()) return {};
+    MeshSplitter& splitter = *Splitter();
+    std::optional<EngineMeshSplitData> data = splitter.SplitMesh(*targetMeshFilter, plane);
+    if (!data) return {};
+    SplitResult result = splitter.CreateSplitObjects(GetGameObject(), *data, CapMaterial, DestroyOriginalMeshWhenSplit, SplitForce);
+    if (generateMeshColliders) {
+        if (Engine::GameObject* pos = result.posMeshObject.Get()) MeshSplitter::GenerateMeshCollider(*pos, data->posMeshData.Mesh());
+        if (Engine::GameObject* neg = result.negMeshObject.Get()) MeshSplitter::GenerateMeshCollider(*neg, data->negMeshData.Mesh());
+    }
+    StartCenterOfMassReset(result);
+    return result;
+}
+
+void Splittable::SplitAsync(const PointPlane& plane, SplitResultCallback callback) {
+    if (!HasTarget()) return;
+    Engine::Ref<Splittable> self(this);
+    Splitter()->SplitMeshAsync(*targetMeshFilter, plane, [self, callback = std::move(callback)](std::optional<EngineMeshSplitData> data) {
+        Splittable* me = self.Get();
+        // The source was destroyed meanwhile: there is nothing to copy, the request is dropped.
+        if (!me) return;
+        if (!data) {
+            if (callback) callback(SplitResult());
+            return;
+        }
+        SplitResult result =
+            me->_meshSplitter->CreateSplitObjects(me->GetGameObject(), *data, me->CapMaterial, me->DestroyOriginalMeshWhenSplit, me->SplitForce);
+        if (me->generateMeshColliders) {
+            if (Engine::GameObject* pos = result.posMeshObject.Get()) MeshSplitter::GenerateMeshColliderAsync(*pos, data->posMeshData.Mesh());
+            if (Engine::GameObject* neg = result.negMeshObject.Get()) MeshSplitter::GenerateMeshColliderAsync(*neg, data->negMeshData.Mesh());
+        }
+        me->StartCenterOfMassReset(result);
+        if (callback) callback(result);
+    });
+}
+
+void Splittable::DescribeFields(Engine::FieldVisitor& v) {
+    DescribeBaseFields(v);
+    v("targetMeshFilter", targetMeshFilter);
+    v("generateMeshColliders", generateMeshColliders);
+}
+
+}  // namespace Orvan::Splitting
