@@ -6,6 +6,10 @@
 #include <new>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Orvan::Splitting {
 
 MeshSplitterBase::MeshSplitterBase() = default;
@@ -97,16 +101,59 @@ void MeshSplitterBase::PrepareLists(int64_t indexCount) {
     capLoopCount = 0;
 }
 
+namespace {
+// Bit k of the index becomes byte k (value 1) of the result, little-endian.
+constexpr uint32_t kSpreadBits[16] = {0x00000000, 0x00000001, 0x00000100, 0x00000101, 0x00010000, 0x00010001, 0x00010100, 0x00010101,
+                                      0x01000000, 0x01000001, 0x01000100, 0x01000101, 0x01010000, 0x01010001, 0x01010100, 0x01010101};
+}  // namespace
+
 void MeshSplitterBase::WorldPositionsStep() {
-    // World positions and side values in one pass over the vertices.
+    // World positions and side values in one pass over the vertices, four at a time where SSE2
+    // is there. The lanes compute exactly the scalar expressions in the same order, so both
+    // paths give the same bits.
     const Matrix4x4 m = localToWorldMatrix;
     const Vector3 n = plane.normal, p = plane.point;
-    const Vector3* src = originalVertices.data();
-    Vector3* world = worldSpaceVertices.data();
-    float* d = dotProducts.data();
+    const Vector3* __restrict src = originalVertices.data();
+    Vector3* __restrict world = worldSpaceVertices.data();
+    float* __restrict d = dotProducts.data();
+    uint8_t* __restrict code = _sideCodes.data();
     const size_t count = originalVertices.size();
-    uint8_t* code = _sideCodes.data();
-    for (size_t i = 0; i < count; ++i) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 m0 = _mm_set1_ps(m.m[0]), m1 = _mm_set1_ps(m.m[1]), m2 = _mm_set1_ps(m.m[2]);
+    const __m128 m4 = _mm_set1_ps(m.m[4]), m5 = _mm_set1_ps(m.m[5]), m6 = _mm_set1_ps(m.m[6]);
+    const __m128 m8 = _mm_set1_ps(m.m[8]), m9 = _mm_set1_ps(m.m[9]), m10 = _mm_set1_ps(m.m[10]);
+    const __m128 m12 = _mm_set1_ps(m.m[12]), m13 = _mm_set1_ps(m.m[13]), m14 = _mm_set1_ps(m.m[14]);
+    const __m128 nx = _mm_set1_ps(n.x), ny = _mm_set1_ps(n.y), nz = _mm_set1_ps(n.z);
+    const __m128 px = _mm_set1_ps(p.x), py = _mm_set1_ps(p.y), pz = _mm_set1_ps(p.z);
+    const __m128 zero = _mm_setzero_ps();
+    for (; i + 4 <= count; i += 4) {
+        const float* f = &src[i].x;
+        const __m128 a = _mm_loadu_ps(f), b = _mm_loadu_ps(f + 4), c = _mm_loadu_ps(f + 8);  // x0y0z0x1 y1z1x2y2 z2x3y3z3
+        // x = (a0, a3, b2, c1), y = (a1, b0, b3, c2), z = (a2, b1, c0, c3)
+        const __m128 x = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 3, 0)), _mm_shuffle_ps(b, c, _MM_SHUFFLE(0, 1, 0, 2)), _MM_SHUFFLE(2, 0, 1, 0));
+        const __m128 y = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 0, 1)), _mm_shuffle_ps(b, c, _MM_SHUFFLE(0, 2, 0, 3)), _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 z = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 1, 0, 2)), _mm_shuffle_ps(c, c, _MM_SHUFFLE(0, 3, 0, 0)), _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 wx = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(m0, x), _mm_mul_ps(m4, y)), _mm_mul_ps(m8, z)), m12);
+        const __m128 wy = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(m1, x), _mm_mul_ps(m5, y)), _mm_mul_ps(m9, z)), m13);
+        const __m128 wz = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(m2, x), _mm_mul_ps(m6, y)), _mm_mul_ps(m10, z)), m14);
+        const __m128 side = _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, _mm_sub_ps(wx, px)), _mm_mul_ps(ny, _mm_sub_ps(wy, py))), _mm_mul_ps(nz, _mm_sub_ps(wz, pz)));
+        // Back to x0y0z0x1 y1z1x2y2 z2x3y3z3.
+        const __m128 xyLow = _mm_unpacklo_ps(wx, wy), xyHigh = _mm_unpackhi_ps(wx, wy);
+        const __m128 out0 = _mm_shuffle_ps(xyLow, _mm_shuffle_ps(wz, wx, _MM_SHUFFLE(1, 1, 0, 0)), _MM_SHUFFLE(2, 0, 1, 0));
+        const __m128 out1 = _mm_shuffle_ps(_mm_shuffle_ps(wy, wz, _MM_SHUFFLE(1, 1, 1, 1)), xyHigh, _MM_SHUFFLE(1, 0, 2, 0));
+        const __m128 out2 = _mm_shuffle_ps(_mm_shuffle_ps(wz, wx, _MM_SHUFFLE(3, 3, 2, 2)), _mm_shuffle_ps(wy, wz, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0));
+        float* out = &world[i].x;
+        _mm_storeu_ps(out, out0);
+        _mm_storeu_ps(out + 4, out1);
+        _mm_storeu_ps(out + 8, out2);
+        _mm_storeu_ps(d + i, side);
+        const int below = _mm_movemask_ps(_mm_cmplt_ps(side, zero)), above = _mm_movemask_ps(_mm_cmpge_ps(side, zero));
+        const uint32_t codes = kSpreadBits[below] | kSpreadBits[above] << 1;
+        std::memcpy(code + i, &codes, 4);
+    }
+#endif
+    for (; i < count; ++i) {
         const Vector3 w = MultiplyPoint3x4(m, src[i]);
         world[i] = w;
         const float side = Dot(n, w - p);
@@ -148,10 +195,10 @@ void MeshSplitterBase::CalculateWorldPositionsSkinned(const Matrix4x4* bonesLoca
 
 void MeshSplitterBase::CalculateSides() {
     const Vector3 n = plane.normal, p = plane.point;
-    const Vector3* w = worldSpaceVertices.data();
-    float* d = dotProducts.data();
+    const Vector3* __restrict w = worldSpaceVertices.data();
+    float* __restrict d = dotProducts.data();
     const size_t count = worldSpaceVertices.size();
-    uint8_t* code = _sideCodes.data();
+    uint8_t* __restrict code = _sideCodes.data();
     for (size_t i = 0; i < count; ++i) {
         const float side = Dot(n, w[i] - p);
         d[i] = side;

@@ -260,3 +260,28 @@ TEST(Skinning, WorldPositionsBlendBoneMatricesAndUnweightedVerticesSitAtTheOrigi
     EXPECT_EQ(s.worldSpaceVertices[1], (Vector3{-0.5f, 6, 1.5f}));
     EXPECT_EQ(s.worldSpaceVertices[2], (Vector3{0, 0, 0}));
 }
+
+TEST(Slicing, FusedWorldPositionStepMatchesTheSeparateStepsBitForBit) {
+    std::vector<Vector3> p;
+    std::vector<int32_t> tris;
+    for (int i = 0; i < 37; ++i) p.push_back({0.37f * i - 5, std::sin(1.3f * i) * 3, std::cos(0.7f * i) * 2});  // not a multiple of four
+    for (int i = 0; i + 2 < 37; ++i) tris.insert(tris.end(), {i, i + 1, i + 2});
+    const MeshSnapshot m = Snapshot(p, {tris});
+    const Matrix4x4 toWorld = TRS({0.3f, -1.2f, 2}, AngleAxisRadians(0.8f, {0, 0.6f, 0.8f}), {1.5f, 0.7f, 1.1f});
+    const PointPlane plane({0.1f, 0.2f, -0.3f}, Vector3{0.4f, 1, -0.3f});
+    MeshSplitterBase fused, separate;
+    fused.AllocateMemory(m, toWorld, Quaternion::Identity(), plane);
+    separate.AllocateMemory(m, toWorld, Quaternion::Identity(), plane);
+    fused.WorldPositionsStep();
+    separate.CalculateWorldPositions();
+    separate.CalculateSides();
+    for (size_t i = 0; i < p.size(); ++i) {
+        EXPECT_EQ(fused.worldSpaceVertices[i], separate.worldSpaceVertices[i]) << i;
+        EXPECT_EQ(fused.dotProducts[i], separate.dotProducts[i]) << i;
+    }
+    fused.CheckForIntersections();
+    separate.CheckForIntersections();
+    EXPECT_EQ(Items(fused.trisPos), Items(separate.trisPos));
+    EXPECT_EQ(Items(fused.trisNeg), Items(separate.trisNeg));
+    EXPECT_GT(fused.newEdges.Count, 0);
+}
