@@ -14,11 +14,16 @@ void Camera::OnDeactivated() { RenderWorld::Remove(RenderWorld::Get().cameras, t
 
 void Camera::SortedCameras(std::vector<Camera*>& out) {
     out = RenderWorld::Get().cameras;
-    // Insertion sort: stable, allocation-free, and there are only a few cameras.
+    // Insertion sort: stable, allocation-free, and there are only a few cameras. Cameras with a
+    // target texture come first so the screen's cameras and the overlay can show their pictures.
+    const auto before = [](const Camera* a, const Camera* b) {
+        const bool ta = a->targetTexture != nullptr, tb = b->targetTexture != nullptr;
+        return ta != tb ? ta : a->depth < b->depth;
+    };
     for (std::size_t i = 1; i < out.size(); ++i) {
         Camera* c = out[i];
         std::size_t j = i;
-        for (; j > 0 && out[j - 1]->depth > c->depth; --j) out[j] = out[j - 1];
+        for (; j > 0 && before(c, out[j - 1]); --j) out[j] = out[j - 1];
         out[j] = c;
     }
 }
@@ -26,13 +31,16 @@ void Camera::SortedCameras(std::vector<Camera*>& out) {
 Camera* Camera::Main() {
     Camera* best = nullptr;
     for (Camera* c : RenderWorld::Get().cameras) {
+        if (c->targetTexture) continue;  // a camera drawing into a texture does not show the world to the player
         if (!best || c->depth < best->depth) best = c;
     }
     return best;
 }
 
 Rect Camera::PixelRect() const {
-    const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+    const bool target = targetTexture != nullptr;
+    const float w = static_cast<float>(target ? targetTexture->Width() : Screen::Width());
+    const float h = static_cast<float>(target ? targetTexture->Height() : Screen::Height());
     return {rect.x * w, rect.y * h, std::max(rect.width * w, 1.0f), std::max(rect.height * h, 1.0f)};
 }
 
@@ -105,6 +113,7 @@ void Camera::DescribeFields(FieldVisitor& v) {
     v("backgroundColor", backgroundColor);
     v("depth", depth);
     v("depthTextureMode", depthTextureMode);
+    v("targetTexture", targetTexture);
     Vector2 pos(rect.x, rect.y), size(rect.width, rect.height);
     v("viewportPosition", pos);
     v("viewportSize", size);

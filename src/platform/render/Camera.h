@@ -5,6 +5,7 @@
 // axis in world units.
 #include "platform/engine/Component.h"
 #include "platform/physics/Ray.h"
+#include "platform/render/Material.h"
 #include "platform/render/Rect.h"
 
 namespace Engine {
@@ -35,17 +36,22 @@ public:
     float depth = 0.0f;
     /// Part of the screen drawn to, in [0, 1] of its width and height.
     Rect rect{0, 0, 1, 1};
+    /// Draw into this render target (Texture::CreateRenderTarget) instead of the screen; such
+    /// cameras draw before the screen's, and their pixel maths use the target's size.
+    TexturePtr targetTexture;
     /// Extra textures effects asked this camera to keep (kDepthTexture bit); recorded for such
     /// effects, no built-in shader reads them.
     std::int32_t depthTextureMode = 0;
     static constexpr std::int32_t kDepthTexture = 1;
 
-    /// The camera that gameplay aims with: the live camera of lowest depth (first activated on ties), or null.
+    /// The camera that gameplay aims with: the live screen camera (no target texture) of lowest
+    /// depth, first activated on ties; null when there is none.
     static Camera* Main();
-    /// Live cameras in drawing order (increasing depth, then activation order).
+    /// Live cameras in drawing order: those with a target texture first, each group by increasing
+    /// depth, then activation order.
     static void SortedCameras(std::vector<Camera*>& out);
 
-    /// Viewport in screen pixels.
+    /// Viewport in pixels of the screen (or of the target texture).
     Rect PixelRect() const;
     /// Width over height of the viewport.
     float Aspect() const;

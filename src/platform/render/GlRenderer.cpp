@@ -131,6 +131,9 @@ struct GpuTexture {
     std::weak_ptr<Texture> texture;
     std::uint64_t version = 0;
     GLuint id = 0;
+    // Render targets: their frame buffer and depth buffer, and the size they were made at.
+    GLuint fbo = 0, depth = 0;
+    int width = 0, height = 0;
 };
 
 struct QuadVertex {
@@ -299,7 +302,7 @@ struct GlRenderer::Impl {
     void Shutdown() {
         for (auto& [id, m] : meshes) DeleteMesh(m);
         for (auto& [id, s] : skinned) DeleteMesh(s.buffers);
-        for (auto& [id, t] : textures) glDeleteTextures(1, &t.id);
+        for (auto& [id, t] : textures) DeleteTexture(t);
         meshes.clear();
         skinned.clear();
         textures.clear();
@@ -397,7 +400,7 @@ struct GlRenderer::Impl {
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             const bool r8 = tex->Format() == TextureFormat::R8;
             glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, tex->Width(), tex->Height(), 0, r8 ? GL_RED : GL_RGBA,
-                         GL_UNSIGNED_BYTE, tex->Pixels().data());
+                         GL_UNSIGNED_BYTE, tex->IsRenderTarget() ? nullptr : tex->Pixels().data());
             if (r8) {
                 // One-channel atlases read as white with the coverage as alpha.
                 const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
@@ -410,9 +413,37 @@ struct GlRenderer::Impl {
             const GLint wrap = tex->wrap == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-            if (tex->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+            if (tex->mipmaps && !tex->IsRenderTarget()) glGenerateMipmap(GL_TEXTURE_2D);
         }
         return g.id;
+    }
+
+    // The frame buffer drawing into a render-target texture, made (again) when its size changes.
+    GLuint TargetFor(const TexturePtr& tex) {
+        const GLuint color = TextureFor(tex.get(), tex);
+        GpuTexture& g = textures[tex->InstanceId()];
+        if (g.fbo == 0 || g.width != tex->Width() || g.height != tex->Height()) {
+            if (g.fbo == 0) {
+                glGenFramebuffers(1, &g.fbo);
+                glGenRenderbuffers(1, &g.depth);
+            }
+            g.width = tex->Width();
+            g.height = tex->Height();
+            glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, g.width, g.height);
+            glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Warn("render target incomplete: " + tex->Name());
+        }
+        return g.fbo;
+    }
+
+    static void DeleteTexture(GpuTexture& t) {
+        glDeleteTextures(1, &t.id);
+        if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+        if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+        t = {};
     }
 
     void CollectGarbage() {
@@ -434,7 +465,7 @@ struct GlRenderer::Impl {
         }
         for (auto it = textures.begin(); it != textures.end();) {
             if (it->second.texture.expired()) {
-                glDeleteTextures(1, &it->second.id);
+                DeleteTexture(it->second);
                 it = textures.erase(it);
             } else {
                 ++it;
@@ -774,6 +805,8 @@ struct GlRenderer::Impl {
     }
 
     void DrawCamera(Camera& cam) {
+        // Into its target texture, or into the frame.
+        glBindFramebuffer(GL_FRAMEBUFFER, cam.targetTexture ? TargetFor(cam.targetTexture) : (samples > 0 ? msaaFbo : frameFbo));
         const Rect pr = cam.PixelRect();
         const GLint x = static_cast<GLint>(pr.x), y = static_cast<GLint>(pr.y);
         const GLsizei w = static_cast<GLsizei>(pr.width), h = static_cast<GLsizei>(pr.height);
@@ -824,6 +857,7 @@ struct GlRenderer::Impl {
         Camera::SortedCameras(cameras);
         stats->cameras = static_cast<int>(cameras.size());
         for (Camera* cam : cameras) DrawCamera(*cam);
+        glBindFramebuffer(GL_FRAMEBUFFER, samples > 0 ? msaaFbo : frameFbo);
         DrawOverlay(overlayList);
 
         if (samples > 0) {

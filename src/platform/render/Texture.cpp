@@ -17,6 +17,7 @@ Texture::Texture(std::string name, int width, int height, TextureFormat format)
 }
 
 Color Texture::GetPixel(int x, int y) const {
+    if (pixels_.empty()) return {0, 0, 0, 0};
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
     const std::uint8_t* p = pixels_.data() + (static_cast<std::size_t>(y) * width_ + x) * BytesPerPixel();
@@ -25,7 +26,7 @@ Color Texture::GetPixel(int x, int y) const {
 }
 
 void Texture::SetPixel(int x, int y, const Color& c) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return;
     std::uint8_t* p = pixels_.data() + (static_cast<std::size_t>(y) * width_ + x) * BytesPerPixel();
     if (format_ == TextureFormat::R8) {
         p[0] = ToByte(c.a);
@@ -66,6 +67,15 @@ std::shared_ptr<Texture> Texture::Solid(int width, int height, const Color& c, s
     for (int y = 0; y < t->Height(); ++y) {
         for (int x = 0; x < t->Width(); ++x) t->SetPixel(x, y, c);
     }
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::CreateRenderTarget(std::string name, int width, int height) {
+    auto t = std::make_shared<Texture>(std::move(name), width, height);
+    t->renderTarget_ = true;
+    t->mipmaps = false;
+    t->pixels_.clear();
+    t->pixels_.shrink_to_fit();
     return t;
 }
 

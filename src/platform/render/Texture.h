@@ -30,7 +30,7 @@ public:
     /// The pixel bytes, rows bottom first; call MarkChanged() after writing.
     std::vector<std::uint8_t>& Pixels() { return pixels_; }
     const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
-    /// One pixel (x right, y up from the bottom); R8 reads as white with alpha.
+    /// One pixel (x right, y up from the bottom); R8 reads as white with alpha; render targets read clear.
     Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, const Color& c);
 
@@ -48,10 +48,15 @@ public:
     static const std::shared_ptr<Texture>& White();
     /// Solid-colour texture of the given size.
     static std::shared_ptr<Texture> Solid(int width, int height, const Color& c, std::string name = "solid");
+    /// A texture that cameras draw into (Camera::targetTexture) and that can be drawn like any
+    /// other; its pixels live on the GPU only (Pixels() is empty).
+    static std::shared_ptr<Texture> CreateRenderTarget(std::string name, int width, int height);
+    bool IsRenderTarget() const { return renderTarget_; }
 
 private:
     int width_, height_;
     TextureFormat format_;
+    bool renderTarget_ = false;
     std::vector<std::uint8_t> pixels_;
     std::uint64_t version_ = 1;
 };

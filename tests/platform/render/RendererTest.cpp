@@ -263,6 +263,41 @@ TEST_F(RendererFixture, SteadyFramesAllocateNothing) {
     EXPECT_GT(gl.renderer->Stats().drawCalls, 5);
 }
 
+TEST_F(RendererFixture, CamerasDrawIntoTargetTexturesThatOthersShow) {
+    // A preview camera far away sees a red ball on green and draws it into a texture...
+    auto target = Texture::CreateRenderTarget("preview", 32, 32);
+    GameObject& previewObject = scene.CreateGameObject("preview camera");
+    previewObject.GetTransform().SetPosition({100, 0, -3});
+    Camera& preview = previewObject.AddComponent<Camera>();
+    preview.targetTexture = target;
+    preview.depth = -5;  // lower than the screen camera, yet not the main camera
+    preview.clearFlags = CameraClearFlags::SolidColor;
+    preview.backgroundColor = {0, 1, 0, 1};
+    GameObject& ball = scene.CreateGameObject("ball");
+    ball.GetTransform().SetPosition({100, 0, 0});
+    ball.AddComponent<MeshFilter>().sharedMesh = CreateSphereMesh(0.5f);
+    ball.AddComponent<MeshRenderer>().sharedMaterials = {Red()};
+    EXPECT_EQ(Camera::Main(), cam);
+    EXPECT_FLOAT_EQ(preview.Aspect(), 1.0f);
+
+    // ... which the screen shows on a quad in front of its own camera, and in the overlay.
+    GameObject& screenQuad = scene.CreateGameObject("screen");
+    screenQuad.AddComponent<MeshFilter>().sharedMesh = CreateQuadMesh(2, 2);
+    auto shown = Red();
+    shown->color = {1, 1, 1, 1};
+    shown->mainTexture = target;
+    screenQuad.AddComponent<MeshRenderer>().sharedMaterials = {shown};
+    gl.renderer->Overlay().AddImage(target, {0, 0, 16, 16}, Vector2(0), Vector2(1), {1, 1, 1, 1});
+    Pixels p = Draw();
+    EXPECT_TRUE(p.IsRed(32, 32)) << "the ball in the middle of the shown texture";
+    EXPECT_GT(p.At(32, 24)[1], 200) << "the preview's green around it";
+    EXPECT_LT(p.At(32, 24)[0], 60);
+    EXPECT_LT(p.At(2, 2)[1], 30) << "the screen camera's own black background";
+    EXPECT_GT(p.At(3, 60)[1], 200) << "the overlay's copy in the bottom-left corner (green edge)";
+    EXPECT_TRUE(p.IsRed(8, 56)) << "and its red middle";
+    EXPECT_EQ(gl.renderer->Stats().cameras, 2);
+}
+
 TEST_F(RendererFixture, FollowsTheWindowWhenItIsResized) {
     ASSERT_TRUE(gl.window->Handle());
     Draw();
