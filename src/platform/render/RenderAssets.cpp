@@ -181,7 +181,21 @@ Result<MeshPtr> RenderAssetResolver::ResolveMesh(const Json& value) {
 Result<MaterialPtr> RenderAssetResolver::ResolveMaterial(const Json& value) { return ReadMaterial(value, library_, base_); }
 
 Result<TexturePtr> RenderAssetResolver::ResolveTexture(const Json& value) {
-    if (!value.is_string()) return Failure{"expected a path to an image file, got " + value.dump()};
+    if (value.is_object() && value.contains("renderTarget")) {
+        const Json& name = value["renderTarget"];
+        float size[2] = {256, 256};
+        if (!name.is_string()) return Failure{"\"renderTarget\" must be a name"};
+        for (const auto& [key, v] : value.items()) {
+            if (key == "renderTarget") continue;
+            if (key != "size") return Failure{"unknown render target field \"" + key + "\" (fields: renderTarget, size)"};
+            if (!Floats(v, size, 2) || size[0] < 1 || size[1] < 1) return Failure{"render target size must be [width, height] in pixels"};
+        }
+        // One texture per name: the camera drawing into it and whatever shows it share it.
+        TexturePtr& slot = targets_[name.get<std::string>()];
+        if (!slot) slot = Texture::CreateRenderTarget(name.get<std::string>(), static_cast<int>(size[0]), static_cast<int>(size[1]));
+        return slot;
+    }
+    if (!value.is_string()) return Failure{"expected a path to an image file or {\"renderTarget\": name, \"size\": [w, h]}, got " + value.dump()};
     const std::string key = Resolve(base_, value.get<std::string>()).string();
     if (auto it = textures_.find(key); it != textures_.end()) return it->second;
     std::string error;
@@ -285,7 +299,11 @@ Json RenderAssetResolver::Write(const CustomField& field) const {
         return it == shapes_.end() ? Json(nullptr) : WriteMeshShape(it->second);
     }
     if (const auto* m = field.As<MaterialPtr>()) return *m ? WriteMaterial(**m, library_) : Json(nullptr);
-    if (const auto* t = field.As<TexturePtr>()) return *t ? Json((*t)->Name()) : Json(nullptr);
+    if (const auto* t = field.As<TexturePtr>()) {
+        if (!*t) return nullptr;
+        if ((*t)->IsRenderTarget()) return Json{{"renderTarget", (*t)->Name()}, {"size", Json::array({(*t)->Width(), (*t)->Height()})}};
+        return (*t)->Name();
+    }
     if (const auto* s = field.As<SpritePtr>()) {
         if (!*s || !(*s)->GetTexture()) return nullptr;
         const Sprite& sp = **s;

@@ -7,7 +7,8 @@
 //             private copy (equal parameters otherwise share one mesh)
 //   material  "Skin_Orange" (a MaterialLibrary name)  or  {"material": "Skin_Orange", "color": "#FFAA00"}
 //             or {"color": [1, 0, 0], "shading": "unlit", ...} (see ReadMaterial)
-//   texture   "textures/coin.png" (relative to the content directory)
+//   texture   "textures/coin.png" (relative to the content directory), or a render target shared by
+//             name: {"renderTarget": "Preview", "size": [256, 256]}
 //   sprite    "textures/coin.png"  or  {"texture": "...", "rect": [x, y, w, h], "pivot": [0.5, 0.5],
 //             "pixelsPerUnit": 100}
 //   font      "DejaVuSans", "DejaVuSans-Bold" or a .ttf path, optionally {"font": ..., "size": 64}
@@ -53,6 +54,7 @@ private:
     MaterialLibrary& library_;
     std::map<const Mesh*, MeshShape> shapes_;  // how each mesh handed out was made, for Write
     std::map<std::string, TexturePtr> textures_;
+    std::map<std::string, TexturePtr> targets_;
     std::map<std::string, FontPtr> fonts_;
 };
 

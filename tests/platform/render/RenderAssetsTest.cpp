@@ -139,6 +139,19 @@ TEST(RenderContent, SceneFieldsAreReadThroughTheResolver) {
     EXPECT_EQ(Camera::Main(), nullptr);
 }
 
+TEST(RenderContent, RenderTargetsAreSharedByName) {
+    RenderAssetResolver resolver("");
+    Result<TexturePtr> a = resolver.ResolveTexture(Json::parse(R"({"renderTarget": "Preview", "size": [128, 64]})"));
+    Result<TexturePtr> b = resolver.ResolveTexture(Json::parse(R"({"renderTarget": "Preview"})"));
+    ASSERT_TRUE(a.Ok()) << a.Error();
+    ASSERT_TRUE(b.Ok()) << b.Error();
+    EXPECT_EQ(a.Value(), b.Value());
+    EXPECT_TRUE(a.Value()->IsRenderTarget());
+    EXPECT_EQ(a.Value()->Width(), 128);
+    EXPECT_FALSE(resolver.ResolveTexture(Json::parse(R"({"renderTarget": "X", "size": [0, 5]})")).Ok());
+    EXPECT_FALSE(resolver.ResolveTexture(Json::parse(R"({"renderTarget": "X", "colour": 1})")).Ok());
+}
+
 TEST(RenderContent, BadAssetValuesStopTheLoadWithTheirPath) {
     SceneManager manager;
     ComponentRegistry registry;
