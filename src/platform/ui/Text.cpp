@@ -59,10 +59,20 @@ void Text::Paint(DrawList2D& list, const RectFrame& frame, float groupAlpha) {
     const Font* f = font_.get();
     const Vector2 origin{frame.local.x, frame.local.y};
     const Color iconColor{1, 1, 1, c.a};
+    const auto screenRect = [&](const Rect& q, const Vector2& shift) {
+        const Vector2 a = frame.ToScreen(origin + shift + Vector2(q.x, q.y));
+        const Vector2 b = frame.ToScreen(origin + shift + Vector2(q.XMax(), q.YMax()));
+        return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+    };
+    if (shadowColor.a > 0.0f) {
+        Color shadow = shadowColor;
+        shadow.a *= c.a;
+        for (const TextQuad& q : layout->Quads()) {
+            if (!q.sprite) list.AddImage(f->Atlas(), screenRect(q.rect, shadowOffset), q.uvMin, q.uvMax, shadow);
+        }
+    }
     for (const TextQuad& q : layout->Quads()) {
-        const Vector2 a = frame.ToScreen(origin + Vector2(q.rect.x, q.rect.y));
-        const Vector2 b = frame.ToScreen(origin + Vector2(q.rect.XMax(), q.rect.YMax()));
-        const Rect r{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+        const Rect r = screenRect(q.rect, Vector2(0.0f));
         if (q.sprite) {
             list.AddImage(q.sprite->GetTexture(), r, q.uvMin, q.uvMax, q.tint ? c : iconColor);
         } else {
@@ -84,6 +94,8 @@ void Text::DescribeFields(FieldVisitor& v) {
     v("fontSizeMin", fontSizeMin);
     v("lineSpacing", lineSpacing);
     v("spriteAsset", spriteAsset);
+    v("shadowColor", shadowColor);
+    v("shadowOffset", shadowOffset);
 }
 
 }  // namespace Engine::Ui

@@ -33,6 +33,11 @@ public:
     float lineSpacing = 1.0f;
     /// Name of the registered sprite atlas for sprite tags; empty: the default atlas.
     std::string spriteAsset;
+    /// A drop shadow under the glyphs (not the icons), drawn when its alpha is above 0; keeps
+    /// labels readable over a busy 3D scene.
+    Color shadowColor{0, 0, 0, 0};
+    /// Offset of the shadow, canvas units (down and to the right by default).
+    Vector2 shadowOffset{4.0f, -4.0f};
 
     /// Sets the text (the same as writing `text`).
     void SetText(std::string value) { text = std::move(value); }

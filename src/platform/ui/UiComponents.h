@@ -8,7 +8,7 @@
 //   RectMask       (none)
 //   Image          color raycastTarget sprite texture cornerRadius preserveAspect fillAmount
 //   Text           color raycastTarget text fontSize font bold alignment verticalAlignment wrap
-//                  autoSize fontSizeMin lineSpacing spriteAsset
+//                  autoSize fontSizeMin lineSpacing spriteAsset shadowColor shadowOffset
 //   Button         interactable colors targetGraphic pressedScale
 //   Slider         the Button fields, direction fillRect handleRect minValue maxValue wholeNumbers value
 //   Toggle         the Button fields, graphic isOn

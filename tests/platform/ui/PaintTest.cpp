@@ -119,6 +119,26 @@ TEST_F(PaintTest, TextDrawsGlyphsAndInlineIcons) {
     EXPECT_EQ(text.LayoutCount(), 1u);
 }
 
+TEST_F(PaintTest, TextShadowIsDrawnUnderTheGlyphsAtItsOffset) {
+    if (!Font::Default(false)) GTEST_SKIP() << "DejaVu Sans is not installed";
+    GameObject& label = Element("Label", {0, 0}, {600, 100});
+    Text& text = label.AddComponent<Text>();
+    text.text = "<sprite=0>7";
+    text.color = {1, 1, 1, 0.5f};
+    Paint();
+    ASSERT_EQ(Quads(), 2u);  // no shadow by default
+    const Rect glyph = QuadRect(1);
+    text.shadowColor = {0, 0, 0, 0.8f};
+    text.shadowOffset = {6, -4};
+    Paint();
+    ASSERT_EQ(Quads(), 3u);  // the digit's shadow, the icon, the digit; icons get none
+    const Rect shadow = QuadRect(0);
+    EXPECT_NEAR(shadow.x - glyph.x, 3.0f, 1e-3f);  // half of 6 canvas units
+    EXPECT_NEAR(shadow.y - glyph.y, -2.0f, 1e-3f);
+    EXPECT_EQ(list.Vertices()[0].color, PackColor({0, 0, 0, 0.4f}));  // shadow alpha follows the label's
+    EXPECT_NEAR(QuadRect(2).x, glyph.x, 1e-3f);
+}
+
 TEST(DefaultAtlas, IconsAreShapesOnTransparentGround) {
     const auto& atlas = *SpriteAtlas::Default();
     ASSERT_EQ(atlas.Count(), 3u);
