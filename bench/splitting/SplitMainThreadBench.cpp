@@ -1,0 +1,101 @@
+// The main thread's share of an asynchronous split of a head of about 2 000 triangles: starting it
+// (checks, snapshot, hand-off), the completion (piece objects, materials, physics, collider bakes
+// handed to workers) and attaching the baked colliders. The worker's geometry and bakes are not
+// counted. Target: at most 1 ms in all.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/anim/AnimComponents.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Runtime.h"
+#include "platform/physics/PhysicsComponents.h"
+#include "platform/physics/PhysicsFrameHook.h"
+#include "platform/physics/PrimitiveColliders.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/reactive/WorkerPool.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ProceduralMesh.h"
+#include "platform/render/RenderAssets.h"
+#include "splitting/SplitWorkers.h"
+#include "splitting/Splittable.h"
+#include "splitting/SplittingComponents.h"
+
+namespace {
+
+using namespace Engine;
+namespace S = Orvan::Splitting;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+void BM_AsyncSplitMainThreadShare(benchmark::State& state) {
+    WorkerPool pool(2);
+    Log::SetMinimumLevel(LogLevel::Warning);
+    Runtime runtime;
+    PhysicsFrameHook physics;
+    runtime.SetPhysicsHook(&physics);
+    ComponentRegistry& registry = ComponentRegistry::Default();
+    RegisterRenderComponents(registry);
+    RegisterPhysicsComponents(registry);
+    RegisterAnimComponents(registry);
+    S::RegisterSplittingComponents(registry);
+    S::SetSplitWorkerPool(&pool);
+    Scene& scene = runtime.Scenes().CreateScene("bench");
+
+    GameObject& head = scene.CreateGameObject("Head");
+    auto& filter = head.AddComponent<MeshFilter>();
+    filter.sharedMesh = CreateSphereMesh(0.5f, 40, 26);
+    head.AddComponent<MeshRenderer>().sharedMaterials = {std::make_shared<Material>("Skin")};
+    head.AddComponent<SphereCollider>().SetRadius(0.5f);
+    head.AddComponent<Rigidbody>().SetUseGravity(false);
+    auto& splittable = head.AddComponent<S::Splittable>();
+    splittable.targetMeshFilter = &filter;
+    splittable.CapMaterial = std::make_shared<Material>("Cap");
+    splittable.SplitForce = 2.0f;
+    const S::PointPlane plane(S::Vector3{0, 0.1f, 0}, S::Vector3{0.2f, 1, 0.1f});
+
+    double start = 0, complete = 0, attach = 0;
+    for (auto _ : state) {
+        S::SplitResult result;
+        const auto t0 = Clock::now();
+        splittable.SplitAsync(plane, [&](const S::SplitResult& r) { result = r; });
+        const auto t1 = Clock::now();
+        pool.WaitIdle();  // the worker's geometry: not main-thread time
+        const auto t2 = Clock::now();
+        runtime.MainQueue().Drain();  // the completion: pieces, physics, bakes handed off
+        const auto t3 = Clock::now();
+        pool.WaitIdle();  // the bakes
+        const auto t4 = Clock::now();
+        runtime.MainQueue().Drain();  // the baked colliders attached
+        const auto t5 = Clock::now();
+        if (result.IsEmpty()) {
+            state.SkipWithError("the split produced no pieces");
+            break;
+        }
+        start += Seconds(t1 - t0);
+        complete += Seconds(t3 - t2);
+        attach += Seconds(t5 - t4);
+        state.SetIterationTime(Seconds((t1 - t0) + (t3 - t2) + (t5 - t4)));
+
+        Destroy(*result.posObject);
+        Destroy(*result.negObject);
+        runtime.Tick();
+    }
+    const double n = static_cast<double>(state.iterations());
+    if (n > 0) {
+        state.counters["start_us"] = start / n * 1e6;
+        state.counters["complete_us"] = complete / n * 1e6;
+        state.counters["attach_us"] = attach / n * 1e6;
+    }
+    state.counters["triangles"] = static_cast<double>(filter.sharedMesh->TriangleCount());
+    pool.WaitIdle();
+    S::SetSplitWorkerPool(nullptr);
+}
+BENCHMARK(BM_AsyncSplitMainThreadShare)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
