@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 
 #include <SDL2/SDL.h>
@@ -98,6 +99,29 @@ TEST_F(RendererFixture, MeshChangesReuploadAndGoneMeshesAreFreed) {
     Pixels none = Draw();
     EXPECT_EQ(none.CountRed(), 0);
     EXPECT_EQ(gl.renderer->CachedMeshCount(), 0u);
+}
+
+TEST_F(RendererFixture, TexturesShowUprightOnAQuad) {
+    // 2 x 2 texture; rows bottom first: blue, white / red, green on top.
+    auto tex = std::make_shared<Texture>("quadrants", 2, 2);
+    tex->SetPixel(0, 1, {1, 0, 0, 1});
+    tex->SetPixel(1, 1, {0, 1, 0, 1});
+    tex->SetPixel(0, 0, {0, 0, 1, 1});
+    tex->SetPixel(1, 0, {1, 1, 1, 1});
+    tex->filter = FilterMode::Point;
+    tex->mipmaps = false;
+    GameObject& go = scene.CreateGameObject("quad");
+    go.AddComponent<MeshFilter>().sharedMesh = CreateQuadMesh(4, 4);
+    auto m = Red();
+    m->color = {1, 1, 1, 1};
+    m->mainTexture = tex;
+    go.AddComponent<MeshRenderer>().sharedMaterials = {m};
+    Pixels p = Draw();
+    const auto rgb = [&](int x, int y) { return std::array<int, 3>{p.At(x, y)[0] / 128, p.At(x, y)[1] / 128, p.At(x, y)[2] / 128}; };
+    EXPECT_EQ(rgb(20, 20), (std::array<int, 3>{1, 0, 0})) << "top left: red";
+    EXPECT_EQ(rgb(44, 20), (std::array<int, 3>{0, 1, 0})) << "top right: green";
+    EXPECT_EQ(rgb(20, 44), (std::array<int, 3>{0, 0, 1})) << "bottom left: blue";
+    EXPECT_EQ(rgb(44, 44), (std::array<int, 3>{1, 1, 1})) << "bottom right: white";
 }
 
 TEST_F(RendererFixture, MeshesOutsideTheViewAreNotDrawn) {
