@@ -193,3 +193,30 @@ TEST(Caps, SquarePrismGetsOneCapPerSideFacingAwayFromItsPiece) {
         }
     }
 }
+
+TEST(Caps, ClosedLoopOfTwoPointsGetsNoCapAndNoFailure) {
+    MeshSplitterBase s;
+    MeshSnapshot m;
+    m.vertices.assign({{0, 1, 0}, {1, -1, 0}, {-1, -1, 0}});
+    m.uv.assign(3, Vector2{0, 0});
+    m.subMeshes.push_back({0, 1, 2});
+    s.AllocateMemory(m, Matrix4x4::Identity(), Quaternion::Identity(), PointPlane({0, 0, 0}, Vector3{0, 1, 0}));
+    s.WorldPositionsStep();
+    s.CheckForIntersections();
+    ASSERT_EQ(s.verticesNew.Count, 2);
+    // A -> B -> A' with A' 5e-6 from A: too far to join (1e-6), near enough to close (1e-5).
+    const Vector3 a{0, 0, 0}, b{0.5f, 0, 0}, a2{5e-6f, 0, 0};
+    FList<VertexEdge> edges;
+    edges.Add(VertexEdge({3, 0, 3}, {4, 0, 4}, 0));  // an isolated segment elsewhere
+    edges.Add(VertexEdge(a, b, 0));
+    edges.Add(VertexEdge(b, a2, 1));
+    const int posBefore = s.trisPos.Count;
+    s.CreateCaps(edges, {0, 1, 0});
+    EXPECT_EQ(s.capLoopCount, 1);
+    EXPECT_EQ(s.trisPos.Count, posBefore);  // no cap triangle
+    EXPECT_EQ(s.subMeshesPos.back(), 0);
+    EXPECT_EQ(s.subMeshesNeg.back(), 0);
+    const MeshData d = s.CreateMeshData(s.trisPos.RawArray(), s.subMeshesPos);
+    EXPECT_EQ(d.trianglesSubmeshes.size(), 1u);  // the empty cap submesh is dropped
+    for (const Vector2& uv : d.uv) EXPECT_TRUE(std::isfinite(uv.x) && std::isfinite(uv.y));
+}
