@@ -45,7 +45,7 @@ struct SplitOutcome {
     std::optional<MeshSplitData> data;
     /// Error text when Failed.
     std::string error;
-    /// Closed loops that got a cap (0 when not cut).
+    /// Closed loops of the cut line (0 when not cut); holes among them are capped with the loop around them.
     int capLoops = 0;
 };
 
@@ -89,7 +89,8 @@ public:
     void CalculateWorldPositionsSkinned(const Matrix4x4* bonesLocalToWorld, int boneCount);
     /// dotProducts[i] = dot(plane.normal, worldSpaceVertices[i] - plane.point).
     void CalculateSides();
-    /// Sorts every triangle to a side and cuts the straddling ones; throws SplitRequestError
+    /// Sorts every triangle to a side and cuts the straddling ones, by the side values of the
+    /// last CalculateSides (or the fused default WorldPositionsStep); throws SplitRequestError
     /// for an index outside the vertices.
     void CheckForIntersections();
     /// Combined index of the cut point on source edge (from, to), `from` the positive vertex;
@@ -179,7 +180,7 @@ public:
     FList<Color> colorsNew;
     FList<BoneWeight> boneWeightsNew;
     CutEdgeMap cutEdges;
-    /// Closed loops that CreateCaps capped in the last split.
+    /// Closed loops that CreateCaps found in the last split.
     int capLoopCount = 0;
 
     /// A channel's new-vertex list is in use exactly when the source channel is non-empty.
