@@ -18,7 +18,7 @@ namespace {
 void ShowScreen(Screen* screen, bool state) {
     if (screen) screen->Show(state);
 }
-void SetLabel(Engine::Text* label, std::string text) {
+void SetLabel(Engine::Ui::Text* label, std::string text) {
     if (label) label->SetText(std::move(text));
 }
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/render/Texture.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/Tween.h"
+#include "splitting/Splittable.h"
 
 namespace Pellwick {
 
@@ -25,8 +26,8 @@ class CharacterView final : public Engine::Behaviour {
 public:
     /// The body root: turned to the heading; origin and direction of the forward ray.
     Engine::Ref<Engine::Transform> Root;
-    /// The whole head as a splittable mesh (its component; the head object is its object).
-    Engine::Ref<Engine::Component> Splittable;
+    /// The whole head as a splittable mesh.
+    Engine::Ref<Orvan::Splitting::Splittable> Splittable;
     /// Where a hat sits and head effects appear; moves with the head's scale.
     Engine::Ref<Engine::Transform> HatPosition;
     /// Top part of the head, hidden while the head is cut.

@@ -11,14 +11,14 @@ namespace Pellwick {
 class GameScreen final : public Screen {
     ENGINE_COMPONENT(GameScreen)
 public:
-    Engine::Ref<Engine::Button> SettingsButton;
+    Engine::Ref<Engine::Ui::Button> SettingsButton;
     /// "IQ {0}" of the runner whose head changed last.
-    Engine::Ref<Engine::Text> IQCounter;
+    Engine::Ref<Engine::Ui::Text> IQCounter;
     /// Route progress of the player, 0..1.
-    Engine::Ref<Engine::Slider> ProgressSlider;
+    Engine::Ref<Engine::Ui::Slider> ProgressSlider;
     /// "{0}": Progress.CurrentLevel + 1 and + 2.
-    Engine::Ref<Engine::Text> CurrentLevelLabel;
-    Engine::Ref<Engine::Text> NextLevelLabel;
+    Engine::Ref<Engine::Ui::Text> CurrentLevelLabel;
+    Engine::Ref<Engine::Ui::Text> NextLevelLabel;
 
     /// Shows or hides the screen; shown, it follows the banner's height.
     void Show(bool state) override;
@@ -31,7 +31,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    Engine::ListenerId bannerListener_ = 0;
+    Engine::Ui::ListenerId bannerListener_ = 0;
 };
 
 }  // namespace Pellwick

@@ -11,13 +11,13 @@ namespace Pellwick {
 class MenuScreen final : public Screen {
     ENGINE_COMPONENT(MenuScreen)
 public:
-    Engine::Ref<Engine::Button> SettingsButton;
-    Engine::Ref<Engine::Button> SkinButton;
+    Engine::Ref<Engine::Ui::Button> SettingsButton;
+    Engine::Ref<Engine::Ui::Button> SkinButton;
     /// Soft-currency balance, "<sprite=0>{0}".
-    Engine::Ref<Engine::Text> MoneyLabel;
+    Engine::Ref<Engine::Ui::Text> MoneyLabel;
     /// Level number, "LVL. {0}".
-    Engine::Ref<Engine::Text> LevelLabel;
-    Engine::Ref<Engine::Button> StartBiggerButton;
+    Engine::Ref<Engine::Ui::Text> LevelLabel;
+    Engine::Ref<Engine::Ui::Button> StartBiggerButton;
 
     /// Shows or hides the menu; shown, it writes the balance and the level and follows the banner's height.
     void Show(bool state) override;
@@ -30,7 +30,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    Engine::ListenerId bannerListener_ = 0;
+    Engine::Ui::ListenerId bannerListener_ = 0;
 };
 
 }  // namespace Pellwick

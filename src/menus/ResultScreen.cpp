@@ -26,7 +26,7 @@ void ResultScreen::OnDestroy() {
 void ResultScreen::Show(bool state) {
     Screen::Show(state);
     if (!state || !CanvasGroup) return;
-    Engine::CanvasGroup& group = *CanvasGroup;
+    Engine::Ui::CanvasGroup& group = *CanvasGroup;
     group.SetAlpha(0.0f);
     Engine::Tween& fade = Engine::Tweens::Float(
         group, [&group] { return group.Alpha(); }, [&group](float a) { group.SetAlpha(a); }, 1.0f, FadeTime);

@@ -15,9 +15,9 @@ namespace Pellwick {
 class ResultScreen : public Screen {
 public:
     /// Goes on to the level Progress.CurrentLevel names.
-    Engine::Ref<Engine::Button> NextLevel;
+    Engine::Ref<Engine::Ui::Button> NextLevel;
     /// Faded in on show.
-    Engine::Ref<Engine::CanvasGroup> CanvasGroup;
+    Engine::Ref<Engine::Ui::CanvasGroup> CanvasGroup;
     float DelayBeforeFade = 0.5f;
     float FadeTime = 0.5f;
     Engine::AnimationCurve FadeCurve;
@@ -31,19 +31,19 @@ protected:
     void DescribeResultFields(Engine::FieldVisitor& v);
 
 private:
-    Engine::ListenerId nextListener_ = 0;
+    Engine::Ui::ListenerId nextListener_ = 0;
 };
 
 class WinScreen final : public ResultScreen {
     ENGINE_COMPONENT(WinScreen)
 public:
     /// "<sprite=0>{0}" with the level's award.
-    Engine::Ref<Engine::Text> AwardLabel;
-    Engine::Ref<Engine::Text> TotalMoneyLabel;
+    Engine::Ref<Engine::Ui::Text> AwardLabel;
+    Engine::Ref<Engine::Ui::Text> TotalMoneyLabel;
     /// "<sprite=0><sprite name=money>{0}" with three times the award.
-    Engine::Ref<Engine::Text> AwardX3Label;
+    Engine::Ref<Engine::Ui::Text> AwardX3Label;
     /// The tripled-reward offer.
-    Engine::Ref<Engine::Button> X3Button;
+    Engine::Ref<Engine::Ui::Button> X3Button;
 
     void DescribeFields(Engine::FieldVisitor& v) override;
 };

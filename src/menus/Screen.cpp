@@ -17,12 +17,12 @@ std::string FormatNumber(std::string_view format, long long value) {
     return out;
 }
 
-Engine::ListenerId FollowBannerSize(std::function<void(float)> listener) {
+Engine::Ui::ListenerId FollowBannerSize(std::function<void(float)> listener) {
     Wrappers::IronSourceWrapper* wrapper = Engine::Service<Wrappers::IronSourceWrapper>::Get();
     return wrapper ? wrapper->BannerSizeChanged.AddListener(std::move(listener)) : 0;
 }
 
-void StopFollowingBannerSize(Engine::ListenerId& listener) {
+void StopFollowingBannerSize(Engine::Ui::ListenerId& listener) {
     if (listener == 0) return;
     if (Wrappers::IronSourceWrapper* wrapper = Engine::Service<Wrappers::IronSourceWrapper>::Get()) {
         wrapper->BannerSizeChanged.RemoveListener(listener);

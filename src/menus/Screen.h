@@ -18,9 +18,9 @@ public:
 
 /// Subscribes `listener` to the ad wrapper's banner height (wrapper of the service slot); 0 when
 /// there is no wrapper.
-Engine::ListenerId FollowBannerSize(std::function<void(float)> listener);
+Engine::Ui::ListenerId FollowBannerSize(std::function<void(float)> listener);
 /// Unsubscribes and clears `listener`.
-void StopFollowingBannerSize(Engine::ListenerId& listener);
+void StopFollowingBannerSize(Engine::Ui::ListenerId& listener);
 
 /// Text of a whole number in a label format: "{0}" replaced by `value` in decimal.
 std::string FormatNumber(std::string_view format, long long value);

@@ -7,10 +7,16 @@ void UI::DescribeFields(Engine::FieldVisitor& v) {
     v("SettingsScreen", SettingsScreen);
     v("GameScreen", GameScreen);
     v("WinScreen", WinScreen);
+    v("EventSystem", EventSystem);
     v("Fade", Fade);
     v("Canvas", Canvas);
     v("LoseScreen", LoseScreen);
     v("SkinScreen", SkinScreen);
+}
+
+void UI::Awake() {
+    Engine::Ui::EventSystem* current = Engine::Ui::EventSystem::Current();
+    if (current && EventSystem && current != EventSystem.Get()) EventSystem->SetEnabled(false);
 }
 
 void UI::CloseAll() {

@@ -7,6 +7,7 @@
 #include "menus/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
 
 namespace Pellwick {
 
@@ -18,9 +19,11 @@ public:
     Engine::Ref<Pellwick::Screen> SettingsScreen;
     Engine::Ref<Pellwick::GameScreen> GameScreen;
     Engine::Ref<Pellwick::WinScreen> WinScreen;
+    /// The registry's own event system; switched off when another one is already current.
+    Engine::Ref<Engine::Ui::EventSystem> EventSystem;
     /// Part of the registry's object; not used by any operation.
-    Engine::Ref<Engine::CanvasGroup> Fade;
-    Engine::Ref<Engine::Canvas> Canvas;
+    Engine::Ref<Engine::Ui::CanvasGroup> Fade;
+    Engine::Ref<Engine::Ui::Canvas> Canvas;
     Engine::Ref<Pellwick::LoseScreen> LoseScreen;
     /// The skin shop (its full behaviour comes with the shop).
     Engine::Ref<Pellwick::Screen> SkinScreen;
@@ -29,6 +32,10 @@ public:
     void CloseAll();
 
     void DescribeFields(Engine::FieldVisitor& v) override;
+
+protected:
+    /// Keeps exactly one event system active.
+    void Awake() override;
 };
 
 }  // namespace Pellwick

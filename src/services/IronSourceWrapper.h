@@ -27,9 +27,9 @@ public:
     /// True: interstitials are neither requested nor shown.
     bool NoAds = false;
     /// Backing drawn behind the banner, sized to the banner's height.
-    Engine::Ref<Engine::RectTransform> BannerBack;
+    Engine::Ref<Engine::Ui::RectTransform> BannerBack;
     /// Raised with the backing's new height whenever it is sized (0 when hidden for lack of density).
-    Engine::UiEvent<float> BannerSizeChanged;
+    Engine::Ui::UiEvent<float> BannerSizeChanged;
 
     /// Shows an interstitial when the pacing allows and one is ready; otherwise requests one.
     void ShowInterstitial();

@@ -1,0 +1,53 @@
+#pragma once
+// The services the game reads from their slots, set up for one run of the game: the preference
+// store and remote settings of the data directory, the worker pool, the stand-in outside services
+// (content/services.json, events written to the data directory) and the tuning record. The app
+// (and the game's tests) keep one for the life of the runtime; destroying it empties the slots.
+//
+//     RegisterAllComponents(Engine::ComponentRegistry::Default());   // before content is read
+//     GameServices services;
+//     if (auto started = services.Start(content, dataDirectory); !started) fail(started.Error());
+#include <filesystem>
+#include <memory>
+
+#include "platform/engine/ContentResult.h"
+
+namespace Engine {
+class ComponentRegistry;
+class ContentDatabase;
+class Preferences;
+class RemoteSettings;
+class WorkerPool;
+}  // namespace Engine
+
+namespace Pellwick {
+
+/// Registers every component type content may name: the engine modules' (physics, render, UI,
+/// camera, animation, splines) and the game's (RegisterGameComponents).
+void RegisterAllComponents(Engine::ComponentRegistry& registry);
+
+class GameServices {
+public:
+    GameServices();
+    /// Empties the slots it filled, closes the event log.
+    ~GameServices();
+    GameServices(const GameServices&) = delete;
+    GameServices& operator=(const GameServices&) = delete;
+
+    /// Opens the preference store and remote settings of `dataDirectory` (remote defaults from the
+    /// content's remote_settings.json), starts the worker pool and the stand-in services
+    /// (services.json), and loads the tuning record. Adds the render asset resolver to `content`
+    /// when it has none for meshes. The message names what failed.
+    Engine::Result<void> Start(Engine::ContentDatabase& content, const std::filesystem::path& dataDirectory);
+
+    Engine::Preferences* Preferences() const { return prefs_.get(); }
+    Engine::RemoteSettings* RemoteSettings() const { return remote_.get(); }
+    Engine::WorkerPool* Workers() const { return workers_.get(); }
+
+private:
+    std::unique_ptr<Engine::WorkerPool> workers_;
+    std::unique_ptr<Engine::Preferences> prefs_;
+    std::unique_ptr<Engine::RemoteSettings> remote_;
+};
+
+}  // namespace Pellwick
