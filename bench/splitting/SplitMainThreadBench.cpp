@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 #include "platform/anim/AnimComponents.h"
@@ -30,6 +31,13 @@ namespace S = Orvan::Splitting;
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// CPU seconds the calling thread has used.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 void BM_AsyncSplitMainThreadShare(benchmark::State& state) {
     WorkerPool pool(2);
@@ -57,7 +65,7 @@ void BM_AsyncSplitMainThreadShare(benchmark::State& state) {
     splittable.SplitForce = 2.0f;
     const S::PointPlane plane(S::Vector3{0, 0.1f, 0}, S::Vector3{0.2f, 1, 0.1f});
 
-    double start = 0, complete = 0, attach = 0;
+    double start = 0, complete = 0, attach = 0, completeCpu = 0;
     for (auto _ : state) {
         S::SplitResult result;
         const auto t0 = Clock::now();
@@ -65,8 +73,10 @@ void BM_AsyncSplitMainThreadShare(benchmark::State& state) {
         const auto t1 = Clock::now();
         pool.WaitIdle();  // the worker's geometry: not main-thread time
         const auto t2 = Clock::now();
+        const double c2 = ThreadSeconds();
         runtime.MainQueue().Drain();  // the completion: pieces, physics, bakes handed off
         const auto t3 = Clock::now();
+        completeCpu += ThreadSeconds() - c2;
         pool.WaitIdle();  // the bakes
         const auto t4 = Clock::now();
         runtime.MainQueue().Drain();  // the baked colliders attached
@@ -89,6 +99,7 @@ void BM_AsyncSplitMainThreadShare(benchmark::State& state) {
         state.counters["start_us"] = start / n * 1e6;
         state.counters["complete_us"] = complete / n * 1e6;
         state.counters["attach_us"] = attach / n * 1e6;
+        state.counters["complete_cpu_us"] = completeCpu / n * 1e6;
     }
     state.counters["triangles"] = static_cast<double>(filter.sharedMesh->TriangleCount());
     pool.WaitIdle();

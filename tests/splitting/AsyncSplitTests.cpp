@@ -181,7 +181,7 @@ TEST_F(SplittableAsync, PiecesAreBuiltBeforeTheCallbackAndTheirCollidersComeInAL
         EXPECT_EQ(collider->SharedMesh()->Name(), "");  // the physics mesh, not the display mesh
         EXPECT_EQ(piece->GetComponent<SphereCollider>(), nullptr);
     }
-    runtime.Tick();
+    for (int i = 0; i < 3; ++i) runtime.Tick();  // at least one fixed step places the new colliders
     EXPECT_NE(result.posMeshObject->GetComponent<MeshCollider>()->BakedHull(), nullptr);
     EXPECT_EQ(resultCalls, 1);
     EXPECT_EQ(MeshSplitterBase::meshesBeingSplit.Size(), 0u);

@@ -121,7 +121,7 @@ TEST_F(MeshSplitterSync, SplittableSplitBuildsTwoPhysicalPiecesBesideAnUnchanged
     EXPECT_FALSE(s.GetGameObject().GetComponent<SphereCollider>()->IsDestroyRequested());
     EXPECT_FALSE(s.DestroyOriginalMeshWhenSplit);
 
-    runtime.Tick();
+    for (int i = 0; i < 3; ++i) runtime.Tick();  // at least one fixed step places the new colliders
     EXPECT_EQ(LiveObjects(), 4u);
     for (GameObject* piece : pieces) {
         EXPECT_EQ(piece->GetComponent<SphereCollider>(), nullptr);
