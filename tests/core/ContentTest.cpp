@@ -3,6 +3,7 @@
 
 #include "platform/anim/Rig.h"
 #include "platform/engine/TemplateCopy.h"
+#include "core/Helper.h"
 #include "services/IronSourceWrapper.h"
 
 namespace {
@@ -86,6 +87,32 @@ TEST(TuningRecord, AnEmptySceneListIsReportedAtLoadNamingTheFile) {
     EXPECT_NE(loaded.Error().find("/StaticData/Scenes"), std::string::npos) << loaded.Error();
     EXPECT_NE(loaded.Error().find("at least one"), std::string::npos) << loaded.Error();
     content.Value().reset();
+}
+
+}  // namespace
+
+namespace {
+
+class FirstLevel : public CoreTest::GameFixture {};
+
+TEST_F(FirstLevel, PlaysHeadlessFromTheMenuIntoTheRun) {
+    using namespace Pellwick;
+    const std::string first = StaticData::Asset()->Scenes.front();
+    Open(first);
+    Tick();
+    ASSERT_NE(Player(), nullptr) << first << " spawned no player";
+    const Engine::Ecs::Entity e = PlayerEntity();
+    ASSERT_TRUE(World().Has<SplineRef>(e)) << "the spawn point of " << first << " stands on a route";
+    EXPECT_EQ(Runtime().State, State::None);
+    EXPECT_TRUE(Ui().MenuScreen->GetGameObject().ActiveSelf());
+
+    const float start = World().Get<SplinePosition>(e).value;
+    Helper::ChangeState(World(), State::Playing);
+    Tick(60);
+    EXPECT_EQ(Runtime().State, State::Playing);
+    EXPECT_GT(World().Get<SplinePosition>(e).value, start + 0.5f * StaticData::Asset()->StartSpeed)
+        << "a second of running covers about StartSpeed units";
+    EXPECT_GT(Ui().GameScreen->ProgressSlider->NormalizedValue(), 0.0f);
 }
 
 }  // namespace
