@@ -11,6 +11,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
+#include "platform/render/Lighting.h"
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleBurst.h"
@@ -122,6 +123,46 @@ TEST_F(RendererFixture, TexturesShowUprightOnAQuad) {
     EXPECT_EQ(rgb(44, 20), (std::array<int, 3>{0, 1, 0})) << "top right: green";
     EXPECT_EQ(rgb(20, 44), (std::array<int, 3>{0, 0, 1})) << "bottom left: blue";
     EXPECT_EQ(rgb(44, 44), (std::array<int, 3>{1, 1, 1})) << "bottom right: white";
+}
+
+TEST_F(RendererFixture, EnvironmentAndLightDecideSkyAndShading) {
+    cam->clearFlags = CameraClearFlags::Sky;
+    GameObject& envObject = scene.CreateGameObject("environment");
+    Environment& env = envObject.AddComponent<Environment>();
+    env.settings.skyTop = env.settings.skyHorizon = env.settings.skyBottom = {1, 0, 1, 1};
+    env.settings.fog = false;
+    env.settings.ambientSky = env.settings.ambientGround = {0, 0, 0, 1};
+    GameObject& sunObject = scene.CreateGameObject("sun");
+    Light& sun = sunObject.AddComponent<Light>();
+    sunObject.GetTransform().SetForward({0, 0, -1});  // travelling towards the camera: lights the far side
+    GameObject& ball = scene.CreateGameObject("ball");
+    ball.AddComponent<MeshFilter>().sharedMesh = CreateSphereMesh(1.0f, 32, 24);
+    auto lit = std::make_shared<Material>("lit");
+    lit->color = {1, 1, 1, 1};
+    lit->wrap = 0;
+    lit->rim = 0;
+    lit->fog = false;
+    ball.AddComponent<MeshRenderer>().sharedMaterials = {lit};
+
+    Pixels dark = Draw();
+    EXPECT_GT(dark.At(2, 2)[0], 240);
+    EXPECT_LT(dark.At(2, 2)[1], 15);
+    EXPECT_GT(dark.At(2, 2)[2], 240) << "the environment's sky";
+    EXPECT_LT(dark.At(32, 32)[0], 15) << "lit from behind with no ambient: black";
+
+    sunObject.GetTransform().SetForward({0, 0, 1});  // from behind the camera: the facing side is lit
+    sun.intensity = 1.0f;
+    Pixels bright = Draw();
+    EXPECT_GT(bright.At(32, 32)[0], 230);
+    sun.color = {0, 1, 0, 1};
+    Pixels green = Draw();
+    EXPECT_LT(green.At(32, 32)[0], 15);
+    EXPECT_GT(green.At(32, 32)[1], 230);
+
+    // Without the Environment, the default sky (blue on top) returns.
+    scene.Find("environment")->SetActive(false);
+    Pixels normal = Draw();
+    EXPECT_GT(normal.At(2, 2)[2], normal.At(2, 2)[0] + 30);
 }
 
 TEST_F(RendererFixture, MeshesOutsideTheViewAreNotDrawn) {
