@@ -8,6 +8,9 @@
 #include <map>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "TestMeshes.h"
 #include "splitting/core/MeshSplitterBase.h"
