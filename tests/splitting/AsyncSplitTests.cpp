@@ -1,6 +1,7 @@
 // Asynchronous splits: snapshot on the main thread, geometry on the worker pool, completion posted
 // back to the main thread; meshesBeingSplit over every outcome; many splits at once.
 #include <atomic>
+#include <limits>
 #include <thread>
 
 #include "SplitFixture.h"
@@ -94,6 +95,16 @@ TEST_F(AsyncSplit, TheSameMeshTwiceInOneFrameRunsOnceAndTheSecondNeverCallsBack)
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(secondCalls, 0);
     EXPECT_EQ(MeshSplitterBase::meshesBeingSplit.Size(), 0u);
+}
+
+TEST_F(AsyncSplit, AnInvalidPlaneIsRaisedAtOnceAndLeavesNothingBehind) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_THROW(splitter->SplitMeshAsync(filter, Plane({0, nan, 0}, {0, 1, 0}), Record()), S::SplitRequestError);
+    EXPECT_FALSE(InSet());
+    EXPECT_FALSE(splitter->IsSplitting());
+    splitter->SplitMeshAsync(filter, kThroughCentre, Record());
+    ASSERT_TRUE(TickUntil([&] { return calls > 0; }));
+    EXPECT_TRUE(received);
 }
 
 TEST_F(AsyncSplit, WithoutAMainThreadQueueTheRequestIsRefusedBeforeAnythingStarts) {
