@@ -7,6 +7,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "platform/camera/CameraBrain.h"
 #include "platform/engine/ContentDatabase.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -14,7 +15,12 @@
 #include "platform/engine/SceneLoader.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/physics/PhysicsFrameHook.h"
 #include "platform/prefs/DataDirectory.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Graphics.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/UiSystem.h"
 
 namespace Pellwick {
 
@@ -40,6 +46,19 @@ std::uint64_t SeedFromClock() {
     return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
            (static_cast<std::uint64_t>(::getpid()) << 32);
 }
+
+/// The camera step: the brain places the camera, then its lens follows the blended field of view.
+class CameraStep final : public Engine::CameraHook {
+public:
+    void UpdateCameras(float dt) override {
+        Engine::CameraBrain::FrameHook().UpdateCameras(dt);
+        for (Engine::CameraBrain* brain : Engine::CameraBrain::Live()) {
+            if (auto* camera = brain->GetGameObject().GetComponent<Engine::Camera>()) {
+                camera->fieldOfView = brain->FieldOfView();
+            }
+        }
+    }
+};
 
 }  // namespace
 
@@ -94,20 +113,22 @@ int RunApp(const AppOptions& options) {
     Engine::Random::Seed(seed);
     Engine::Log::Info("random seed: " + std::to_string(seed));
 
-    // No renderer in this build yet: every run is headless for now.
-    if (!options.headless) {
-        if (!options.screenshot.empty()) {
-            return Fail("--screenshot needs rendering, which this build does not have yet");
-        }
-        Engine::Log::Info("no renderer yet: running headless");
+    if (options.headless && !options.screenshot.empty()) {
+        return Fail("--screenshot needs rendering: run without --headless (SDL_VIDEODRIVER=offscreen for no display)");
     }
+    Engine::Result<std::unique_ptr<Engine::Graphics>> opened = Engine::Graphics::Open(options.headless);
+    if (!opened) return Fail(opened.Error());
+    Engine::Graphics& graphics = *opened.Value();
+
     Engine::RuntimeSettings settings;
-    settings.headless = true;
-    settings.time.useFixedFrameTime = true;
+    settings.headless = options.headless;
+    // Headless runs repeat frame by frame; a window follows the real clock.
+    settings.time.useFixedFrameTime = options.headless;
     Engine::Runtime runtime(settings);
 
     Engine::Input input;
     runtime.SetInputHook(&input);
+    if (Engine::InputSource* window = graphics.WindowInput()) input.SetSource(window);
     std::unique_ptr<Engine::ScriptedInput> script;
     if (!options.inputScript.empty()) {
         Engine::InputScript parsed = Engine::LoadInputScript(options.inputScript);
@@ -117,6 +138,15 @@ int RunApp(const AppOptions& options) {
         script = std::make_unique<Engine::ScriptedInput>(std::move(parsed.events));
         input.SetSource(script.get());
     }
+
+    Engine::PhysicsFrameHook physics;
+    runtime.SetPhysicsHook(&physics);
+    runtime.SetTweenHook(&Engine::TweenManager::Instance());
+    CameraStep cameras;
+    runtime.SetCameraHook(&cameras);
+    runtime.SetRenderHook(&graphics.GetRenderer());
+    Engine::Ui::UiSystem ui;
+    ui.Install(runtime, graphics.Headless() ? nullptr : &graphics.GetRenderer());
 
     // After the runtime: the content goes first on the way out, while the scene manager exists.
     std::unique_ptr<Engine::ContentDatabase> content;
@@ -137,8 +167,18 @@ int RunApp(const AppOptions& options) {
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     Engine::Log::Info("stopped after " + std::to_string(frames) + " frames");
+    int exitCode = 0;
+    if (!options.screenshot.empty()) {
+        Engine::Result<void> written = graphics.GetRenderer().WriteScreenshot(options.screenshot.string());
+        if (written) {
+            Engine::Log::Info("screenshot " + options.screenshot.string());
+        } else {
+            exitCode = Fail("screenshot " + options.screenshot.string() + ": " + written.Error());
+        }
+    }
+    Engine::TweenManager::Instance().KillAll();
     content.reset();
-    return 0;
+    return exitCode;
 }
 
 }  // namespace Pellwick
