@@ -78,6 +78,8 @@ class GameFixture : public ::testing::Test {
 protected:
     /// Keys written to the preference store before the services open it (a returning player).
     virtual void SeedPreferences(Engine::Preferences&) {}
+    /// False: the runtime calls its render hook (a test that draws sets one).
+    bool headless = true;
 
     void SetUp() override {
         ResetProcessState();
@@ -92,7 +94,7 @@ protected:
         }
 
         Engine::RuntimeSettings settings;
-        settings.headless = true;
+        settings.headless = headless;
         settings.time.useFixedFrameTime = true;
         settings.time.fixedFrameTime = 1.0 / 60.0;
         runtime_ = std::make_unique<Engine::Runtime>(settings);
