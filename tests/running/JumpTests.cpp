@@ -19,7 +19,7 @@ class Jumps : public RunningScene {
 protected:
     /// Route A along +Z at height 0 (0..20), route B at `landingHeight` (25..60) and a pad whose
     /// landing point is at z 30 on route B. The pad's trigger sits at z `padAt` on route A.
-    void Setup(float landingHeight, float padAt = 100.0f) {
+    void Prepare(float landingHeight, float padAt = 100.0f) {
         Route("RouteA", {0, 0, 0}, {0, 0, 20}, 4);
         routeB = &Route("RouteB", {0, landingHeight, 25}, {0, landingHeight, 60}, 4);
         pad = &MakePad("Pad", padAt, {0, landingHeight, 30});
@@ -53,7 +53,7 @@ class JumpDuration : public Jumps, public ::testing::WithParamInterface<float> {
 
 TEST_P(JumpDuration, LastsHeightDifferenceOverJumpSpeedAndLandsOnTheRouteBelow) {
     const float landingHeight = GetParam();
-    Setup(landingHeight);
+    Prepare(landingHeight);
     Runner runner = Character({0, 0, 5});
     StartRunning(runner, 0);
     Get<Jump>(runner.entity).Jumper = pad;
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(UpAndDown, JumpDuration, ::testing::Values(3.0f, -3.0f)
                          });
 
 TEST_F(Jumps, JumpToTheSameHeightCompletesOnTheNextTweenUpdate) {
-    Setup(0);
+    Prepare(0);
     Runner runner = Character({0, 0, 5});
     StartRunning(runner, 0);
     Get<Jump>(runner.entity).Jumper = pad;
@@ -93,7 +93,7 @@ TEST_F(Jumps, JumpToTheSameHeightCompletesOnTheNextTweenUpdate) {
 }
 
 TEST_F(Jumps, ASecondPadEnteredInFlightIsDroppedOnLandingWithoutASecondJump) {
-    Setup(3);
+    Prepare(3);
     Pellwick::Jumper& other = MakePad("OtherPad", 200, {0, 3, 50});
     Runner runner = Character({0, 0, 5});
     StartRunning(runner, 0);
@@ -109,7 +109,7 @@ TEST_F(Jumps, ASecondPadEnteredInFlightIsDroppedOnLandingWithoutASecondJump) {
 }
 
 TEST_F(Jumps, LandingWhereNoRouteLiesLeavesTheRunnerOffRoute) {
-    Setup(3);
+    Prepare(3);
     pad->Finish->SetPosition({0, 3, 100});  // beyond route B's end
     Runner runner = Character({0, 0, 5});
     StartRunning(runner, 10);
@@ -123,7 +123,7 @@ TEST_F(Jumps, LandingWhereNoRouteLiesLeavesTheRunnerOffRoute) {
 }
 
 TEST_F(Jumps, RunningIntoAPadJumpsOntoTheNextRouteAndRunsOn) {
-    Setup(3, 10);
+    Prepare(3, 10);
     Runner runner = Character({0, 0, 2});
     StartRunning(runner, 10);
     Frame(60);  // ~0.8 s to the pad, 0.3 s in the air, then on along route B
@@ -135,7 +135,7 @@ TEST_F(Jumps, RunningIntoAPadJumpsOntoTheNextRouteAndRunsOn) {
 }
 
 TEST_F(Jumps, PadIgnoresCollidersWithoutACharacterAndStaysArmed) {
-    Setup(3, 10);
+    Prepare(3, 10);
     Engine::GameObject& crate = scene.CreateGameObject("Crate");
     crate.GetTransform().SetPosition({0, 0.5f, 30});
     auto& body = crate.AddComponent<Engine::Rigidbody>();
@@ -146,8 +146,12 @@ TEST_F(Jumps, PadIgnoresCollidersWithoutACharacterAndStaysArmed) {
     Frame(3);
     Runner runner = Character({0, 0, 8});
     StartRunning(runner, 10);
-    Frame(15);
-    EXPECT_TRUE(Has<Jump>(runner.entity) || OnRouteB(runner));
+    bool jumped = false;
+    for (int i = 0; i < 30 && !jumped; ++i) {
+        Frame();
+        jumped = Has<Jump>(runner.entity);
+    }
+    EXPECT_TRUE(jumped);
 }
 
 }  // namespace

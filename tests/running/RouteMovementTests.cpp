@@ -15,7 +15,7 @@ using Pellwick::Stopped;
 class RouteMovement : public RunningScene {
 protected:
     /// A route of `length` along +Z, `width` wide, and a runner at distance `at` on it.
-    Runner Setup(float length, float width, float at, float speed) {
+    Runner Prepare(float length, float width, float at, float speed) {
         Route("Floor", {0, 0, 0}, {0, 0, length}, width);
         Build<Pellwick::AngleCalculationSystem, Pellwick::SplineMoveSystem>();
         Runner runner = Character({0, 0, at});
@@ -26,7 +26,7 @@ protected:
 
 TEST_F(RouteMovement, HeadingZeroAdvancesSpeedTimesFrameAndKeepsTheOffset) {
     tuning.AngleSpeed = 180;
-    Runner runner = Setup(40, 4, 10, 10);
+    Runner runner = Prepare(40, 4, 10, 10);
     Get<SplinePosition>(runner.entity).X = 0.5f;
     ASSERT_NEAR(Get<SplinePosition>(runner.entity).value, 10.0f, 1e-3f);
 
@@ -40,7 +40,7 @@ TEST_F(RouteMovement, HeadingZeroAdvancesSpeedTimesFrameAndKeepsTheOffset) {
 }
 
 TEST_F(RouteMovement, SteeredOffsetBeyondTheEdgeIsPlacedAndStoredAtTheEdge) {
-    Runner runner = Setup(40, 4, 10, 10);
+    Runner runner = Prepare(40, 4, 10, 10);
     Get<SplinePosition>(runner.entity).X = 2.7f;
     Frame();
     EXPECT_FLOAT_EQ(Get<SplinePosition>(runner.entity).X, 2.0f);
@@ -48,7 +48,7 @@ TEST_F(RouteMovement, SteeredOffsetBeyondTheEdgeIsPlacedAndStoredAtTheEdge) {
 }
 
 TEST_F(RouteMovement, RunnerNearTheEndReachesItGetsFinishedAndStaysThere) {
-    Runner runner = Setup(40, 4, 39.9f, 10);  // 0.1 before the end, steps of 0.2
+    Runner runner = Prepare(40, 4, 39.9f, 10);  // 0.1 before the end, steps of 0.2
     Frame();
     EXPECT_FLOAT_EQ(Get<SplinePosition>(runner.entity).value, Get<SplineRef>(runner.entity).Length);
     EXPECT_TRUE(Has<Finished>(runner.entity));
@@ -63,7 +63,7 @@ TEST_F(RouteMovement, RunnerNearTheEndReachesItGetsFinishedAndStaysThere) {
 
 TEST_F(RouteMovement, HeadingOfNinetyDegreesDriftsSidewaysOnlyUntilTheEdge) {
     tuning.AngleSpeed = 0;  // the heading stays at 90 even once the edge rule clears the target
-    Runner runner = Setup(40, 4, 10, 10);
+    Runner runner = Prepare(40, 4, 10, 10);
     SplinePosition& position = Get<SplinePosition>(runner.entity);
     position.CurrentAngle = 90;
     position.TargetAngle = 90;
@@ -85,7 +85,7 @@ TEST_F(RouteMovement, HeadingOfNinetyDegreesDriftsSidewaysOnlyUntilTheEdge) {
 
 TEST_F(RouteMovement, HeadingTurnsTowardsTheTargetAtTheAngleSpeed) {
     tuning.AngleSpeed = 100;  // 2 degrees per 0.02 s frame
-    Runner runner = Setup(40, 10, 10, 0);
+    Runner runner = Prepare(40, 10, 10, 0);
     Get<SplinePosition>(runner.entity).TargetAngle = -30;
     Frame(3);
     EXPECT_NEAR(Get<SplinePosition>(runner.entity).CurrentAngle, -6.0f, 1e-3f);
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EdgeRule,
                          [](const ::testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RouteMovement, EdgeRuleLeavesStoppedAndFinishedRunnersAlone) {
-    Runner runner = Setup(40, 4, 10, 0);
+    Runner runner = Prepare(40, 4, 10, 0);
     Get<SplinePosition>(runner.entity).X = -2;
     Get<SplinePosition>(runner.entity).TargetAngle = -30;
     Get<Stopped>(runner.entity);
@@ -139,7 +139,7 @@ TEST_F(RouteMovement, EdgeRuleLeavesStoppedAndFinishedRunnersAlone) {
 }
 
 TEST_F(RouteMovement, StoppedRunnerHoldsItsPlaceAndTakesTheNewOffsetWhenReleased) {
-    Runner runner = Setup(40, 4, 10, 10);
+    Runner runner = Prepare(40, 4, 10, 10);
     Frame();
     Get<Stopped>(runner.entity);
     const Vector3 held = runner.body->Position();
@@ -154,14 +154,14 @@ TEST_F(RouteMovement, StoppedRunnerHoldsItsPlaceAndTakesTheNewOffsetWhenReleased
 }
 
 TEST_F(RouteMovement, ProgressSliderShowsThePercentOfTheRoute) {
-    Runner runner = Setup(40, 4, 10, 10);
+    Runner runner = Prepare(40, 4, 10, 10);
     Frame();
     EXPECT_NEAR(progress->Value(), 10.2f / 40.0f, 1e-4f);
     (void)runner;
 }
 
 TEST_F(RouteMovement, RouteOfNoLengthIsSkippedInsteadOfDividingByZero) {
-    Runner runner = Setup(40, 4, 10, 10);
+    Runner runner = Prepare(40, 4, 10, 10);
     Get<SplineRef>(runner.entity).Length = 0;
     const Vector3 before = runner.body->Position();
     Frame(2);
@@ -171,7 +171,7 @@ TEST_F(RouteMovement, RouteOfNoLengthIsSkippedInsteadOfDividingByZero) {
 }
 
 TEST_F(RouteMovement, RunnerWithoutMovingIsNotPlaced) {
-    Runner runner = Setup(40, 4, 10, 10);
+    Runner runner = Prepare(40, 4, 10, 10);
     world->Del<Pellwick::Moving>(runner.entity);
     Get<SplinePosition>(runner.entity).X = 1;
     const Vector3 before = runner.body->Position();

@@ -17,7 +17,7 @@ class Steering : public RunningScene {
 protected:
     /// A runner standing (speed 0) at the start of a route `width` wide along +Z, seen from 10
     /// units behind, so the drag plane passes through the runner.
-    Runner Setup(float width, float startOffset = 0.0f) {
+    Runner Prepare(float width, float startOffset = 0.0f) {
         Route("Floor", {0, 0, 0}, {0, 0, 40}, width);
         Build<Pellwick::SplineXControlSystem, Pellwick::SplineMoveSystem>();
         Runner runner = Character({0, 0, 0});
@@ -49,7 +49,7 @@ class DragTravel : public Steering, public ::testing::WithParamInterface<DragCas
 TEST_P(DragTravel, OffsetIsStartPlusTravelTimesGainClampedToHalfWidth) {
     const DragCase& c = GetParam();
     tuning.ControlPercent = c.gain;
-    Runner runner = Setup(c.width, c.startOffset);
+    Runner runner = Prepare(c.width, c.startOffset);
 
     Drag({0, 0, 0}, {c.travel, 0, 0});
 
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Steering, PressBeginsTheDragWithoutMovingTheOffset) {
-    Runner runner = Setup(4, 0.5f);
+    Runner runner = Prepare(4, 0.5f);
     pointer.Down(PixelOf({1, 0, 0}));
     Frame();
 
@@ -81,7 +81,7 @@ TEST_F(Steering, PressBeginsTheDragWithoutMovingTheOffset) {
 }
 
 TEST_F(Steering, LiftingEndsTheDragWithOneEndTouchEvent) {
-    Runner runner = Setup(4);
+    Runner runner = Prepare(4);
     Drag({0, 0, 0}, {1, 0, 0});
     pointer.Up(PixelOf({1, 0, 0}));
     Frame();
@@ -93,7 +93,7 @@ TEST_F(Steering, LiftingEndsTheDragWithOneEndTouchEvent) {
 }
 
 TEST_F(Steering, OffsetLeavesTheEdgeAsSoonAsTheFingerComesBack) {
-    Runner runner = Setup(4);
+    Runner runner = Prepare(4);
     Drag({0, 0, 0}, {10, 0, 0});  // far past the edge: 8 before the clamp
     EXPECT_FLOAT_EQ(Get<SplinePosition>(runner.entity).X, 2.0f);
     pointer.Move(PixelOf({2, 0, 0}));  // 1.6 from the drag's start, inside the route
@@ -102,7 +102,7 @@ TEST_F(Steering, OffsetLeavesTheEdgeAsSoonAsTheFingerComesBack) {
 }
 
 TEST_F(Steering, NewDragStartsFromTheClampedOffset) {
-    Runner runner = Setup(4);
+    Runner runner = Prepare(4);
     Drag({0, 0, 0}, {5, 0, 0});  // 4 before the clamp, stored as 2
     pointer.Up(PixelOf({5, 0, 0}));
     Frame();
@@ -119,7 +119,7 @@ TEST_F(Steering, NewDragStartsFromTheClampedOffset) {
 }
 
 TEST_F(Steering, ADragRecomputesFromItsStartSoAnotherWriterIsOverridden) {
-    Runner runner = Setup(10);
+    Runner runner = Prepare(10);
     Drag({0, 0, 0}, {1, 0, 0});
     Get<SplinePosition>(runner.entity).X = -3.0f;  // a door pushing the runner
     Frame();                                        // finger still held where it was
@@ -127,7 +127,7 @@ TEST_F(Steering, ADragRecomputesFromItsStartSoAnotherWriterIsOverridden) {
 }
 
 TEST_F(Steering, NothingHappensWithoutALivePlayerEntity) {
-    Runner runner = Setup(4);
+    Runner runner = Prepare(4);
     world->DestroyEntity(runner.entity);
     pointer.Down(PixelOf({0, 0, 0}));
     Frame();
@@ -140,7 +140,7 @@ TEST_F(Steering, NothingHappensWithoutALivePlayerEntity) {
 }
 
 TEST_F(Steering, PlayerWithoutRoutePositionIsNotSteeredAndTheDragDoesNotEnd) {
-    Runner runner = Setup(4);
+    Runner runner = Prepare(4);
     Drag({0, 0, 0}, {1, 0, 0});
     world->Del<SplinePosition>(runner.entity);  // taken off the route at the finish
     pointer.Up(PixelOf({1, 0, 0}));
