@@ -53,7 +53,7 @@ TEST_F(Level01, PressDragJumpAndRunToTheFinish) {
     EXPECT_GT(rightmost, 0.5f);
     EXPECT_NE(RunData().State, State::Lose);
     for (const Engine::LogLine& line : log.Lines()) {
-        if (line.level == Engine::LogLevel::Error) ADD_FAILURE() << line.text;
+        if (line.level >= Engine::LogLevel::Warning) ADD_FAILURE() << line.text;
     }
 }
 
