@@ -7,6 +7,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "core/GameServices.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/engine/ContentDatabase.h"
 #include "platform/engine/Log.h"
@@ -76,10 +77,14 @@ std::filesystem::path ResolveContentDirectory(const AppOptions& options) {
 }
 
 std::string StartContent(Engine::Runtime& runtime, const std::filesystem::path& directory, const std::string& scene,
-                         std::unique_ptr<Engine::ContentDatabase>& outContent) {
+                         const std::filesystem::path& dataDirectory, std::unique_ptr<Engine::ContentDatabase>& outContent,
+                         std::unique_ptr<GameServices>& outServices) {
+    RegisterAllComponents(Engine::ComponentRegistry::Default());
     Engine::Result<std::unique_ptr<Engine::ContentDatabase>> opened = Engine::ContentDatabase::Open(directory);
     if (!opened) return opened.Error();
     outContent = std::move(opened.Value());
+    outServices = std::make_unique<GameServices>();
+    if (Engine::Result<void> started = outServices->Start(*outContent, dataDirectory); !started) return started.Error();
     runtime.SetSceneLoader(Engine::SceneLoadFunction(*outContent));
     const std::string first = scene.empty() ? outContent->BootScene() : scene;
     Engine::Result<Engine::Scene*> loaded = Engine::LoadScene(*outContent, first);
@@ -150,8 +155,10 @@ int RunApp(const AppOptions& options) {
 
     // After the runtime: the content goes first on the way out, while the scene manager exists.
     std::unique_ptr<Engine::ContentDatabase> content;
+    std::unique_ptr<GameServices> services;
     const std::filesystem::path contentDir = ResolveContentDirectory(options);
-    if (std::string error = StartContent(runtime, contentDir, options.scene, content); !error.empty()) {
+    if (std::string error = StartContent(runtime, contentDir, options.scene, dataDir, content, services);
+        !error.empty()) {
         return Fail(error);
     }
 
@@ -177,7 +184,9 @@ int RunApp(const AppOptions& options) {
         }
     }
     Engine::TweenManager::Instance().KillAll();
+    runtime.Scenes().CloseScenes();
     content.reset();
+    services.reset();
     return exitCode;
 }
 
