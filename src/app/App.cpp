@@ -118,9 +118,6 @@ int RunApp(const AppOptions& options) {
     Engine::Random::Seed(seed);
     Engine::Log::Info("random seed: " + std::to_string(seed));
 
-    if (options.headless && !options.screenshot.empty()) {
-        return Fail("--screenshot needs rendering: run without --headless (SDL_VIDEODRIVER=offscreen for no display)");
-    }
     Engine::Result<std::unique_ptr<Engine::Graphics>> opened = Engine::Graphics::Open(options.headless);
     if (!opened) return Fail(opened.Error());
     Engine::Graphics& graphics = *opened.Value();

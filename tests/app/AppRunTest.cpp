@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -60,10 +62,26 @@ TEST_F(AppRun, AHeadlessRunOfTheBootSceneStopsAfterItsFramesWithExitZero) {
     EXPECT_NE(log.find("[Info] stopped after 120 frames\n"), std::string::npos) << log;
 }
 
-TEST_F(AppRun, WithoutAWindowYetANormalRunSaysItRunsHeadless) {
-    const Outcome run = Pellwick("--frames 3 " + Data());
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(Log().find("[Info] no renderer yet: running headless\n"), std::string::npos);
+TEST_F(AppRun, AWindowedRunWithoutADisplaySaysHowToRunAndExitsOne) {
+    const Outcome run = Pellwick("--frames 3 " + Data(), "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << run.err;
+}
+
+TEST_F(AppRun, AnOffscreenRunWritesTheLastFrameAsPng) {
+    const fs::path shot = dir / "shot.png";
+    const Outcome run = Pellwick("--frames 5 --screenshot '" + shot.string() + "' " + Data(), "SDL_VIDEODRIVER=offscreen");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string png = ReadFile(shot);
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+TEST_F(AppRun, AScreenshotOfAHeadlessRunIsRefused) {
+    const Outcome run = Pellwick("--headless --frames 1 --screenshot x.png " + Data());
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.err.find("--screenshot"), std::string::npos) << run.err;
 }
 
 TEST_F(AppRun, TheDataDirectoryDefaultsToTheUsersDataHome) {
@@ -108,3 +126,34 @@ TEST_F(AppRun, AGoodInputScriptIsPlayed) {
 }
 
 }  // namespace
+
+// A copy of the shipped content with game.json spoiled in one way stops the start naming the file.
+TEST_F(AppRun, ABadTuningFileStopsTheStartNamingGameJson) {
+    struct Case {
+        const char* what;
+        std::function<std::string(const std::string&)> spoil;
+        const char* expected;
+    } cases[] = {
+        {"truncated", [](const std::string& text) { return text.substr(0, text.size() / 2); }, "game.json"},
+        {"unknown field",
+         [](const std::string& text) { return "{\"NoSuchField\": 1," + text.substr(text.find('{') + 1); },
+         "NoSuchField"},
+        {"wrong type",
+         [](const std::string& text) {
+             return std::regex_replace(text, std::regex(R"("StartSpeed"\s*:\s*[-0-9.eE]+)"), R"("StartSpeed": "fast")");
+         },
+         "StartSpeed"},
+    };
+    const fs::path shipped = fs::path(PELLWICK_SOURCE_DIR) / "content";
+    for (const Case& c : cases) {
+        const fs::path copy = dir / "content";
+        fs::remove_all(copy);
+        fs::copy(shipped, copy, fs::copy_options::recursive);
+        const std::string original = ReadFile(copy / "game.json");
+        std::ofstream(copy / "game.json", std::ios::trunc) << c.spoil(original);
+        const Outcome run = Pellwick("--headless --frames 1 --content '" + copy.string() + "' " + Data());
+        EXPECT_EQ(run.exitCode, 1) << c.what << ": " << run.err;
+        EXPECT_NE(run.err.find("game.json"), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_NE(run.err.find(c.expected), std::string::npos) << c.what << ": " << run.err;
+    }
+}

@@ -324,20 +324,6 @@ TEST(RuntimeSceneLoad, EndOfFrameLoadOpensTheContentScene) {
     content.reset();
 }
 
-TEST(ShippedContent, BootSceneAndTuningRead) {
-    SceneManager manager;
-    Result<std::unique_ptr<ContentDatabase>> opened = ContentDatabase::Open(ContentDatabase::DefaultDirectory());
-    ASSERT_TRUE(opened) << opened.Error();
-    ContentDatabase& content = *opened.Value();
-    Result<void> templates = content.LoadAllTemplates();
-    ASSERT_TRUE(templates) << templates.Error();
-    Result<Scene*> boot = LoadScene(content, content.BootScene());
-    ASSERT_TRUE(boot) << boot.Error();
-    Result<Json> tuning = content.ReadJsonFile(content.Directory() / content.TuningFile());
-    ASSERT_TRUE(tuning) << tuning.Error();
-    EXPECT_TRUE(tuning.Value().is_object());
-}
-
 // Every value of a good scene replaced in turn by values of other types: each load either succeeds or
 // fails with a message about the file, and a failed load leaves nothing behind.
 TEST_F(ContentFixture, ValuesOfTheWrongTypeAnywhereFailCleanly) {
