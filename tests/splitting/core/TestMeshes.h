@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <sstream>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -215,10 +217,12 @@ inline bool IsClosedAndOriented(const MeshData& d, std::string* firstBad = nullp
         auto reverse = directed.find({edge.second, edge.first});
         const int back = reverse == directed.end() ? 0 : reverse->second;
         if (count != 1 || back != 1) {
-            auto text = [](Vector3 v) { return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")"; };
-            if (firstBad)
-                *firstBad = "edge " + text(at[static_cast<size_t>(edge.first)]) + " -> " + text(at[static_cast<size_t>(edge.second)]) + " x" + std::to_string(count) +
-                            ", reverse x" + std::to_string(back);
+            if (firstBad) {
+                std::ostringstream o;
+                const Vector3 a = at[static_cast<size_t>(edge.first)], b = at[static_cast<size_t>(edge.second)];
+                o << "edge (" << a.x << ", " << a.y << ", " << a.z << ") -> (" << b.x << ", " << b.y << ", " << b.z << ") x" << count << ", reverse x" << back;
+                *firstBad = o.str();
+            }
             return false;
         }
     }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,12 +60,14 @@ std::string Fixture(const char* name) { return std::string(PELLWICK_SOURCE_DIR) 
 class SplitTool : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("orvan_split_test_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::ostringstream name;
+        name << "orvan_split_test_" << ::getpid() << "_" << ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir = fs::temp_directory_path() / name.str();
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
     std::string Path(const char* name) const { return (dir / name).string(); }
-    std::string Outputs() const { return " --pos " + Path("pos.obj") + " --neg " + Path("neg.obj"); }
+    std::string Outputs() const { return std::string(" --pos ").append(Path("pos.obj")).append(" --neg ").append(Path("neg.obj")); }
     fs::path dir;
 };
 
