@@ -14,6 +14,7 @@ class UI;
 
 class ChangeStateSystem {
 public:
+    /// Once per pass, at its place in the pipeline.
     void Run();
 
 private:

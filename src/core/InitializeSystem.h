@@ -15,6 +15,7 @@ class IronSourceWrapper;
 
 class InitializeSystem {
 public:
+    /// Runs once, when the pipeline is initialised at level start.
     void Init();
 
 private:

@@ -13,6 +13,7 @@ class SceneData;
 
 class SpawnCharacterSystem {
 public:
+    /// Once per pass, at its place in the pipeline.
     void Run();
 
 private:

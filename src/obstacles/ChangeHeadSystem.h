@@ -12,6 +12,7 @@ class UI;
 
 class ChangeHeadSystem {
 public:
+    /// Once per pass, at its place in the pipeline.
     void Run();
 
 private:

@@ -13,6 +13,7 @@ class SceneData;
 
 class HatFlySystem {
 public:
+    /// Once per pass; nothing yet.
     void Run() {}
 
 private:

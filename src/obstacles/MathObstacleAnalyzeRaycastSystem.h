@@ -12,6 +12,7 @@ class SceneData;
 
 class MathObstacleAnalyzeRaycastSystem {
 public:
+    /// Once per pass; nothing yet.
     void Run() {}
 
 private:

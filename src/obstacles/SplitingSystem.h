@@ -13,6 +13,7 @@ class SceneData;
 
 class SplitingSystem {
 public:
+    /// Once per pass; nothing yet.
     void Run() {}
 
 private:

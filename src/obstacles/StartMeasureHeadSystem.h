@@ -12,6 +12,7 @@ class SceneData;
 
 class StartMeasureHeadSystem {
 public:
+    /// Once per pass; nothing yet.
     void Run() {}
 
 private:

@@ -13,6 +13,7 @@ class SceneData;
 
 class SyncHatPositionSystem {
 public:
+    /// Once per pass; nothing yet.
     void Run() {}
 
 private:

@@ -13,6 +13,7 @@ class SceneData;
 
 class TakeCollectableSystem {
 public:
+    /// Once per pass; nothing yet.
     void Run() {}
 
 private:

@@ -13,6 +13,7 @@ class SceneData;
 
 class TakeSystem {
 public:
+    /// Once per pass; nothing yet.
     void Run() {}
 
 private:
