@@ -5,6 +5,7 @@
 
 #include "splitting/core/MeshSplitterBase.h"
 #include "splitting/core/SortedLoop.h"
+#include "TestMeshes.h"
 
 using namespace Orvan::Splitting;
 
@@ -219,4 +220,67 @@ TEST(Caps, ClosedLoopOfTwoPointsGetsNoCapAndNoFailure) {
     const MeshData d = s.CreateMeshData(s.trisPos.RawArray(), s.subMeshesPos);
     EXPECT_EQ(d.trianglesSubmeshes.size(), 1u);  // the empty cap submesh is dropped
     for (const Vector2& uv : d.uv) EXPECT_TRUE(std::isfinite(uv.x) && std::isfinite(uv.y));
+}
+
+namespace {
+double FlatArea(const std::vector<Vector2>& p) {
+    double a = 0;
+    for (size_t i = 0; i < p.size(); ++i) a += double(p[i].x) * p[(i + 1) % p.size()].y - double(p[(i + 1) % p.size()].x) * p[i].y;
+    return 0.5 * a;
+}
+}  // namespace
+
+TEST(Caps, TubeCutAcrossGivesACounterClockwiseOuterAndAClockwiseInnerLoopAndAnAnnularCap) {
+    const MeshSnapshot tube = TestMeshes::HollowTube(32, 2, 1.0f, 0.6f, 1.0f);
+    MeshSplitterBase s;
+    s.AllocateMemory(tube, Matrix4x4::Identity(), Quaternion::Identity(), PointPlane({0, 0.3f, 0}, Vector3{0, 1, 0}));
+    s.WorldPositionsStep();
+    s.CheckForIntersections();
+    FList<VertexEdge> edges = s.newEdges;
+    const auto loops = s.SortCaps(edges);
+    ASSERT_EQ(loops.size(), 2u);
+    const auto flat = s.ToFlatPoints(loops);
+    const double a0 = FlatArea(flat[0]), a1 = FlatArea(flat[1]);
+    const double outer = std::max(a0, a1), inner = std::min(a0, a1);
+    EXPECT_GT(outer, 3.0);   // about pi
+    EXPECT_LT(inner, -1.0);  // about -0.36 pi: clockwise
+    // The plain triangulator covers nothing of the clockwise (inner) loop: at most slivers at
+    // its nearly straight corners (the wall diagonals' cut points)...
+    const auto plain = s.TriangulateCaps(flat);
+    const size_t innerIndex = a0 < 0 ? 0 : 1;
+    double covered = 0;
+    const auto& tris = plain[innerIndex];
+    const auto& pts = flat[innerIndex];
+    for (size_t j = 0; j + 2 < tris.size(); j += 3) covered += std::fabs(FlatArea({pts[static_cast<size_t>(tris[j])], pts[static_cast<size_t>(tris[j + 1])], pts[static_cast<size_t>(tris[j + 2])]}));
+    EXPECT_LT(covered, 1e-3);
+    // ...and the split bridges it into the outer loop: the cap is the ring, not a disc.
+    s.AllocateMemory(tube, Matrix4x4::Identity(), Quaternion::Identity(), PointPlane({0, 0.3f, 0}, Vector3{0, 1, 0}));
+    SplitOutcome out = s.ComputeSplit();
+    ASSERT_EQ(out.status, SplitOutcome::Status::Cut);
+    EXPECT_EQ(out.capLoops, 2);
+    const MeshData& pos = out.data->posMeshData;
+    const double capArea = TestMeshes::SurfaceArea(pos.trianglesSubmeshes, pos.vertices.data(), pos.trianglesSubmeshes.size() - 1);
+    EXPECT_NEAR(capArea, outer + inner, 1e-4);
+    const Array<int32_t>& cap = pos.trianglesSubmeshes.back();
+    for (size_t j = 0; j < cap.size(); j += 3) {  // no cap triangle covers the hole's centre
+        const Vector3 c = (pos.vertices[cap[j]] + pos.vertices[cap[j + 1]] + pos.vertices[cap[j + 2]]) * (1.0f / 3);
+        EXPECT_GT(c.x * c.x + c.z * c.z, 0.5f * 0.5f);
+    }
+}
+
+TEST(Caps, TwoSeparateLoopsShareOneCapSubmesh) {
+    // A torus cut through its axis: two circles, two caps, one cap submesh per side.
+    const MeshSnapshot torus = TestMeshes::Torus(48, 16);
+    MeshSplitterBase s;
+    s.AllocateMemory(torus, Matrix4x4::Identity(), Quaternion::Identity(), PointPlane({0.01f, 0, 0}, Vector3{1, 0, 0.05f}));
+    SplitOutcome out = s.ComputeSplit();
+    ASSERT_EQ(out.status, SplitOutcome::Status::Cut);
+    EXPECT_EQ(out.capLoops, 2);
+    for (const MeshData* d : {&out.data->posMeshData, &out.data->negMeshData}) {
+        ASSERT_EQ(d->unfilteredSubmeshes.size(), 2u);
+        EXPECT_GT(d->unfilteredSubmeshes[1], 0);
+        EXPECT_EQ(d->trianglesSubmeshes.size(), 2u);
+        std::string bad;
+        EXPECT_TRUE(TestMeshes::IsClosedAndOriented(*d, &bad)) << bad;
+    }
 }
