@@ -7,12 +7,7 @@
 #include "core/SceneData.h"
 #include "core/StaticData.h"
 #include "menus/UI.h"
-#include "obstacles/Collectable.h"
-#include "obstacles/FinalStage.h"
-#include "obstacles/HatPosition.h"
-#include "obstacles/HatView.h"
-#include "obstacles/MeterBoard.h"
-#include "obstacles/ResultView.h"
+#include "obstacles/ObstacleComponents.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/ContentDatabase.h"
 #include "platform/sdk/ServiceSettings.h"
@@ -33,12 +28,7 @@ void RegisterGameComponents(Engine::ComponentRegistry& registry) {
     registry.Register<WinScreen>();
     registry.Register<LoseScreen>();
     registry.Register<Wrappers::IronSourceWrapper>();
-    registry.Register<Wrappers::Collectable>();
-    registry.Register<HatView>();
-    registry.Register<HatPosition>();
-    registry.Register<FinalStage>();
-    registry.Register<MeterBoard>();
-    registry.Register<ResultView>();
+    RegisterObstacleComponents(registry);
     RegisterRunningComponents(registry);
     Engine::Sdk::RegisterSdkComponents(registry);
 }
