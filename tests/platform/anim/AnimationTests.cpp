@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "AllocationCounter.h"
 #include "platform/anim/Animation.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
+#include "support/AllocationCounter.h"
 
 using namespace Engine;
 
@@ -137,9 +137,9 @@ TEST_F(DoorFixture, PlaysAutomaticallyByTheFramesGameTimeWhenAsked) {
 TEST_F(DoorFixture, SteppingAPlayingClipDoesNotAllocate) {
     animation.Clip.Loop = true;
     animation.Play();
-    const std::uint64_t before = AnimTest::AllocationCount();
+    const std::uint64_t before = Testing::AllocationCount();
     for (int i = 0; i < 300; ++i) animation.Step(1.0f / 60.0f);
-    EXPECT_EQ(AnimTest::AllocationCount() - before, 0u);
+    EXPECT_EQ(Testing::AllocationCount() - before, 0u);
 }
 
 }  // namespace

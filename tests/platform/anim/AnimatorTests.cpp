@@ -5,10 +5,10 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "AllocationCounter.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
+#include "support/AllocationCounter.h"
 
 using namespace Engine;
 
@@ -268,7 +268,7 @@ TEST(AnimatorPartialRig, PosesWhateverBonesThereAre) {
 TEST_F(CharacterRig, SteadyStateStepsDoNotAllocate) {
     animator.SetBool("Run", true);
     Play(0.2f);
-    const std::uint64_t before = AnimTest::AllocationCount();
+    const std::uint64_t before = Testing::AllocationCount();
     for (int i = 0; i < 600; ++i) {
         if (i == 100) animator.SetTrigger("Stumble");
         if (i == 200) animator.SetTrigger("HeadStrike");
@@ -278,7 +278,7 @@ TEST_F(CharacterRig, SteadyStateStepsDoNotAllocate) {
         if (i == 500) animator.SetTrigger("WallDeath");
         animator.Step(kFrame);
     }
-    EXPECT_EQ(AnimTest::AllocationCount() - before, 0u);
+    EXPECT_EQ(Testing::AllocationCount() - before, 0u);
     EXPECT_EQ(animator.State(), AnimatorState::Death);
 }
 

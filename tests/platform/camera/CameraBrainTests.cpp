@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "AllocationCounter.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/engine/SceneManager.h"
+#include "support/AllocationCounter.h"
 
 using namespace Engine;
 
@@ -249,9 +249,9 @@ TEST_F(CameraScene, SteadyStateUpdatesAndBlendsDoNotAllocate) {
         runner.GetTransform().SetPosition({0, 0, 0.1f * static_cast<float>(i)});
         if (i == 50) final.GetGameObject().SetActive(true);
         if (i == 120) final.GetGameObject().SetActive(false);
-        const std::uint64_t before = CameraTest::AllocationCount();
+        const std::uint64_t before = Testing::AllocationCount();
         brain.UpdateBrain(0.02f);
-        allocations += CameraTest::AllocationCount() - before;
+        allocations += Testing::AllocationCount() - before;
     }
     EXPECT_EQ(brain.ActiveCamera(), &run);
     EXPECT_EQ(allocations, 0u);

@@ -1,10 +1,10 @@
 // Steady-state passes allocate nothing: a pipeline that creates and destroys event entities, adds
 // and removes components mid-loop and runs removal entries, counted with a replaced operator new.
 
-#include "AllocationCounter.h"
 #include "TestComponents.h"
 #include "platform/ecs/Filter.h"
 #include "platform/ecs/SystemList.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 namespace {
 
 using namespace Engine::Ecs;
-using namespace EcsTest;
+using Engine::Testing::AllocationCount;
 
 struct Runner {
     float Distance = 0;

@@ -1,32 +1,9 @@
-// A steady-state frame must not touch the heap. This executable replaces the global allocation
-// functions to count every allocation made while frames run.
+// A steady-state frame must not touch the heap: every allocation made while frames run is counted.
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Runtime.h"
-
-namespace {
-std::atomic<std::uint64_t> allocations{0};
-
-void* Allocate(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size == 0 ? 1 : size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size == 0 ? 1 : size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+#include "support/AllocationCounter.h"
 
 using namespace Engine;
 
@@ -60,9 +37,9 @@ Routine Pulse(int& steps) {
 }
 
 std::uint64_t AllocationsOver(Runtime& runtime, int frames) {
-    const std::uint64_t before = allocations.load();
+    const std::uint64_t before = Testing::AllocationCount();
     runtime.Run(static_cast<std::uint64_t>(frames));
-    return allocations.load() - before;
+    return Testing::AllocationCount() - before;
 }
 
 TEST(SteadyStateFrame, AnEmptySceneAllocatesNothing) {

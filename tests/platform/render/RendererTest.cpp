@@ -6,7 +6,6 @@
 #include <SDL2/SDL.h>
 #include <filesystem>
 
-#include "AllocationCounter.h"
 #include "OffscreenFixture.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/render/Camera.h"
@@ -20,6 +19,7 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextLabel3D.h"
+#include "support/AllocationCounter.h"
 
 using namespace Engine;
 
@@ -320,11 +320,11 @@ TEST_F(RendererFixture, SteadyFramesAllocateNothing) {
         burst.Play();
         Draw();
     }
-    const std::size_t before = RenderTest::ThreadAllocations();
+    const std::uint64_t before = Testing::ThreadAllocationCount();
     skinned.GetTransform().SetLocalRotation(AngleAxis(30, Vectors::Up));
     burst.Play();
     gl.renderer->RenderFrame();
-    EXPECT_EQ(RenderTest::ThreadAllocations() - before, 0u);
+    EXPECT_EQ(Testing::ThreadAllocationCount() - before, 0u);
     EXPECT_GT(gl.renderer->Stats().drawCalls, 5);
 }
 

@@ -1,7 +1,7 @@
 #include "platform/spline/SplineCurve.h"
 
-#include "platform/spline/AllocationCounter.h"
 #include "platform/spline/SplineFixtures.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -303,7 +303,7 @@ TEST(SplineCurve, QueriesDoNotAllocate) {
     const SplineCurve spline(LongRoutePoints());
     SplineSample sample;
     double checksum = 0.0;
-    const std::size_t before = Testing::AllocationCount();
+    const std::uint64_t before = Testing::AllocationCount();
     for (int i = 0; i <= 500; ++i) {
         const double percent = i / 500.0;
         spline.Evaluate(percent, sample);
@@ -315,14 +315,14 @@ TEST(SplineCurve, QueriesDoNotAllocate) {
         spline.Project(sample.position, sample, 0.25, 0.75);
         checksum += sample.percent;
     }
-    const std::size_t after = Testing::AllocationCount();
+    const std::uint64_t after = Testing::AllocationCount();
     EXPECT_EQ(after, before);
     EXPECT_TRUE(std::isfinite(checksum));
 }
 
 TEST(SplineCurve, AllocationCounterSeesAllocations) {
     // Guards the test above: the replaced operator new must actually count.
-    const std::size_t before = Testing::AllocationCount();
+    const std::uint64_t before = Testing::AllocationCount();
     const std::vector<Vector3> points = LongRoutePoints();
     const SplineCurve spline(points);
     EXPECT_GT(Testing::AllocationCount(), before);

@@ -1,7 +1,7 @@
 #include "platform/spline/SplineFollowerState.h"
 
-#include "platform/spline/AllocationCounter.h"
 #include "platform/spline/SplineFixtures.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -167,11 +167,11 @@ TEST(SplineFollowerState, AdvanceDoesNotAllocate) {
     follower.SetFollowSpeed(12.0f);
     follower.SetWrapMode(SplineWrapMode::PingPong);
     float sum = 0.0f;
-    const std::size_t before = Testing::AllocationCount();
+    const std::uint64_t before = Testing::AllocationCount();
     for (int frame = 0; frame < 1000; ++frame) {
         sum += follower.Advance(spline, 0.016f, [&](const SplineSample& s) { sum += s.position.x; }).position.y;
     }
-    const std::size_t after = Testing::AllocationCount();
+    const std::uint64_t after = Testing::AllocationCount();
     EXPECT_EQ(after, before);
     EXPECT_TRUE(std::isfinite(sum));
 }

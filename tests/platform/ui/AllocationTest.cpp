@@ -1,11 +1,6 @@
 // A UI frame where nothing changes must not touch the heap: routing the pointer, the pointer-over
-// test and painting a screen of images, labels with icons, a button and a slider. This executable
-// replaces the global allocation functions to count every allocation.
+// test and painting a screen of images, labels with icons, a button and a slider.
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "UiFixture.h"
 #include "platform/ui/Button.h"
@@ -13,25 +8,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiPainter.h"
-
-namespace {
-std::atomic<std::uint64_t> allocations{0};
-
-void* Allocate(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size == 0 ? 1 : size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size == 0 ? 1 : size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+#include "support/AllocationCounter.h"
 
 namespace Engine::Ui {
 using Testing::UiFixture;
@@ -74,10 +51,10 @@ TEST_F(UiFixture, SteadyUiFramesDoNotAllocate) {
     for (int i = 0; i < 3; ++i) frame();  // layouts are made and lists grow once
     ASSERT_GT(list.Vertices().size(), 8u * 4u);
 
-    const std::uint64_t before = allocations.load();
+    const std::uint64_t before = Engine::Testing::AllocationCount();
     bool over = true;
     for (int i = 0; i < 30; ++i) over = frame() && over;
-    EXPECT_EQ(allocations.load() - before, 0u);
+    EXPECT_EQ(Engine::Testing::AllocationCount() - before, 0u);
     EXPECT_TRUE(over);
 }
 

@@ -1,36 +1,47 @@
-// Replaces every global allocation function of this test executable (the GL driver's LLVM calls
-// the nothrow and aligned forms too; a sanitizer build must see one matching family throughout).
-#include "AllocationCounter.h"
+// Replaces every global allocation function, the nothrow and aligned forms too: the GL driver and
+// the standard library call them, and a sanitizer build must see one matching family throughout
+// (memory from malloc or aligned_alloc, given back with free).
+#include "support/AllocationCounter.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 
 namespace {
 
-thread_local std::size_t tAllocations = 0;
+std::atomic<std::uint64_t> gAllocations{0};
+thread_local std::uint64_t tAllocations = 0;
 
-void* Allocate(std::size_t size) {
+void Count() noexcept {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
     ++tAllocations;
+}
+
+void* Allocate(std::size_t size) noexcept {
+    Count();
     return std::malloc(size == 0 ? 1 : size);
 }
 
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
-    ++tAllocations;
-    const std::size_t a = static_cast<std::size_t>(align);
-    const std::size_t rounded = (size + a - 1) / a * a;
-    return std::aligned_alloc(a, rounded == 0 ? a : rounded);
+// aligned_alloc wants a size that is a whole number of alignments.
+void* AllocateAligned(std::size_t size, std::align_val_t alignment) noexcept {
+    Count();
+    const std::size_t align = static_cast<std::size_t>(alignment);
+    const std::size_t rounded = ((size == 0 ? 1 : size) + align - 1) / align * align;
+    return std::aligned_alloc(align, rounded);
 }
 
-void* OrThrow(void* p) {
-    if (!p) throw std::bad_alloc();
-    return p;
+void* OrThrow(void* memory) {
+    if (memory == nullptr) throw std::bad_alloc();
+    return memory;
 }
 
 }  // namespace
 
-namespace RenderTest {
-std::size_t ThreadAllocations() { return tAllocations; }
-}  // namespace RenderTest
+namespace Engine::Testing {
+std::uint64_t AllocationCount() noexcept { return gAllocations.load(std::memory_order_relaxed); }
+std::uint64_t ThreadAllocationCount() noexcept { return tAllocations; }
+}  // namespace Engine::Testing
 
 void* operator new(std::size_t size) { return OrThrow(Allocate(size)); }
 void* operator new[](std::size_t size) { return OrThrow(Allocate(size)); }
