@@ -1,0 +1,61 @@
+#pragma once
+// The showcase scene running in this process as the app runs it: every component type of the
+// engine layer registered, the content's render assets, input, UI, physics, tweens, cameras and
+// (unless headless) the GL renderer in the frame loop, at a fixed 1/60 s per frame so a run is the
+// same picture every time. Drawn offscreen; the tests and the benchmark share it.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/engine/ContentDatabase.h"
+#include "platform/engine/Runtime.h"
+#include "platform/input/Input.h"
+#include "platform/physics/PhysicsFrameHook.h"
+#include "platform/render/Graphics.h"
+#include "platform/ui/UiSystem.h"
+
+namespace Showcase {
+
+/// The scene's content name.
+inline constexpr const char* kSceneName = "Showcase";
+
+class ShowcaseRun {
+public:
+    ShowcaseRun() = default;
+    /// Closes the scene, then the content, the runtime and the GL context, in that order.
+    ~ShowcaseRun();
+    ShowcaseRun(const ShowcaseRun&) = delete;
+    ShowcaseRun& operator=(const ShowcaseRun&) = delete;
+
+    /// Opens the graphics (offscreen `width` x `height` pixels, or none when `headless`), the
+    /// runtime and `contentDirectory`, and loads `scene`. Empty on success, else what failed;
+    /// NoGraphics() tells whether it was the GL context.
+    std::string Open(const std::filesystem::path& contentDirectory, bool headless = false, int width = 540,
+                     int height = 960, const std::string& scene = kSceneName);
+    /// True when Open failed because no GL context can be made here.
+    bool NoGraphics() const { return noGraphics_; }
+
+    /// Runs `frames` frames of 1/60 s.
+    void Tick(int frames = 1);
+    /// The renderer drawing the frames (the null renderer when headless).
+    Engine::Renderer& GetRenderer() { return graphics_->GetRenderer(); }
+    Engine::Scene& GetScene() { return *scene_; }
+    /// The object at `path` ("Buddy/Hips/Spine") in the scene, or null.
+    Engine::GameObject* Find(const std::string& path) const;
+
+    /// The project's content directory.
+    static std::filesystem::path ProjectContent();
+
+private:
+    std::unique_ptr<Engine::Graphics> graphics_;
+    std::unique_ptr<Engine::Runtime> runtime_;
+    Engine::Input input_;
+    Engine::PhysicsFrameHook physics_;
+    Engine::Ui::UiSystem ui_;
+    bool uiInstalled_ = false;
+    std::unique_ptr<Engine::ContentDatabase> content_;
+    Engine::Scene* scene_ = nullptr;
+    bool noGraphics_ = false;
+};
+
+}  // namespace Showcase
