@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "ContentTestTypes.h"
+#include "OpenedContent.h"
 #include "platform/engine/ContentDatabase.h"
 #include "platform/engine/ContentDump.h"
 #include "platform/engine/Log.h"
@@ -19,28 +20,7 @@ using ::testing::HasSubstr;
 
 namespace {
 
-struct ContentFixture : ::testing::Test {
-    SceneManager manager;
-    std::unique_ptr<ContentDatabase> content;
-    Log::Capture log;
-
-    void SetUp() override {
-        Events().clear();
-        RegisterTestComponents(ComponentRegistry::Default());
-        Result<std::unique_ptr<ContentDatabase>> opened = ContentDatabase::Open(FixtureContent());
-        ASSERT_TRUE(opened) << opened.Error();
-        content = std::move(opened.Value());
-    }
-    void TearDown() override { content.reset(); }
-    /// The error lines logged so far.
-    std::vector<std::string> Errors() const {
-        std::vector<std::string> lines;
-        for (const LogLine& line : log.Lines()) {
-            if (line.level == LogLevel::Error) lines.push_back(line.text);
-        }
-        return lines;
-    }
-
+struct ContentFixture : OpenedContent {
     static GameObject& At(Scene& scene, std::string_view path) {
         const auto slash = path.find('/');
         GameObject* root = scene.Find(path.substr(0, slash));
@@ -49,11 +29,6 @@ struct ContentFixture : ::testing::Test {
         Transform* t = root->GetTransform().Find(path.substr(slash + 1));
         EXPECT_NE(t, nullptr) << path;
         return t->GetGameObject();
-    }
-    GameObject& TemplateRoot(std::string_view name) {
-        Result<GameObject*> root = content->Template(name);
-        EXPECT_TRUE(root) << root.Error();
-        return *root.Value();
     }
 };
 

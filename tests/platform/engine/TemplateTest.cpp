@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ContentTestTypes.h"
+#include "OpenedContent.h"
 #include "platform/engine/ContentDatabase.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
@@ -13,33 +14,9 @@ using ::testing::HasSubstr;
 
 namespace {
 
-struct TemplateFixture : ::testing::Test {
-    SceneManager manager;
+struct TemplateFixture : OpenedContent {
     Scene& scene = manager.CreateScene("Level");
-    std::unique_ptr<ContentDatabase> content;
-    Log::Capture log;
 
-    void SetUp() override {
-        RegisterTestComponents(ComponentRegistry::Default());
-        Result<std::unique_ptr<ContentDatabase>> opened = ContentDatabase::Open(FixtureContent());
-        ASSERT_TRUE(opened) << opened.Error();
-        content = std::move(opened.Value());
-        Events().clear();
-    }
-    void TearDown() override { content.reset(); }
-    /// The error lines logged so far.
-    std::vector<std::string> Errors() const {
-        std::vector<std::string> lines;
-        for (const LogLine& line : log.Lines()) {
-            if (line.level == LogLevel::Error) lines.push_back(line.text);
-        }
-        return lines;
-    }
-    GameObject& Template(std::string_view name) {
-        Result<GameObject*> root = content->Template(name);
-        EXPECT_TRUE(root) << root.Error();
-        return *root.Value();
-    }
     static GameObject& Child(GameObject& object, std::string_view path) {
         Transform* t = object.GetTransform().Find(path);
         EXPECT_NE(t, nullptr) << path;
@@ -60,7 +37,7 @@ void ExpectNear(const Vector3& actual, const Vector3& expected) {
 }
 
 TEST_F(TemplateFixture, CopyRepointsInnerReferencesAndKeepsTemplateOnes) {
-    GameObject& original = Template("Character");
+    GameObject& original = TemplateRoot("Character");
     GameObject& copy = Instantiate(original);
     EXPECT_EQ(copy.GetScene(), &scene);
     GameObject& head = Child(copy, "Head");
@@ -71,7 +48,7 @@ TEST_F(TemplateFixture, CopyRepointsInnerReferencesAndKeepsTemplateOnes) {
     EXPECT_EQ(m.Partner.Get(), head.GetComponent<Mover>());
     EXPECT_EQ(m.Anchor.Get(), &Child(copy, "Head/Hat").GetTransform());
     ASSERT_EQ(m.Effects.size(), 1u);
-    EXPECT_EQ(m.Effects[0].Get(), &Template("Effect"));  // outside the copy: kept
+    EXPECT_EQ(m.Effects[0].Get(), &TemplateRoot("Effect"));  // outside the copy: kept
     EXPECT_EQ(head.GetComponent<Mover>()->Target.Get(), &head);
     EXPECT_EQ(m.Label, "hero");
     ASSERT_EQ(m.Ease.Keys.size(), 2u);
@@ -84,21 +61,21 @@ TEST_F(TemplateFixture, CopyRepointsInnerReferencesAndKeepsTemplateOnes) {
 }
 
 TEST_F(TemplateFixture, TemplateHoldingAnotherTemplateCopiesAsOneHierarchy) {
-    GameObject& copy = Instantiate(Template("Squad"));
+    GameObject& copy = Instantiate(TemplateRoot("Squad"));
     GameObject& lead = Child(copy, "Lead");
     const Mover& m = *copy.GetComponent<Mover>();
     EXPECT_EQ(m.Target.Get(), &Child(copy, "Lead/Head"));
     EXPECT_EQ(m.Partner.Get(), lead.GetComponent<Mover>());
     EXPECT_EQ(lead.GetComponent<Mover>()->Target.Get(), &Child(copy, "Lead/Head"));
-    EXPECT_EQ(lead.GetComponent<Mover>()->Effects[0].Get(), &Template("Effect"));
+    EXPECT_EQ(lead.GetComponent<Mover>()->Effects[0].Get(), &TemplateRoot("Effect"));
     ExpectNear(lead.GetTransform().LocalPosition(), {2, 0, 0});
-    EXPECT_EQ(content->TemplateOf(Child(Template("Squad"), "Lead/Head")), "Squad");
+    EXPECT_EQ(content->TemplateOf(Child(TemplateRoot("Squad"), "Lead/Head")), "Squad");
     EXPECT_EQ(content->TemplateOf(lead), "");
 }
 
 TEST_F(TemplateFixture, TemplatesMayReferenceEachOther) {
-    GameObject& ping = Template("Ping");
-    GameObject& pong = Template("Pong");
+    GameObject& ping = TemplateRoot("Ping");
+    GameObject& pong = TemplateRoot("Pong");
     EXPECT_EQ(ping.GetComponent<Mover>()->Target.Get(), &pong);
     EXPECT_EQ(pong.GetComponent<Mover>()->Target.Get(), &ping);
     EXPECT_EQ(pong.GetComponent<Mover>()->Partner.Get(), ping.GetComponent<Mover>());
@@ -140,7 +117,7 @@ TEST_F(TemplateFixture, CopyUnderAParentAtAPositionAndRotation) {
     parent.GetTransform().SetRotation(Euler({0, 90, 0}));
     const Quaternion rotation = Euler({0, 30, 0});
 
-    GameObject& copy = Instantiate(Template("Character"), &parent.GetTransform(), {1, 2, 3}, rotation);
+    GameObject& copy = Instantiate(TemplateRoot("Character"), &parent.GetTransform(), {1, 2, 3}, rotation);
     EXPECT_EQ(copy.GetTransform().Parent(), &parent.GetTransform());
     ExpectNear(copy.GetTransform().Position(), {1, 2, 3});
     EXPECT_NEAR(std::fabs(glm::dot(copy.GetTransform().Rotation(), rotation)), 1.0f, 1e-5f);
@@ -148,13 +125,13 @@ TEST_F(TemplateFixture, CopyUnderAParentAtAPositionAndRotation) {
     ExpectNear(Child(copy, "Head").GetTransform().Position(), Vector3(1, 2, 3) + rotation * Vector3(0, 1.5f, 0));
 
     // Without a pose the copy keeps the template's local pose under the new parent.
-    GameObject& unplaced = Instantiate(Template("Character"), &parent.GetTransform());
+    GameObject& unplaced = Instantiate(TemplateRoot("Character"), &parent.GetTransform());
     ExpectNear(unplaced.GetTransform().LocalPosition(), {0, 0, 0});
     ExpectNear(unplaced.GetTransform().Position(), {10, 0, 0});
 }
 
 TEST_F(TemplateFixture, CopyWakesOnlyOnceItIsCompleteAndTemplatesNeverWake) {
-    GameObject& original = Template("Character");
+    GameObject& original = TemplateRoot("Character");
     EXPECT_TRUE(Events().empty());
     Instantiate(original);
     // The root's Awake already sees the head with its component: the whole copy existed first.
@@ -177,14 +154,14 @@ TEST_F(TemplateFixture, CopyPlacedInsideItsOwnOriginalIsNotCopiedAgain) {
 }
 
 TEST_F(TemplateFixture, ComponentCopyReturnsTheCopysComponent) {
-    Mover& headMover = *Child(Template("Character"), "Head").GetComponent<Mover>();
+    Mover& headMover = *Child(TemplateRoot("Character"), "Head").GetComponent<Mover>();
     Mover* copy = Instantiate(headMover, nullptr, {0, 0, 7}, IdentityRotation());
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy, &headMover);
     EXPECT_EQ(copy->GetGameObject().Name(), "Head");
     EXPECT_EQ(copy->Target.Get(), &copy->GetGameObject());
     // The head's partner is the template root's mover, outside the copied part: kept.
-    EXPECT_EQ(copy->Partner.Get(), Template("Character").GetComponent<Mover>());
+    EXPECT_EQ(copy->Partner.Get(), TemplateRoot("Character").GetComponent<Mover>());
     ExpectNear(copy->GetTransform().Position(), {0, 0, 7});
     EXPECT_TRUE(copy->GetGameObject().ActiveInHierarchy());
 }
