@@ -128,7 +128,7 @@ TEST_F(AsyncSplit, ManySplittersSplitAtOnce) {
     std::vector<Splittable*> splittables;
     for (int i = 0; i < kObjects; ++i) splittables.push_back(&Sphere("Ball", {3.0f * static_cast<float>(i), 0, 0}));
     std::vector<SplitResult> results(kObjects);
-    std::vector<Vector3> placedAt(kObjects);
+    std::vector<Vector3> placedAt(kObjects), sourceAt(kObjects);
     std::atomic<int> done{0};
     for (int i = 0; i < kObjects; ++i) {
         const float x = 3.0f * static_cast<float>(i);
@@ -138,6 +138,8 @@ TEST_F(AsyncSplit, ManySplittersSplitAtOnce) {
             EXPECT_EQ(std::this_thread::get_id(), mainThread);
             results[static_cast<size_t>(i)] = r;
             if (r.posObject) placedAt[static_cast<size_t>(i)] = r.posObject->GetTransform().Position();
+            // The balls are physical and may settle while their split runs on a worker.
+            sourceAt[static_cast<size_t>(i)] = splittables[static_cast<size_t>(i)]->GetTransform().Position();
             ++done;
         });
     }
@@ -155,7 +157,8 @@ TEST_F(AsyncSplit, ManySplittersSplitAtOnce) {
         }
         ASSERT_FALSE(r.IsEmpty()) << i;
         // Each ball's pieces stand where that ball stands.
-        EXPECT_EQ(placedAt[static_cast<size_t>(i)], Vector3(3.0f * static_cast<float>(i), 0, 0));
+        EXPECT_EQ(placedAt[static_cast<size_t>(i)], sourceAt[static_cast<size_t>(i)]) << i;
+        EXPECT_NEAR(placedAt[static_cast<size_t>(i)].x, 3.0f * static_cast<float>(i), 0.5f) << i;
         EXPECT_NEAR(r.posObject->GetComponent<MeshFilter>()->sharedMesh->bounds.Min().y, 0.1f, 1e-4f) << i;
     }
     // The fixture's head, the balls, and two pieces for each ball that was cut.
