@@ -1,6 +1,6 @@
 #pragma once
-// Credits collectables that reached their runner: effect, IQ request, clean-up.
-// Its behaviour comes with its subsystem; until then it holds its filter and runs nothing.
+// Credits collectables that reached their runner: the take effect, the IQ request on the runner,
+// the object's removal (AutoDestroy) and the end of the collectable's entity.
 #include "core/Components.h"
 #include "obstacles/Collectable.h"
 #include "platform/ecs/Ecs.h"
@@ -13,8 +13,9 @@ class SceneData;
 
 class TakeSystem {
 public:
-    /// Once per pass; nothing yet.
-    void Run() {}
+    /// For each arrived collectable: StaticData.TakeEffect at its position, its IQ added to the
+    /// runner's UpdateAmount, the object destroyed when AutoDestroy, the entity destroyed.
+    void Run();
 
 private:
     Engine::Ecs::Filter<Engine::Ecs::Inc<Wrappers::CollectableRef, Target, Finished>> _filter;
