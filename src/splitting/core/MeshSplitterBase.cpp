@@ -33,6 +33,38 @@ void CopyInto(Array<T>& to, const Array<T>& from) {
     to.assign(from.begin(), from.end());  // keeps the capacity of a reused splitter
 }
 
+// Copies an index list and returns its largest index (as unsigned: a negative index is huge),
+// in one pass at copying speed.
+uint32_t CopyIndices(Array<int32_t>& to, const Array<int32_t>& from) {
+    to.resize(from.size());
+    const int32_t* __restrict src = from.data();
+    int32_t* __restrict dst = to.data();
+    uint32_t largest = 0;
+    for (size_t i = 0, n = from.size(); i < n; ++i) {
+        const int32_t v = src[i];
+        dst[i] = v;
+        largest = std::max(largest, static_cast<uint32_t>(v));
+    }
+    return largest;
+}
+
+uint32_t LargestIndex(const Array<int32_t>& list) {
+    uint32_t largest = 0;
+    for (const int32_t v : list) largest = std::max(largest, static_cast<uint32_t>(v));
+    return largest;
+}
+
+// Every index must name a vertex: checked once here, on the calling thread, so that the
+// sorting loop needs no test per triangle and a bad request is raised at once.
+void CheckIndices(const std::vector<Array<int32_t>>& lists, uint32_t largest, size_t vertexCount) {
+    if (lists.empty() || largest < vertexCount) return;
+    for (size_t s = 0; s < lists.size(); ++s)
+        for (size_t j = 0; j < lists[s].size(); ++j)
+            if (static_cast<uint32_t>(lists[s][j]) >= vertexCount)
+                throw SplitRequestError("Triangle index " + std::to_string(j / 3) + " of submesh " + std::to_string(s) + " names a vertex (" +
+                                        std::to_string(lists[s][j]) + ") outside the " + std::to_string(vertexCount) + " vertices.");
+}
+
 }  // namespace
 
 void MeshSplitterBase::AllocateMemory(const MeshSnapshot& mesh, const Matrix4x4& localToWorld, Quaternion worldRotation, const PointPlane& slicePlane) {
@@ -49,7 +81,9 @@ void MeshSplitterBase::AllocateMemory(const MeshSnapshot& mesh, const Matrix4x4&
     CopyInto(originalBoneWeights, mesh.boneWeights);
     originalBindPoses = std::make_shared<const Array<Matrix4x4>>(mesh.bindPoses);
     originalSubMeshes.resize(mesh.subMeshes.size());
-    for (size_t i = 0; i < mesh.subMeshes.size(); ++i) CopyInto(originalSubMeshes[i], mesh.subMeshes[i]);
+    uint32_t largest = 0;
+    for (size_t i = 0; i < mesh.subMeshes.size(); ++i) largest = std::max(largest, CopyIndices(originalSubMeshes[i], mesh.subMeshes[i]));
+    CheckIndices(originalSubMeshes, largest, originalVertices.size());
     PrepareLists(mesh.IndexCount());
 }
 
@@ -68,6 +102,9 @@ void MeshSplitterBase::AllocateMemory(MeshSnapshot&& mesh, const Matrix4x4& loca
     originalBoneWeights = std::move(mesh.boneWeights);
     originalBindPoses = std::make_shared<const Array<Matrix4x4>>(std::move(mesh.bindPoses));
     originalSubMeshes = std::move(mesh.subMeshes);
+    uint32_t largest = 0;
+    for (const Array<int32_t>& list : originalSubMeshes) largest = std::max(largest, LargestIndex(list));
+    CheckIndices(originalSubMeshes, largest, originalVertices.size());
     PrepareLists(indexCount);
 }
 
@@ -245,7 +282,6 @@ void MeshSplitterBase::CheckForIntersections() {
     subMeshesPos.clear();
     subMeshesNeg.clear();
     const uint8_t* code = _sideCodes.data();
-    const uint32_t vertexCount = static_cast<uint32_t>(originalVerticesCount);
     for (size_t s = 0; s < originalSubMeshes.size(); ++s) {
         const Array<int32_t>& list = originalSubMeshes[s];
         const int32_t* idx = list.data();
@@ -257,12 +293,6 @@ void MeshSplitterBase::CheckForIntersections() {
         int pc = trisPos.Count, nc = trisNeg.Count;
         for (int64_t j = 0; j < length - 2; j += 3) {
             const int32_t i0 = idx[j], i1 = idx[j + 1], i2 = idx[j + 2];
-            if ((static_cast<uint32_t>(i0) >= vertexCount) | (static_cast<uint32_t>(i1) >= vertexCount) | (static_cast<uint32_t>(i2) >= vertexCount)) {
-                trisPos.Count = pc;
-                trisNeg.Count = nc;
-                throw SplitRequestError("Triangle index " + std::to_string(j / 3) + " of submesh " + std::to_string(s) + " names a vertex outside the " +
-                                        std::to_string(vertexCount) + " vertices.");
-            }
             const uint8_t action = kActions.action[code[i0] | code[i1] << 2 | code[i2] << 4];
             if (action == kWholePos) {
                 pos[pc] = i0; pos[pc + 1] = i1; pos[pc + 2] = i2;

@@ -31,7 +31,8 @@
 
 namespace Orvan::Splitting {
 
-/// An invalid split request (non-finite plane, inconsistent snapshot, index out of range).
+/// An invalid split request (non-finite plane, inconsistent snapshot, index out of range),
+/// raised by AllocateMemory.
 class SplitRequestError : public std::invalid_argument {
 public:
     using std::invalid_argument::invalid_argument;
@@ -63,7 +64,9 @@ public:
 
     /// Takes the snapshot of one split (copies `mesh`): the source channels, the object's
     /// object-to-world matrix and world rotation and the world-space plane; sizes every list.
-    /// Throws SplitRequestError for a non-finite plane or an inconsistent snapshot.
+    /// Throws SplitRequestError for a non-finite plane, a channel whose length is not the vertex
+    /// count, or a triangle index outside the vertices; the steps after it trust the snapshot
+    /// (do not change originalSubMeshes afterwards).
     void AllocateMemory(const MeshSnapshot& mesh, const Matrix4x4& localToWorld, Quaternion worldRotation, const PointPlane& slicePlane);
     /// The same, taking the snapshot's arrays over instead of copying them.
     void AllocateMemory(MeshSnapshot&& mesh, const Matrix4x4& localToWorld, Quaternion worldRotation, const PointPlane& slicePlane);
@@ -90,8 +93,7 @@ public:
     /// dotProducts[i] = dot(plane.normal, worldSpaceVertices[i] - plane.point).
     void CalculateSides();
     /// Sorts every triangle to a side and cuts the straddling ones, by the side values of the
-    /// last CalculateSides (or the fused default WorldPositionsStep); throws SplitRequestError
-    /// for an index outside the vertices.
+    /// last CalculateSides (or the fused default WorldPositionsStep).
     void CheckForIntersections();
     /// Combined index of the cut point on source edge (from, to), `from` the positive vertex;
     /// made once per edge, every channel interpolated.

@@ -188,11 +188,17 @@ TEST(Slicing, RequestErrorsHaveClearMessages) {
     badChannel.normals.assign({{0, 1, 0}});
     EXPECT_THROW(s.AllocateMemory(badChannel, Matrix4x4::Identity(), Quaternion::Identity(), kUp), SplitRequestError);
 
-    const MeshSnapshot badIndex = Snapshot({{0, 1, 0}, {1, -1, 0}, {-1, -1, 0}}, {{0, 1, 3}});
-    s.AllocateMemory(badIndex, Matrix4x4::Identity(), Quaternion::Identity(), kUp);
-    const SplitOutcome outcome = s.ComputeSplit();
-    EXPECT_EQ(outcome.status, SplitOutcome::Status::Failed);
-    EXPECT_NE(outcome.error.find("outside"), std::string::npos);
+    // Indices are checked by the snapshot, on the calling thread, whether copied or taken over.
+    for (const std::vector<int32_t>& bad : {std::vector<int32_t>{0, 1, 3}, std::vector<int32_t>{0, 1, 2, 2, -1, 0}}) {
+        MeshSnapshot badIndex = Snapshot({{0, 1, 0}, {1, -1, 0}, {-1, -1, 0}}, {bad});
+        try {
+            s.AllocateMemory(badIndex, Matrix4x4::Identity(), Quaternion::Identity(), kUp);
+            FAIL() << "an index outside the vertices must be refused";
+        } catch (const SplitRequestError& e) {
+            EXPECT_NE(std::string(e.what()).find("outside the 3 vertices"), std::string::npos) << e.what();
+        }
+        EXPECT_THROW(s.AllocateMemory(std::move(badIndex), Matrix4x4::Identity(), Quaternion::Identity(), kUp), SplitRequestError);
+    }
 }
 
 TEST(BoneWeights, BonesOfOnlyOneVertexKeepFullWeight) {

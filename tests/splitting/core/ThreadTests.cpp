@@ -105,15 +105,16 @@ void CountErrors(LogLevel level, const void*, std::string_view) {
 
 TEST(Threads, AFailedComputeOnAWorkerIsLoggedAndHandedBack) {
     LogWrapper::SetSink(&CountErrors);
-    MeshSnapshot bad;
-    bad.vertices.assign({{0, 1, 0}, {0, -1, 0}, {1, 0, 0}});
-    bad.subMeshes.push_back({0, 1, 7});
-    MeshSplitterBase s;
-    s.AllocateMemory(bad, Matrix4x4::Identity(), Quaternion::Identity(), PointPlane({0, 0, 0}, Vector3{0, 1, 0}));
+    // A splitter whose own world-position step fails, as an engine-side step might.
+    struct FailingSplitter : MeshSplitterBase {
+        void WorldPositionsStep() override { throw std::runtime_error("bone matrices missing"); }
+    } s;
+    s.AllocateMemory(TestMeshes::UVSphere(6, 8), Matrix4x4::Identity(), Quaternion::Identity(), PointPlane({0, 0, 0}, Vector3{0, 1, 0}));
     std::promise<SplitOutcome> done;
     ComputeSplitDetached(s, [&](SplitOutcome&& o) { done.set_value(std::move(o)); });
     const SplitOutcome o = done.get_future().get();
     LogWrapper::SetSink(nullptr);
     EXPECT_EQ(o.status, SplitOutcome::Status::Failed);
+    EXPECT_EQ(o.error, "bone matrices missing");
     EXPECT_EQ(g_errors.load(), 1);
 }
