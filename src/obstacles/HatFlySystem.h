@@ -1,20 +1,18 @@
 #pragma once
-// Knocked-off hats fly back to their stand and wait there.
-// Its behaviour comes with its subsystem; until then it holds its filter and runs nothing.
+// Knocked-off hats fly back to their stand (by at most HatSpeed x frame time a frame); on arrival
+// the hat's waiting effect and trigger come back on and the flight entity is destroyed.
 #include "core/Components.h"
 #include "obstacles/HatView.h"
 #include "platform/ecs/Ecs.h"
 
 namespace Pellwick {
 
-struct RuntimeData;
 struct StaticData;
-class SceneData;
 
 class HatFlySystem {
 public:
-    /// Once per pass; nothing yet.
-    void Run() {}
+    /// Once per pass, at its place in the pipeline.
+    void Run();
 
 private:
     Engine::Ecs::Filter<Engine::Ecs::Inc<Hat, FlyTarget>> _filter;

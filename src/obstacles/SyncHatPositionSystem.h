@@ -1,20 +1,19 @@
 #pragma once
-// Worn hats trail the top of their runner's head.
-// Its behaviour comes with its subsystem; until then it holds its filter and runs nothing.
+// Worn hats trail the top of their runner's head: each frame a hat moves toward its anchor (the
+// cut surface of a cut head, else CharacterView.HatPosition) by at most HatSpeed x frame time and
+// turns toward HatPosition's rotation by at most HatRotationSpeed x frame time.
 #include "core/Components.h"
 #include "obstacles/HatView.h"
 #include "platform/ecs/Ecs.h"
 
 namespace Pellwick {
 
-struct RuntimeData;
 struct StaticData;
-class SceneData;
 
 class SyncHatPositionSystem {
 public:
-    /// Once per pass; nothing yet.
-    void Run() {}
+    /// Once per pass, at its place in the pipeline.
+    void Run();
 
 private:
     Engine::Ecs::Filter<Engine::Ecs::Inc<CharacterRef, Hat>> _filter;
