@@ -124,8 +124,9 @@ int RunApp(const AppOptions& options) {
 
     Engine::RuntimeSettings settings;
     settings.headless = options.headless;
-    // Headless runs repeat frame by frame; a window follows the real clock.
-    settings.time.useFixedFrameTime = options.headless;
+    // Headless and offscreen runs (bots, tests, screenshots) repeat frame by frame; a window on
+    // screen follows the real clock.
+    settings.time.useFixedFrameTime = graphics.Headless() || graphics.GetWindow()->IsOffscreen();
     Engine::Runtime runtime(settings);
 
     Engine::Input input;

@@ -1,9 +1,8 @@
-# The showcase's behaviours and its in-process run, for the tests and the benchmark (whichever
+# The showcase's in-process run, for the tests and the benchmark (whichever
 # folder is configured first defines it).
 if(NOT TARGET showcase_run)
   set(_showcase_dir ${PROJECT_SOURCE_DIR}/tests/showcase)
-  add_library(showcase_run STATIC ${_showcase_dir}/SkinBinding.cpp ${_showcase_dir}/AnimatorStartBool.cpp
-                                  ${_showcase_dir}/ShowcaseComponents.cpp ${_showcase_dir}/ShowcaseRun.cpp)
+  add_library(showcase_run STATIC ${_showcase_dir}/ShowcaseRun.cpp)
   target_include_directories(showcase_run PUBLIC ${_showcase_dir} ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(showcase_run PUBLIC platform_render platform_physics platform_ui platform_camera
                                             platform_anim platform_input platform_tween)

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "ShowcaseComponents.h"
 #include "platform/anim/AnimComponents.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/CameraComponents.h"
@@ -51,7 +50,6 @@ std::string ShowcaseRun::Open(const std::filesystem::path& contentDirectory, boo
     Engine::Ui::RegisterUiComponents(registry);
     Engine::RegisterCameraComponents(registry);
     Engine::RegisterAnimComponents(registry);
-    Engine::RegisterShowcaseComponents(registry);
 
     Engine::Result<std::unique_ptr<Engine::ContentDatabase>> content = Engine::ContentDatabase::Open(contentDirectory);
     if (!content) return content.Error();

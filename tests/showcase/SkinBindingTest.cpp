@@ -2,7 +2,7 @@
 // joint, the bind poses, and the behaviour on a renderer.
 #include <gtest/gtest.h>
 
-#include "SkinBinding.h"
+#include "platform/render/SkinBinding.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/render/ProceduralMesh.h"

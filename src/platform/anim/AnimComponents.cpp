@@ -1,5 +1,7 @@
 #include "platform/anim/AnimComponents.h"
 
+#include "platform/anim/AnimatorStartBool.h"
+
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -9,6 +11,7 @@ namespace Engine {
 void RegisterAnimComponents(ComponentRegistry& registry) {
     registry.Register<Animator>();
     registry.Register<Animation>();
+    registry.Register<AnimatorStartBool>();
 }
 
 }  // namespace Engine

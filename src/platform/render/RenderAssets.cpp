@@ -1,5 +1,7 @@
 #include "platform/render/RenderAssets.h"
 
+#include "platform/render/SkinBinding.h"
+
 #include <filesystem>
 
 #include "platform/engine/ComponentRegistry.h"
@@ -323,6 +325,7 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
     registry.Register<MeshFilter>();
     registry.Register<MeshRenderer>();
     registry.Register<SkinnedMeshRenderer>();
+    registry.Register<SkinBinding>();
     registry.Register<SpriteRenderer>();
     registry.Register<TextLabel3D>();
     registry.Register<ParticleBurst>();

@@ -1,4 +1,4 @@
-#include "SkinBinding.h"
+#include "platform/render/SkinBinding.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "AnimatorStartBool.h"
+#include "platform/anim/AnimatorStartBool.h"
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
