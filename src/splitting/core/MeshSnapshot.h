@@ -32,7 +32,7 @@ struct MeshSnapshot {
     std::vector<Array<int32_t>> subMeshes;
 
     /// Empty when consistent; otherwise a message naming the channel whose length is neither 0
-    /// nor the vertex count. Index ranges are checked while the triangles are sorted.
+    /// nor the vertex count. Index ranges are checked by MeshSplitterBase::AllocateMemory.
     std::string Validate() const;
     /// Total number of triangle indices over all submeshes.
     int64_t IndexCount() const;
