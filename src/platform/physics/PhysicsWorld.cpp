@@ -169,10 +169,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
     if (collider.world_ != this) return;
     Unplace(collider);
     ForgetContacts(collider);
-    Collider* last = colliders_.back();
-    colliders_[collider.listIndex_] = last;
-    last->listIndex_ = collider.listIndex_;
-    colliders_.pop_back();
+    SwapOut(colliders_, collider);
     collider.world_ = nullptr;
     collider.body_ = nullptr;
     collider.ownerGeneration_ = 0;
@@ -205,10 +202,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
         }
     }
     RemoveBodyFromBullet(body);
-    Rigidbody* last = bodies_.back();
-    bodies_[body.listIndex_] = last;
-    last->listIndex_ = body.listIndex_;
-    bodies_.pop_back();
+    SwapOut(bodies_, body);
     body.world_ = nullptr;
     dirty_ = true;
 }

@@ -101,6 +101,15 @@ private:
     void CollectContacts();
     void Dispatch(std::vector<PendingEvent>& events, bool enter);
     void Deliver(Collider& side, Collider& other, bool enter);
+    /// Takes `item` out of `list` (colliders_ or bodies_) in constant time: the last entry moves
+    /// into its slot and learns its new index.
+    template <class T>
+    static void SwapOut(std::vector<T*>& list, T& item) {
+        T* last = list.back();
+        list[item.listIndex_] = last;
+        last->listIndex_ = item.listIndex_;
+        list.pop_back();
+    }
 
     std::shared_ptr<ObjectSlot> scene_;
     std::unique_ptr<Bullet> bt_;

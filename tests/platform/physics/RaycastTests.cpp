@@ -131,6 +131,23 @@ TEST_F(Raycasts, StaticCollidersFollowTheirTransformAtTheNextStep) {
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
 }
 
+TEST_F(Raycasts, CollidersLeftInTheWorldStillFollowTheirTransformAfterOthersLeave) {
+    // Leaving the world moves the last collider of the world's list into the freed slot.
+    BoxCollider& first = Box("first", {0, 0, 5});
+    BoxCollider& middle = Box("middle", {5, 0, 5});
+    BoxCollider& last = Box("last", {10, 0, 5});
+    first.SetEnabled(false);
+    last.SetEnabled(false);
+    middle.GetTransform().SetPosition({0, 0, 8});
+    Step();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider, &middle);
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+    EXPECT_FALSE(Physics::Raycast({10, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_FALSE(Physics::Raycast({5, 0, 0}, {0, 0, 1}, hit));
+}
+
 TEST(PlaneRaycast, EntersAheadOnlyAndReportsTheDistance) {
     const Plane plane(Vector3(0, 1, 0), Vector3(0, 2, 0));
     struct Case {
