@@ -1,6 +1,7 @@
 #pragma once
 // One category of the final stage's meter board: its plate, captions and award.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/engine/Behaviour.h"
@@ -8,6 +9,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextLabel3D.h"
 #include "platform/tween/Ease.h"
+#include "platform/tween/Tween.h"
 
 namespace Pellwick {
 
@@ -39,8 +41,13 @@ public:
     Engine::Gradient AnimationGradient;
     /// Seconds of one pass of the highlight.
     float AnimationTime = 2;
-    /// Ease of the highlight.
+    /// Ease of the highlight (fewer than two keys: linear).
     Engine::AnimationCurve AnimationCurve;
+
+    /// Starts the endless highlight: the plate's colour runs through AnimationGradient over
+    /// AnimationTime seconds, eased by AnimationCurve, and starts again from the beginning. A new
+    /// call replaces a running highlight. Without a Renderer it logs an error and does nothing.
+    void PlayAnimation();
 
     void DescribeFields(Engine::FieldVisitor& v) override {
         v("NameLabel", NameLabel);
@@ -51,6 +58,9 @@ public:
         v("AnimationTime", AnimationTime);
         v("AnimationCurve", AnimationCurve);
     }
+
+private:
+    std::weak_ptr<Engine::Tween> _highlight;
 };
 
 }  // namespace Pellwick
