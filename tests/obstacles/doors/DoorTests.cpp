@@ -2,6 +2,7 @@
 // strikes its head, loses IQDecrease and may die of it; a door reacts to one runner only.
 #include <cmath>
 #include <optional>
+#include <ostream>
 
 #include "DoorsFixture.h"
 
@@ -67,6 +68,7 @@ struct DoorCase {
     bool passes;
     float iqAfter;
     bool dies;
+    friend void PrintTo(const DoorCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DoorOutcome : public DoorScene, public ::testing::WithParamInterface<DoorCase> {};
@@ -227,6 +229,9 @@ TEST_F(DoorScene, TheLabelShowsTheTarget) {
 struct OffsetCase {
     Vector3 goal;
     float expected;
+    friend void PrintTo(const OffsetCase& c, std::ostream* os) {
+        *os << "goal (" << c.goal.x << ", " << c.goal.y << ", " << c.goal.z << ")";
+    }
 };
 
 class LateralOffset : public DoorsScene, public ::testing::WithParamInterface<OffsetCase> {};
