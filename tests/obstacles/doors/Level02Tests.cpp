@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "../../running/LevelFixture.h"
+#include "obstacles/Collectable.h"
 #include "obstacles/Door.h"
 
 namespace DoorsTests {
@@ -27,7 +28,20 @@ TEST_F(Level02, HeldOnTheCentreLineItMeetsEveryDoorAndReachesTheFinalStage) {
     for (Pellwick::Door* door : doors) {
         ASSERT_NE(door->Label.Get(), nullptr) << door->GetGameObject().Name();
         EXPECT_EQ(door->Label->text, std::to_string(door->TargetIQ)) << "the sign does not show the target";
+        ASSERT_NE(door->Animation.Get(), nullptr);
+        for (const Engine::ClipCurve& curve : door->Animation->Clip.Curves) {
+            EXPECT_NE(door->GetTransform().Find(curve.Path), nullptr) << "the opening clip drives a missing " << curve.Path;
+        }
     }
+    int brains = 0;
+    for (const auto& object : LevelScene().Objects()) {
+        const auto* brain = object->GetComponent<Pellwick::Wrappers::Collectable>();
+        if (brain == nullptr) continue;
+        ++brains;
+        EXPECT_NE(brain->Trigger.Get(), nullptr) << object->Name();
+        EXPECT_GT(brain->IQ, 0) << object->Name();
+    }
+    EXPECT_GT(brains, 30);
 
     float highest = 0;
     bool struck = false;
