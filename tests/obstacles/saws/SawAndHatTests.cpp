@@ -119,6 +119,7 @@ protected:
 
 TEST_F(HeadCut, OneCutStartsAndANewerSplitWaitsUntilItIsDone) {
     HeadRunner runner = CutRunner({0, 0, 0});
+    HoldWorkers();
     Get<Split>(runner.entity).plane = CutThroughHead(runner);
     Frame();
     ASSERT_TRUE(Has<SplitingInProcess>(runner.entity)) << "the cut did not start";
@@ -126,15 +127,17 @@ TEST_F(HeadCut, OneCutStartsAndANewerSplitWaitsUntilItIsDone) {
 
     // A second saw while the first cut is computed: its request waits for the first to finish.
     Get<Split>(runner.entity).plane = CutThroughHead(runner, -0.1f);
-    int frames = 0;
-    while (Has<SplitingInProcess>(runner.entity) && frames++ < 600) {
-        EXPECT_TRUE(Has<Split>(runner.entity)) << "a second cut started during the first";
-        Frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(Cut(runner));
+    Frame(3);
+    EXPECT_TRUE(Has<SplitingInProcess>(runner.entity));
+    EXPECT_TRUE(Has<Split>(runner.entity)) << "a second cut started during the first";
+    EXPECT_FALSE(Cut(runner));
+
+    ReleaseWorkers();
+    ASSERT_TRUE(FrameUntil([&] { return Cut(runner); }));
     // The first cut is done; the waiting request starts on the next pass.
+    EXPECT_FALSE(Has<SplitingInProcess>(runner.entity));
     EXPECT_TRUE(Has<Split>(runner.entity));
+    HoldWorkers();
     Frame();
     EXPECT_FALSE(Has<Split>(runner.entity));
     EXPECT_TRUE(Has<SplitingInProcess>(runner.entity));
@@ -217,6 +220,11 @@ TEST_F(HeadCut, TheUpperPieceFallsOffAsItsOwnBodyAndIsGoneAfterThreeSeconds) {
     Engine::Ref<Engine::GameObject> upperRef(upper);
     const Vector3 start = upper->GetTransform().Position();
 
+    // The piece's collider is baked on a worker and attached on the main thread.
+    pool.WaitIdle();
+    Frame();
+    EXPECT_NE(upper->GetComponent<Engine::MeshCollider>(), nullptr) << "no collider baked for the piece";
+
     auto* body = upper->GetComponent<Engine::Rigidbody>();
     EXPECT_FALSE(body->IsKinematic());
     EXPECT_TRUE(body->UseGravity());
@@ -230,7 +238,6 @@ TEST_F(HeadCut, TheUpperPieceFallsOffAsItsOwnBodyAndIsGoneAfterThreeSeconds) {
     ASSERT_TRUE(upperRef);
     EXPECT_LT(upper->GetTransform().Position().z, start.z - 0.3f) << "not thrown backwards";
     EXPECT_LT(upper->GetTransform().Position().y, start.y - 1.0f) << "not falling";
-    EXPECT_NE(upper->GetComponent<Engine::MeshCollider>(), nullptr) << "no collider baked for the piece";
     // The lower piece went along with the runner.
     EXPECT_GT(Get<HeadCutted>(runner.entity).go->GetTransform().Position().z, start.z + 8.0f);
 
@@ -246,8 +253,10 @@ TEST_F(HeadCut, CuttingACutHeadCutsTheLowerPieceAndRemovesItsOldObject) {
     Engine::GameObject* firstUpper = UpperPiece(scene);
 
     Get<Split>(runner.entity).plane = CutThroughHead(runner, -0.1f);
+    HoldWorkers();
     Frame();
     ASSERT_TRUE(Has<SplitingInProcess>(runner.entity));
+    ReleaseWorkers();
     ASSERT_TRUE(FrameUntil([&] { return !Has<SplitingInProcess>(runner.entity); }));
     Frame();  // the old piece goes at the end of the frame
 
@@ -265,8 +274,10 @@ TEST_F(HeadCut, CuttingACutHeadCutsTheLowerPieceAndRemovesItsOldObject) {
 TEST_F(HeadCut, APlaneThatMissesTheHeadChangesNothingButEndsTheCut) {
     HeadRunner runner = CutRunner({0, 0, 0}, 10);
     Get<Split>(runner.entity).plane = Plane(runner.headMesh->GetTransform().Position() + Vector3(0, 5, 0), {0, 1, 0});
+    HoldWorkers();
     Frame();
     ASSERT_TRUE(Has<SplitingInProcess>(runner.entity));
+    ReleaseWorkers();
     ASSERT_TRUE(FrameUntil([&] { return !Has<SplitingInProcess>(runner.entity); }));
     EXPECT_FALSE(Cut(runner));
     EXPECT_EQ(Get<Taken>(runner.entity).value, 10.0f);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <thread>
 
 #include "../../running/RunningFixture.h"
@@ -65,6 +66,7 @@ protected:
         Orvan::Splitting::SetSplitWorkerPool(&pool);
     }
     ~SawScene() override {
+        ReleaseWorkers();
         // Finish the cuts and bakes still under way: a completion dropped with the runtime's queue
         // would leave its mesh in the splitter's set of meshes being split for good.
         for (int i = 0; i < 3; ++i) {
@@ -170,6 +172,18 @@ protected:
         return done();
     }
 
+    /// Keeps both workers busy until ReleaseWorkers(): a cut started meanwhile stays in progress.
+    void HoldWorkers() {
+        gate_ = std::promise<void>();
+        std::shared_future<void> open = gate_.get_future().share();
+        for (int i = 0; i < kWorkers; ++i) pool.Submit([open] { open.wait(); });
+        held_ = true;
+    }
+    void ReleaseWorkers() {
+        if (held_) gate_.set_value();
+        held_ = false;
+    }
+
     /// Live flight entities (Hat with FlyTarget).
     int Flights() {
         Engine::Ecs::Filter<Engine::Ecs::Inc<Pellwick::Hat, Pellwick::FlyTarget>> flights(*world);
@@ -177,10 +191,15 @@ protected:
     }
 
     // Declared after the runtime (destroyed before it): the destructor waits for its jobs first.
-    Engine::WorkerPool pool{2};
+    static constexpr int kWorkers = 2;
+    Engine::WorkerPool pool{kWorkers};
     Engine::Log::Capture log;
     Engine::MaterialPtr skin = std::make_shared<Engine::Material>("Skin");
     Engine::MaterialPtr brain = std::make_shared<Engine::Material>("Brain");
+
+private:
+    std::promise<void> gate_;
+    bool held_ = false;
 };
 
 }  // namespace SawTests
