@@ -22,6 +22,12 @@ void Collider::SetTrigger(bool trigger) {
     MarkChanged();
 }
 
+void Collider::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    RefreshLive();
+}
+
 void Collider::SetCenter(const Vector3& center) {
     center_ = center;
     MarkChanged();

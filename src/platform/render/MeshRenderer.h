@@ -19,10 +19,14 @@ public:
     void DescribeFields(FieldVisitor& v) override { v("sharedMesh", sharedMesh); }
 };
 
-class RendererComponent : public SwitchableComponent {
+class RendererComponent : public Component {
 public:
     /// Material of submesh i; a missing entry repeats the last material, none at all draws nothing.
     std::vector<MaterialPtr> sharedMaterials;
+
+    /// The renderer's own switch.
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
 
     /// The first shared material (null when none).
     MaterialPtr SharedMaterial() const { return sharedMaterials.empty() ? nullptr : sharedMaterials.front(); }
@@ -34,9 +38,11 @@ public:
     Material& GetMaterial();
 
 protected:
+    bool IsSelfEnabled() const override { return enabled_; }
     void DescribeRendererFields(FieldVisitor& v);
 
 private:
+    bool enabled_ = true;
     bool ownsFirstMaterial_ = false;
 };
 
