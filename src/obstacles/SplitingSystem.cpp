@@ -47,6 +47,13 @@ Engine::Transform* HatAnchorOf(Engine::GameObject& meshObject) {
     return &scene->CreateGameObject("HatAnchor", &t).GetTransform();
 }
 
+/// World height of the mesh of the first mesh filter on `object` or below it (0 when there is none).
+float HeightOf(const Engine::GameObject* object) {
+    const auto* filter = object ? object->GetComponentInChildren<Engine::MeshFilter>(true) : nullptr;
+    if (filter == nullptr || !filter->sharedMesh) return 0.0f;
+    return filter->sharedMesh->bounds.Size().y * filter->GetTransform().LossyScale().y;
+}
+
 void DestroyPieces(const SplitResult& result) {
     if (Engine::GameObject* pos = result.posObject.Get()) Engine::Destroy(*pos);
     if (Engine::GameObject* neg = result.negObject.Get()) Engine::Destroy(*neg);
@@ -102,13 +109,16 @@ void SplitingSystem::CompleteSplit(const SplitResult& result, Engine::Ecs::Entit
         return;
     }
 
-    // The IQ is what is left of the head, measured from the placement of the upper piece.
-    const float coefficient = view->ScalerCoefficient.y;
-    if (coefficient != 0.0f) {
-        const float distance = glm::length(view->Head->Position() - posObject->GetTransform().Position());
-        world->Get<Taken>(e).value = 0.5f * distance / coefficient;
+    // The IQ is what is left of the head: the share of its height the lower piece keeps. (Measuring
+    // from where the upper piece is placed gives the same value wherever the saw cuts, since the
+    // pieces are placed where the head was.)
+    const float before = HeightOf(cut.Get() ? &cut->GetGameObject() : nullptr);
+    const float after = HeightOf(result.negMeshObject.Get());
+    if (before > 0.0f) {
+        float& iq = world->Get<Taken>(e).value;
+        iq *= Engine::Clamp01(after / before);
     } else {
-        Engine::Log::Error("SplitingSystem: ScalerCoefficient.y is 0, the IQ is kept", view);
+        Engine::Log::Error("SplitingSystem: the cut head has no height, the IQ is kept", view);
     }
     UpdateAmount& update = world->Get<UpdateAmount>(e);
     update.skipAnimation = true;

@@ -152,11 +152,12 @@ struct IqCase {
 
 class HeadCutIq : public HeadCut, public ::testing::WithParamInterface<IqCase> {};
 
-TEST_P(HeadCutIq, TheIqIsMeasuredFromTheUpperPieceAndTheHeadKeepsTheLowerPiece) {
+TEST_P(HeadCutIq, TheIqIsTheShareOfTheHeadTheLowerPieceKeeps) {
     const IqCase c = GetParam();
     HeadRunner runner = CutRunner({0, 0, 0}, c.iq);
     const PointPlane plane = CutThroughHead(runner, c.aboveCentre);
     const float cutY = plane.point.y;
+    const auto [headLo, headHi] = WorldSpanY(*runner.headMesh);
     Get<Split>(runner.entity).plane = plane;
     ASSERT_TRUE(FrameUntil([&] { return Cut(runner); }));
 
@@ -168,9 +169,10 @@ TEST_P(HeadCutIq, TheIqIsMeasuredFromTheUpperPieceAndTheHeadKeepsTheLowerPiece) 
     ASSERT_NE(upper, nullptr) << "no upper piece at the scene root";
     ASSERT_NE(upper, lower);
 
-    const float expected = 0.5f * glm::length(runner.head->Position() - upper->GetTransform().Position()) / 0.03f;
-    EXPECT_NEAR(Get<Taken>(runner.entity).value, expected, 1e-3f);
-    EXPECT_NE(Get<Taken>(runner.entity).value, c.iq);
+    // Cut at a given height, the head keeps that share of its IQ.
+    const float expected = c.iq * (cutY - headLo) / (headHi - headLo);
+    EXPECT_NEAR(Get<Taken>(runner.entity).value, expected, 0.02f * c.iq);
+    EXPECT_LT(Get<Taken>(runner.entity).value, c.iq);
     ASSERT_TRUE(Has<Pellwick::UpdateAmount>(runner.entity));
     EXPECT_TRUE(Get<Pellwick::UpdateAmount>(runner.entity).skipAnimation);
     EXPECT_TRUE(Get<Pellwick::UpdateAmount>(runner.entity).dontChangeScale);
