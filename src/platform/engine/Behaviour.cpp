@@ -10,12 +10,6 @@ Behaviour::~Behaviour() {
     StopAllRoutines();
 }
 
-void Behaviour::SetEnabled(bool enabled) {
-    if (enabled_ == enabled) return;
-    enabled_ = enabled;
-    RefreshLive();
-}
-
 void Behaviour::OnActivated() {
     OnEnable();
     if (!started_ && !startQueued_) {

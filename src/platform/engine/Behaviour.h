@@ -7,13 +7,10 @@ namespace Engine {
 
 class Collider;
 
-class Behaviour : public Component {
+/// A disabled behaviour (SetEnabled(false)) gets no Update and no trigger events.
+class Behaviour : public SwitchableComponent {
 public:
     ~Behaviour() override;
-
-    /// The behaviour's own switch; a disabled behaviour gets no Update and no trigger events.
-    bool Enabled() const { return enabled_; }
-    void SetEnabled(bool enabled);
 
     /// Delivers a trigger contact (physics calls this after a step); ignored while not active and enabled.
     void SendTriggerEnter(Collider& other) {
@@ -50,7 +47,6 @@ protected:
     /// Once, when the behaviour is destroyed.
     virtual void OnDestroy() {}
 
-    bool IsSelfEnabled() const override { return enabled_; }
     void OnActivated() override;
     void OnDeactivated() override;
     void OnDestroyed() override;
@@ -60,7 +56,6 @@ private:
     friend class GameObject;
     friend class RoutineScheduler;
     std::uint32_t routineCount_ = 0;
-    bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;

@@ -37,7 +37,7 @@ protected:
     virtual void OnDeactivated() {}
     /// Called once just before the component is destroyed (after OnDeactivated).
     virtual void OnDestroyed() {}
-    /// Whether the component's own switch is on; Behaviour and colliders override.
+    /// Whether the component's own switch is on; SwitchableComponent overrides.
     virtual bool IsSelfEnabled() const { return true; }
 
     /// Re-evaluates IsActiveAndEnabled() and runs the hooks if it changed.
@@ -50,6 +50,26 @@ private:
     bool live_ = false;
     bool attached_ = false;
     bool destroying_ = false;
+};
+
+/// A component with its own switch (behaviours, colliders, renderers): it takes part in the frame
+/// only while the switch is on and its object is active in the hierarchy.
+class SwitchableComponent : public Component {
+public:
+    /// The component's own switch; turning it runs the activation hooks if IsActiveAndEnabled() changes.
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled) {
+        if (enabled_ == enabled) return;
+        enabled_ = enabled;
+        RefreshLive();
+    }
+
+protected:
+    SwitchableComponent() = default;
+    bool IsSelfEnabled() const override { return enabled_; }
+
+    /// The switch itself, for components that list it among their content fields.
+    bool enabled_ = true;
 };
 
 /// Declares the content name of a component type: `ENGINE_COMPONENT(RouteDescription)` inside the class.

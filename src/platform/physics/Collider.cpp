@@ -22,12 +22,6 @@ void Collider::SetTrigger(bool trigger) {
     MarkChanged();
 }
 
-void Collider::SetEnabled(bool enabled) {
-    if (enabled_ == enabled) return;
-    enabled_ = enabled;
-    RefreshLive();
-}
-
 void Collider::SetCenter(const Vector3& center) {
     center_ = center;
     MarkChanged();

@@ -34,7 +34,9 @@ struct ColliderShapeKey {
     friend bool operator==(const ColliderShapeKey&, const ColliderShapeKey&) = default;
 };
 
-class Collider : public Component {
+/// A disabled collider (SetEnabled(false)) leaves the physics world and its contacts end (touching
+/// again later is a new entry).
+class Collider : public SwitchableComponent {
 public:
     ~Collider() override;
 
@@ -42,10 +44,6 @@ public:
     /// collides with it.
     bool IsTrigger() const { return isTrigger_; }
     void SetTrigger(bool trigger);
-    /// The collider's own switch. A disabled collider leaves the physics world and its contacts
-    /// end (touching again later is a new entry).
-    bool Enabled() const { return enabled_; }
-    void SetEnabled(bool enabled);
     /// Centre of the shape in the object's local space (units, scaled with the object).
     const Vector3& Center() const { return center_; }
     void SetCenter(const Vector3& center);
@@ -63,7 +61,6 @@ public:
 protected:
     Collider();
 
-    bool IsSelfEnabled() const override { return enabled_; }
     void OnActivated() override;
     void OnDeactivated() override;
 
@@ -82,7 +79,6 @@ protected:
 
     Vector3 center_{0, 0, 0};
     bool isTrigger_ = false;
-    bool enabled_ = true;
 
 private:
     friend class PhysicsWorld;

@@ -5,11 +5,6 @@
 
 namespace Engine {
 
-void RendererComponent::SetEnabled(bool enabled) {
-    enabled_ = enabled;
-    RefreshLive();
-}
-
 void RendererComponent::SetSharedMaterial(MaterialPtr material) {
     if (sharedMaterials.empty()) {
         sharedMaterials.push_back(std::move(material));

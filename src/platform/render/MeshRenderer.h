@@ -19,14 +19,10 @@ public:
     void DescribeFields(FieldVisitor& v) override { v("sharedMesh", sharedMesh); }
 };
 
-class RendererComponent : public Component {
+class RendererComponent : public SwitchableComponent {
 public:
     /// Material of submesh i; a missing entry repeats the last material, none at all draws nothing.
     std::vector<MaterialPtr> sharedMaterials;
-
-    /// The renderer's own switch.
-    bool Enabled() const { return enabled_; }
-    void SetEnabled(bool enabled);
 
     /// The first shared material (null when none).
     MaterialPtr SharedMaterial() const { return sharedMaterials.empty() ? nullptr : sharedMaterials.front(); }
@@ -38,11 +34,9 @@ public:
     Material& GetMaterial();
 
 protected:
-    bool IsSelfEnabled() const override { return enabled_; }
     void DescribeRendererFields(FieldVisitor& v);
 
 private:
-    bool enabled_ = true;
     bool ownsFirstMaterial_ = false;
 };
 

@@ -4,11 +4,6 @@
 
 namespace Engine {
 
-void SpriteRenderer::SetEnabled(bool enabled) {
-    enabled_ = enabled;
-    RefreshLive();
-}
-
 void SpriteRenderer::LocalRect(Vector2& min, Vector2& max) const {
     const Vector2 extent = sprite ? sprite->WorldSize() : size;
     const Vector2 pivot = sprite ? sprite->Pivot() : Vector2(0.5f);

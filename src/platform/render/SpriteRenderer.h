@@ -6,7 +6,7 @@
 
 namespace Engine {
 
-class SpriteRenderer final : public Component {
+class SpriteRenderer final : public SwitchableComponent {
     ENGINE_COMPONENT(SpriteRenderer)
 public:
     SpritePtr sprite;
@@ -18,21 +18,14 @@ public:
     /// Higher orders draw later among pictures at the same distance.
     std::int32_t sortingOrder = 0;
 
-    bool Enabled() const { return enabled_; }
-    void SetEnabled(bool enabled);
-
     /// Corners of the picture in local space (bottom left, top right), after the pivot.
     void LocalRect(Vector2& min, Vector2& max) const;
 
     void DescribeFields(FieldVisitor& v) override;
 
 protected:
-    bool IsSelfEnabled() const override { return enabled_; }
     void OnActivated() override;
     void OnDeactivated() override;
-
-private:
-    bool enabled_ = true;
 };
 
 }  // namespace Engine

@@ -8,11 +8,6 @@ namespace Engine {
 
 FontPtr TextLabel3D::GetFont() const { return font ? font : Font::Default(bold); }
 
-void TextLabel3D::SetEnabled(bool enabled) {
-    enabled_ = enabled;
-    RefreshLive();
-}
-
 void TextLabel3D::Layout(std::vector<LabelQuad>& out) const {
     out.clear();
     const FontPtr f = GetFont();

@@ -28,7 +28,7 @@ struct LabelQuad {
     Vector2 uvMin, uvMax;
 };
 
-class TextLabel3D final : public Component {
+class TextLabel3D final : public SwitchableComponent {
     ENGINE_COMPONENT(TextLabel3D)
 public:
     std::string text;
@@ -54,18 +54,11 @@ public:
     /// Width and height of the laid-out text block, world units.
     Vector2 Size() const;
 
-    bool Enabled() const { return enabled_; }
-    void SetEnabled(bool enabled);
-
     void DescribeFields(FieldVisitor& v) override;
 
 protected:
-    bool IsSelfEnabled() const override { return enabled_; }
     void OnActivated() override;
     void OnDeactivated() override;
-
-private:
-    bool enabled_ = true;
 };
 
 }  // namespace Engine
