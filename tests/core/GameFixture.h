@@ -15,6 +15,7 @@
 #include "core/Components.h"
 #include "core/Game.h"
 #include "core/GameServices.h"
+#include "platform/reactive/WorkerPool.h"
 #include "core/RuntimeData.h"
 #include "core/SceneData.h"
 #include "obstacles/FinalStage.h"
@@ -158,6 +159,8 @@ protected:
         return lines;
     }
     Engine::Preferences& Prefs() { return *services_->Preferences(); }
+    /// The services' worker pool (remote settings are fetched there).
+    Engine::WorkerPool& Workers() { return *services_->Workers(); }
     Engine::Runtime& Engine() { return *runtime_; }
     Engine::Input& InputOf() { return input_; }
 

@@ -62,18 +62,21 @@ TEST_F(AsyncSplit, AMissedPlaneCallsBackWithNothing) {
     EXPECT_EQ(MeshSplitterBase::meshesBeingSplit.Size(), 0u);
 }
 
-TEST_F(AsyncSplit, AnErrorOnTheWorkerIsLoggedWithoutCallbackAndFreesTheMesh) {
+TEST_F(AsyncSplit, ABadIndexIsRefusedAtOnceWithoutCallbackAndFreesTheMesh) {
     filter.sharedMesh->submeshes[0].back() = 999999;  // names a vertex the mesh does not have
-    splitter->SplitMeshAsync(filter, kThroughCentre, Record());
+    // The snapshot checks the indices while it copies them, on the calling thread.
+    try {
+        splitter->SplitMeshAsync(filter, kThroughCentre, Record());
+        ADD_FAILURE() << "a bad index was accepted";
+    } catch (const std::exception& error) {
+        EXPECT_NE(std::string(error.what()).find("outside the"), std::string::npos) << error.what();
+    }
     pool.WaitIdle();
     EXPECT_FALSE(InSet());
     for (int i = 0; i < 5; ++i) runtime.Tick();
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(MeshSplitterBase::meshesBeingSplit.Size(), 0u);
     EXPECT_FALSE(splitter->IsSplitting());
-    bool logged = false;
-    for (const LogLine& line : log.Lines()) logged |= line.level == LogLevel::Error && line.message.find("names a vertex outside") != std::string::npos;
-    EXPECT_TRUE(logged);
     // The splitter is free again: a good mesh splits.
     filter.sharedMesh = CreateSphereMesh();
     splitter->SplitMeshAsync(filter, kThroughCentre, Record());

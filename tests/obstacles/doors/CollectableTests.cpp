@@ -95,9 +95,12 @@ TEST_F(CollectableScene, AFlyingCollectableTravelsToTheRunnerAndIsCreditedOnArri
     bool flew = false;
     float closest = 1e9f;
     int frames = 0;
+    Engine::Ref<Collectable> collectable = &c;
     while (Get<Taken>(runner.entity).value == 1.0f && frames < 300 && object.Get() != nullptr) {
         Frame();
         ++frames;
+        // The frame that credits the collectable also destroys it.
+        if (!collectable) break;
         Engine::Ecs::Entity e;
         if (c.Entity.Unpack(e) && Has<Pellwick::Moving>(e)) {
             flew = true;
