@@ -41,7 +41,9 @@ void SplineXControlSystem::Run() {
     const Engine::Transform& view = camera->GetTransform();
     const Engine::Vector2 pointer = Engine::Input::Instance().PointerPosition();
 
-    if (!runtime.StartTouch) {
+    // While a door holds the runner (NonControllable), the finger does not steer: the drag starts
+    // again from the door's offset each frame, so control comes back without a jump.
+    if (!runtime.StartTouch || world->Has<NonControllable>(entity)) {
         runtime.StartTouch = Engine::Vector3(pointer, 0.0f);
         world->Get<StartTouchX>(entity).X = world->Get<SplinePosition>(entity).X;
         distance = glm::length(view.Position() - player->GetTransform().Position());

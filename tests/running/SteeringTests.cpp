@@ -126,6 +126,25 @@ TEST_F(Steering, ADragRecomputesFromItsStartSoAnotherWriterIsOverridden) {
     EXPECT_NEAR(Get<SplinePosition>(runner.entity).X, 0.8f, 1e-3f);
 }
 
+TEST_F(Steering, ARunnerHeldByADoorIsNotSteeredAndControlComesBackWithoutAJump) {
+    Runner runner = Prepare(10);
+    Drag({0, 0, 0}, {1, 0, 0});
+    Get<Pellwick::NonControllable>(runner.entity);
+    Get<SplinePosition>(runner.entity).X = -3.0f;  // the door's offset
+    pointer.Move(PixelOf({3, 0, 0}));
+    Frame();
+    EXPECT_FLOAT_EQ(Get<SplinePosition>(runner.entity).X, -3.0f);
+    world->Del<Pellwick::NonControllable>(runner.entity);
+    Frame();  // finger still where it was when the door let go
+    EXPECT_NEAR(Get<SplinePosition>(runner.entity).X, -3.0f, 1e-3f);
+    pointer.Move(PixelOf({4, 0, 0}));
+    Frame();
+    // The drag last restarted while the runner still stood at 0.8 (the door's offset is placed after
+    // steering), so its plane lies sqrt(10² + 0.8²) away: the finger's 1 unit covers a bit more there.
+    const float travel = std::sqrt(100.64f) / 10.0f;
+    EXPECT_NEAR(Get<SplinePosition>(runner.entity).X, -3.0f + 0.8f * travel, 1e-3f);
+}
+
 TEST_F(Steering, NothingHappensWithoutALivePlayerEntity) {
     Runner runner = Prepare(4);
     world->DestroyEntity(runner.entity);
