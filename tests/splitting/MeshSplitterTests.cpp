@@ -4,6 +4,7 @@
 #include "SplitFixture.h"
 #include "platform/engine/TemplateCopy.h"
 #include "platform/physics/MeshCollider.h"
+#include "support/FieldNames.h"
 
 namespace SplittingTests {
 namespace {
@@ -201,23 +202,7 @@ TEST_F(MeshSplitterSync, DestroyOriginalMeshWhenSplitDestroysTheSourceMeshStillS
     EXPECT_EQ(s.targetMeshFilter->sharedMesh, sourceMesh);
 }
 
-// Records the names a component lists.
-struct FieldNames final : FieldVisitor {
-    std::vector<std::string> names;
-    void Visit(const char* n, bool&) override { names.emplace_back(n); }
-    void Visit(const char* n, std::int32_t&) override { names.emplace_back(n); }
-    void Visit(const char* n, float&) override { names.emplace_back(n); }
-    void Visit(const char* n, std::string&) override { names.emplace_back(n); }
-    void Visit(const char* n, Vector2&) override { names.emplace_back(n); }
-    void Visit(const char* n, Vector3&) override { names.emplace_back(n); }
-    void Visit(const char* n, Quaternion&) override { names.emplace_back(n); }
-    void Visit(const char* n, Color&) override { names.emplace_back(n); }
-    void Visit(const char* n, RefBase&) override { names.emplace_back(n); }
-    void VisitList(const char* n, ListAccess&) override { names.emplace_back(n); }
-    void VisitRecord(const char* n, RecordAccess&) override { names.emplace_back(n); }
-    void VisitEnum(const char* n, std::int32_t&, const char* const*, std::size_t) override { names.emplace_back(n); }
-    void VisitCustom(const char* n, CustomField&) override { names.emplace_back(n); }
-};
+using Engine::Testing::FieldNames;
 
 TEST(SplittingComponents, RegisteredWithTheirFields) {
     ComponentRegistry registry;
