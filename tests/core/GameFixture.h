@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/CharacterView.h"
+#include "support/GameProcessState.h"
 #include "core/Components.h"
 #include "core/Game.h"
 #include "core/GameServices.h"
@@ -64,16 +65,7 @@ struct TempDirectory {
 inline fs::path SourceDir() { return fs::path(PELLWICK_SOURCE_DIR); }
 
 /// The stand-in services and the slots start every test as in a fresh process.
-inline void ResetProcessState() {
-    Engine::ServiceSlots::ClearAll();
-    Engine::Sdk::SocialSdk::Reset();
-    Engine::Sdk::AnalyticsSdk::Reset();
-    Engine::Sdk::AdMediation::Agent().Reset();
-    Engine::Sdk::Haptics::Reset();
-    Pellwick::Helper::_fetchingInProgress = false;
-    Pellwick::StaticData::SetAsset(nullptr);
-    Engine::TweenManager::Instance().KillAll();
-}
+using Pellwick::Testing::ResetProcessState;
 
 class GameFixture : public ::testing::Test {
 protected:

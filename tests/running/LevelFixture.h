@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/CharacterView.h"
+#include "support/GameProcessState.h"
 #include "core/Components.h"
 #include "core/Game.h"
 #include "core/GameServices.h"
@@ -41,16 +42,7 @@ namespace fs = std::filesystem;
 inline fs::path SourceDir() { return fs::path(PELLWICK_SOURCE_DIR); }
 
 /// The stand-in services and the slots start every test as in a fresh process.
-inline void ResetProcessState() {
-    Engine::ServiceSlots::ClearAll();
-    Engine::Sdk::SocialSdk::Reset();
-    Engine::Sdk::AnalyticsSdk::Reset();
-    Engine::Sdk::AdMediation::Agent().Reset();
-    Engine::Sdk::Haptics::Reset();
-    Pellwick::Helper::_fetchingInProgress = false;
-    Pellwick::StaticData::SetAsset(nullptr);
-    Engine::TweenManager::Instance().KillAll();
-}
+using Pellwick::Testing::ResetProcessState;
 
 class LevelRun : public ::testing::Test {
 protected:
