@@ -224,6 +224,10 @@ TEST_F(RuntimeTest, DisablingTheBehaviourAloneKeepsItsRoutinesRunning) {
     Frames(3);
     EXPECT_EQ(steps, 4);
     EXPECT_FALSE(gone);
+    // Ended here, while `steps` and `gone` still exist.
+    Destroy(b.GetGameObject());
+    Frames(1);
+    EXPECT_TRUE(gone);
 }
 
 TEST_F(RuntimeTest, ARoutineBelongsToTheBehaviourItWasStartedOn) {
@@ -252,6 +256,8 @@ TEST_F(RuntimeTest, RoutinesResumeInTheOrderTheyWereStartedWhateverTheirOwners) 
     log.calls.clear();
     Frames(1);
     EXPECT_EQ(log.calls, (std::vector<std::string>{"b@2", "a@2", "g@2"}));
+    Frames(2);  // all three end while `gone` still exists
+    EXPECT_TRUE(gone[0] && gone[1] && gone[2]);
 }
 
 Routine DeactivateSelfThenWait(GameObject& object, CallLog& log, bool* gone) {
@@ -306,6 +312,8 @@ TEST_F(RuntimeTest, AStepThatThrowsEndsThatRoutineWithAnErrorLineAndOthersGoOn) 
     EXPECT_EQ(capture.Count("[Error] (Thrower) routine stopped by an exception: boom"), 1u);
     EXPECT_EQ(b.RoutineCount(), 0u);
     EXPECT_EQ(steps, 4);
+    RoutineRunner::StopAll();
+    EXPECT_TRUE(gone);
 }
 
 Routine WaitsFor(CallLog& log, RoutineHandle other) {
