@@ -226,9 +226,17 @@ TEST_F(SplittableAsync, ASecondRequestBeforeTheFirstCalledBackIsDropped) {
 TEST_F(SplittableAsync, ASourceDestroyedBeforeCompletionGetsNoPiecesAndNoCallback) {
     Splittable& s = *filter.GetGameObject().GetComponent<Splittable>();
     int callbacks = 0;
+    // Hold every worker, so that the split cannot finish within the frame that destroys its source.
+    std::atomic<bool> held{true};
+    for (std::size_t i = 0; i < pool.ThreadCount(); ++i) {
+        pool.Submit([&] {
+            while (held.load()) std::this_thread::yield();
+        });
+    }
     s.SplitAsync(kThroughCentre, [&](const SplitResult&) { ++callbacks; });
     Destroy(s.GetGameObject());
     runtime.Tick();  // destroyed at the end of this frame
+    held.store(false);
     pool.WaitIdle();
     for (int i = 0; i < 5; ++i) runtime.Tick();
     EXPECT_EQ(callbacks, 0);
