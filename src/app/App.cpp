@@ -32,7 +32,7 @@ std::atomic<bool> stopSignalled{false};
 void OnStopSignal(int) { stopSignalled.store(true); }
 
 /// Reports what stops the start (on standard error and in the log file) and gives the exit code.
-int Fail(const std::string& message) {
+int StartFailed(const std::string& message) {
     Engine::Log::Error(message);
     return 1;
 }
@@ -99,13 +99,13 @@ int RunApp(const AppOptions& options) {
     if (dataDir.empty()) {
         std::string why;
         std::optional<std::filesystem::path> found = Engine::DefaultDataDirectory(&why);
-        if (!found) return Fail("no data directory: " + why);
+        if (!found) return StartFailed("no data directory: " + why);
         dataDir = *found;
     } else {
         std::error_code error;
         std::filesystem::create_directories(dataDir, error);
         if (error || !std::filesystem::is_directory(dataDir)) {
-            return Fail("cannot create data directory " + dataDir.string() + (error ? ": " + error.message() : ""));
+            return StartFailed("cannot create data directory " + dataDir.string() + (error ? ": " + error.message() : ""));
         }
     }
     std::string logError;
@@ -119,7 +119,7 @@ int RunApp(const AppOptions& options) {
     Engine::Log::Info("random seed: " + std::to_string(seed));
 
     Engine::Result<std::unique_ptr<Engine::Graphics>> opened = Engine::Graphics::Open(options.headless);
-    if (!opened) return Fail(opened.Error());
+    if (!opened) return StartFailed(opened.Error());
     Engine::Graphics& graphics = *opened.Value();
 
     Engine::RuntimeSettings settings;
@@ -135,7 +135,7 @@ int RunApp(const AppOptions& options) {
     std::unique_ptr<Engine::ScriptedInput> script;
     if (!options.inputScript.empty()) {
         Engine::InputScript parsed = Engine::LoadInputScript(options.inputScript);
-        if (!parsed.Ok()) return Fail(parsed.error);
+        if (!parsed.Ok()) return StartFailed(parsed.error);
         Engine::Log::Info("input script " + options.inputScript.string() + ": " + std::to_string(parsed.events.size()) +
                           " events");
         script = std::make_unique<Engine::ScriptedInput>(std::move(parsed.events));
@@ -157,7 +157,7 @@ int RunApp(const AppOptions& options) {
     const std::filesystem::path contentDir = ResolveContentDirectory(options);
     if (std::string error = StartContent(runtime, contentDir, options.scene, dataDir, content, services);
         !error.empty()) {
-        return Fail(error);
+        return StartFailed(error);
     }
 
     stopSignalled.store(false);
@@ -178,7 +178,7 @@ int RunApp(const AppOptions& options) {
         if (written) {
             Engine::Log::Info("screenshot " + options.screenshot.string());
         } else {
-            exitCode = Fail("screenshot " + options.screenshot.string() + ": " + written.Error());
+            exitCode = StartFailed("screenshot " + options.screenshot.string() + ": " + written.Error());
         }
     }
     Engine::TweenManager::Instance().KillAll();

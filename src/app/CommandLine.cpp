@@ -93,7 +93,7 @@ const Flag* FindFlag(std::string_view name) {
     return nullptr;
 }
 
-CommandLineResult Fail(std::string error) {
+CommandLineResult Rejected(std::string error) {
     CommandLineResult result;
     result.status = CommandLineResult::Status::UsageError;
     result.error = std::move(error);
@@ -115,7 +115,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string_view>& argument
         if (name == "-h") name = "--help";
         const Flag* flag = FindFlag(name);
         if (!flag) {
-            return Fail(argument.starts_with("-") ? "unknown option " + std::string(name)
+            return Rejected(argument.starts_with("-") ? "unknown option " + std::string(name)
                                                   : "unexpected argument " + std::string(argument));
         }
         if (!flag->apply) {  // --help
@@ -124,19 +124,19 @@ CommandLineResult ParseCommandLine(const std::vector<std::string_view>& argument
         }
         std::string_view value;
         if (flag->value.empty()) {
-            if (inlineValue) return Fail(std::string(name) + " takes no value");
+            if (inlineValue) return Rejected(std::string(name) + " takes no value");
         } else if (inlineValue) {
             value = *inlineValue;
         } else if (i + 1 < arguments.size() && !arguments[i + 1].starts_with("--")) {
             value = arguments[++i];
         } else {
-            return Fail(std::string(name) + " needs a value (" + std::string(flag->value) + ")");
+            return Rejected(std::string(name) + " needs a value (" + std::string(flag->value) + ")");
         }
         std::string error;
-        if (!flag->apply(result.options, value, error)) return Fail(error);
+        if (!flag->apply(result.options, value, error)) return Rejected(error);
     }
     if (result.options.headless && !result.options.screenshot.empty()) {
-        return Fail("--screenshot needs rendering and cannot be used with --headless");
+        return Rejected("--screenshot needs rendering and cannot be used with --headless");
     }
     return result;
 }

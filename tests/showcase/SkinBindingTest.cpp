@@ -7,16 +7,13 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/render/ProceduralMesh.h"
 #include "platform/render/SkinnedMeshRenderer.h"
+#include "support/VectorExpect.h"
 
 using namespace Engine;
 
 namespace {
 
-void ExpectNear(const Vector3& a, const Vector3& b, float tolerance = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
+using Engine::Testing::ExpectNear;
 
 // A two-bone chain standing at x = 3: the lower bone's joint at y = 0, the upper's at y = 1, so
 // the lower bone is the segment y 0..1 and the upper one, a tip, continues it to y = 2.

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/engine/Math.h"
+
 namespace Engine {
 
 RigPose Blend(const RigPose& a, const RigPose& b, float w) {
@@ -15,7 +17,6 @@ namespace CharacterPoses {
 
 namespace {
 constexpr float kTwoPi = 6.28318530717959f;
-constexpr float kPi = 3.14159265358979f;
 }  // namespace
 
 RigPose Idle(float time) {
@@ -87,7 +88,7 @@ RigPose HeadStrike(float u) {
 }
 
 RigPose Stumble(float u, float runPhase) {
-    const float trip = std::sin(kPi * Clamp01(u));
+    const float trip = std::sin(Pi * Clamp01(u));
     RigPose p = Run(runPhase);
     p[Bone::Spine].x += 35.0f * trip;
     p[Bone::Head].x -= 15.0f * trip;

@@ -26,8 +26,6 @@ struct TransformValues {
     }
 };
 
-std::string Quote(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 template <std::size_t N>
 std::string KeyList(const char* const (&keys)[N]) {
     std::string text;
@@ -145,12 +143,12 @@ GameObject* ContentBuilder::BuildObject(const Json& entry, Transform* parent, co
         }
         const std::string templateName = instance->get<std::string>();
         if (!content_.HasTemplate(templateName)) {
-            Fail(path + "/instance", "no template " + Quote(templateName));
+            Fail(path + "/instance", "no template " + Quoted(templateName));
             return nullptr;
         }
         const auto building = content_.templates_.find(templateName);
         if (building != content_.templates_.end() && building->second.building) {
-            Fail(path + "/instance", "template " + Quote(templateName) + " would contain a copy of itself");
+            Fail(path + "/instance", "template " + Quoted(templateName) + " would contain a copy of itself");
             return nullptr;
         }
         Result<GameObject*> original = content_.Template(templateName);
@@ -243,7 +241,7 @@ bool ContentBuilder::ReadComponents(const Json& list, GameObject& object, bool i
         if (typeName == Transform::kTypeName) {
             return Fail(at, "the transform is given by the object's \"transform\" (position, rotation, scale)");
         }
-        if (!content_.Registry().Knows(typeName)) return Fail(at, "unknown component type " + Quote(typeName));
+        if (!content_.Registry().Knows(typeName)) return Fail(at, "unknown component type " + Quoted(typeName));
         int enabled = -1;
         if (const auto it = entry.find("enabled"); it != entry.end()) {
             if (!it->is_boolean()) return Fail(path + "/" + typeName + "/enabled", "expected true or false, got " + DescribeJson(*it));
@@ -314,7 +312,7 @@ ReferenceLookup ContentBuilder::Pick(GameObject& object, const Json& component, 
     if (!component.is_null()) {
         if (!component.is_string()) return Invalid("expected a component type name, got " + DescribeJson(component));
         const std::string typeName = component.get<std::string>();
-        if (!content_.Registry().Knows(typeName)) return Invalid("unknown component type " + Quote(typeName));
+        if (!content_.Registry().Knows(typeName)) return Invalid("unknown component type " + Quoted(typeName));
         Component* c = FindComponent(object, typeName);
         if (!c) return Missing(what + " has no " + typeName);
         if (!field.Accepts(c)) return Invalid("expected a reference to " + wanted + ", but " + typeName + " is not one");
@@ -341,7 +339,7 @@ ReferenceLookup ContentBuilder::ResolveReference(const Json& value, const RefBas
     } else if (value.is_object()) {
         for (auto it = value.begin(); it != value.end(); ++it) {
             if (!Contains(kReferenceKeys, it.key())) {
-                return Invalid("unknown key " + Quote(it.key()) + " in a reference (keys: " + KeyList(kReferenceKeys) + ")");
+                return Invalid("unknown key " + Quoted(it.key()) + " in a reference (keys: " + KeyList(kReferenceKeys) + ")");
             }
         }
         if (const auto it = value.find("ref"); it != value.end()) {
@@ -361,19 +359,19 @@ ReferenceLookup ContentBuilder::ResolveReference(const Json& value, const RefBas
     }
 
     if (templateName) {
-        if (!content_.HasTemplate(*templateName)) return Missing("no template " + Quote(*templateName));
+        if (!content_.HasTemplate(*templateName)) return Missing("no template " + Quoted(*templateName));
         Result<GameObject*> root = content_.Template(*templateName);
         if (!root) return Failed(root.Error());
         GameObject* object = FindUnder(*root.Value(), path);
-        if (!object) return Missing("template " + Quote(*templateName) + " has no object " + Quote(path));
-        return Pick(*object, component, field, "template " + Quote(*templateName) + (path.empty() ? "" : " " + Quote(path)));
+        if (!object) return Missing("template " + Quoted(*templateName) + " has no object " + Quoted(path));
+        return Pick(*object, component, field, "template " + Quoted(*templateName) + (path.empty() ? "" : " " + Quoted(path)));
     }
     if (top_.empty() && pending_.empty()) {
         return Invalid("an object path means nothing here; reference a template with {\"template\": name}");
     }
     GameObject* object = FindInFile(path);
-    if (!object) return Missing("no object " + Quote(path) + " in this file");
-    return Pick(*object, component, field, Quote(path));
+    if (!object) return Missing("no object " + Quoted(path) + " in this file");
+    return Pick(*object, component, field, Quoted(path));
 }
 
 }  // namespace Engine

@@ -15,8 +15,6 @@ namespace {
 
 constexpr const char* kIndexFile = "content.json";
 
-std::string Quote(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 }  // namespace
 
 std::filesystem::path ContentDatabase::DefaultDirectory() {
@@ -99,7 +97,7 @@ Result<void> ContentDatabase::Index() {
     Result<void> scenes = scan("scenes", [this](const std::string& name, const fs::path& file) -> Result<void> {
         const auto [it, inserted] = scenes_.emplace(name, file);
         if (!inserted) {
-            return Failure{Label(file) + ": a second scene named " + Quote(name) + " (the first is " + Label(it->second) + ")"};
+            return Failure{Label(file) + ": a second scene named " + Quoted(name) + " (the first is " + Label(it->second) + ")"};
         }
         return {};
     });
@@ -107,7 +105,7 @@ Result<void> ContentDatabase::Index() {
     Result<void> templates = scan("prefabs", [this](const std::string& name, const fs::path& file) -> Result<void> {
         const auto [it, inserted] = templates_.emplace(name, TemplateEntry{file});
         if (!inserted) {
-            return Failure{Label(file) + ": a second template named " + Quote(name) + " (the first is " +
+            return Failure{Label(file) + ": a second template named " + Quoted(name) + " (the first is " +
                            Label(it->second.file) + ")"};
         }
         return {};
@@ -179,11 +177,11 @@ Transform& ContentDatabase::StoreHolder() {
 
 Result<GameObject*> ContentDatabase::Template(std::string_view name) {
     const auto found = templates_.find(name);
-    if (found == templates_.end()) return Failure{"no template " + Quote(name)};
+    if (found == templates_.end()) return Failure{"no template " + Quoted(name)};
     TemplateEntry& entry = found->second;
     if (entry.root) return entry.root;  // loaded, or objects already made while its fields are read
     const std::string label = Label(entry.file);
-    if (entry.building) return Failure{label + ": template " + Quote(name) + " is needed while its objects are being made"};
+    if (entry.building) return Failure{label + ": template " + Quoted(name) + " is needed while its objects are being made"};
 
     Result<Json> json = ReadJsonFile(directory_ / entry.file);
     if (!json) return Failure{json.Error()};

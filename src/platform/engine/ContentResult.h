@@ -4,6 +4,7 @@
 #include <cassert>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace Engine {
@@ -52,5 +53,8 @@ private:
     std::string error_;
     bool failed_ = false;
 };
+
+/// A name as content messages show it: in double quotes.
+inline std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 }  // namespace Engine

@@ -34,6 +34,7 @@ inline constexpr Vector3 Right{1, 0, 0};
 inline constexpr Vector3 Left{-1, 0, 0};
 }  // namespace Vectors
 
+inline constexpr float Pi = 3.14159265358979323846f;
 inline constexpr float Deg2Rad = 0.017453292519943295f;
 inline constexpr float Rad2Deg = 57.29577951308232f;
 

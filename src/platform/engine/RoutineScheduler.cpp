@@ -13,7 +13,7 @@
 namespace Engine {
 
 namespace {
-RoutineScheduler* instance = nullptr;
+RoutineScheduler* theScheduler = nullptr;
 }
 
 // The coroutine side.
@@ -63,22 +63,22 @@ std::coroutine_handle<> Detail::NestedAwaiter::await_suspend(Routine::Handle par
 // The scheduler.
 
 RoutineScheduler::RoutineScheduler() {
-    assert(instance == nullptr && "one RoutineScheduler at a time");
-    instance = this;
+    assert(theScheduler == nullptr && "one RoutineScheduler at a time");
+    theScheduler = this;
     entries_.reserve(256);
 }
 
 RoutineScheduler::~RoutineScheduler() {
     StopEverything();
-    if (instance == this) instance = nullptr;
+    if (theScheduler == this) theScheduler = nullptr;
 }
 
 RoutineScheduler& RoutineScheduler::Instance() {
-    assert(instance != nullptr && "no RoutineScheduler");
-    return *instance;
+    assert(theScheduler != nullptr && "no RoutineScheduler");
+    return *theScheduler;
 }
 
-bool RoutineScheduler::HasInstance() { return instance != nullptr; }
+bool RoutineScheduler::HasInstance() { return theScheduler != nullptr; }
 
 RoutineHandle RoutineScheduler::Start(Routine routine, Behaviour* owner) {
     if (!routine) {

@@ -7,13 +7,13 @@
 namespace Engine {
 
 namespace {
-Runtime* instance = nullptr;
+Runtime* theRuntime = nullptr;
 }
 
 Runtime::Runtime(RuntimeSettings settings)
     : settings_(std::move(settings)), clock_(settings_.time, settings_.realClock) {
-    assert(instance == nullptr && "one Runtime at a time");
-    instance = this;
+    assert(theRuntime == nullptr && "one Runtime at a time");
+    theRuntime = this;
     queue_.MakeCurrent();
     pendingScene_.reserve(64);
 }
@@ -22,15 +22,15 @@ Runtime::~Runtime() {
     // Routines first, while the objects their locals may refer to still exist.
     routines_.StopEverything();
     scenes_.CloseScenes();
-    if (instance == this) instance = nullptr;
+    if (theRuntime == this) theRuntime = nullptr;
 }
 
 Runtime& Runtime::Instance() {
-    assert(instance != nullptr && "no Runtime");
-    return *instance;
+    assert(theRuntime != nullptr && "no Runtime");
+    return *theRuntime;
 }
 
-bool Runtime::HasInstance() { return instance != nullptr; }
+bool Runtime::HasInstance() { return theRuntime != nullptr; }
 
 void Runtime::Tick() {
     assert(!ticking_ && "Tick() inside a frame");

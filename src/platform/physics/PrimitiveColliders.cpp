@@ -1,14 +1,13 @@
 #include "platform/physics/PrimitiveColliders.h"
 
 #include <algorithm>
-#include <numbers>
 
+#include "platform/engine/Math.h"
 #include "platform/physics/BulletMath.h"
 
 namespace Engine {
 
 namespace {
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kMinExtent = 1e-4f;
 // Bullet's default margin, shrunk for thin boxes so that the shape keeps its outer size.
 constexpr float kBoxMargin = 0.04f;
@@ -79,7 +78,7 @@ std::unique_ptr<btCollisionShape> SphereCollider::BuildShape(const Vector3& scal
 
 void SphereCollider::MassShape(const Vector3& scale, float& outVolume, Vector3& outCentroid) const {
     const float r = SphereRadius(radius_, scale);
-    outVolume = 4.0f / 3.0f * kPi * r * r * r;
+    outVolume = 4.0f / 3.0f * Pi * r * r * r;
     outCentroid = Vector3(0);
 }
 
@@ -140,7 +139,7 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::BuildShape(const Vector3& sca
 void CapsuleCollider::MassShape(const Vector3& scale, float& outVolume, Vector3& outCentroid) const {
     float r, h;
     ScaledDimensions(scale, r, h);
-    outVolume = kPi * r * r * (2.0f * h) + 4.0f / 3.0f * kPi * r * r * r;
+    outVolume = Pi * r * r * (2.0f * h) + 4.0f / 3.0f * Pi * r * r * r;
     outCentroid = Vector3(0);
 }
 

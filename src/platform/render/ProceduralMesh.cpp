@@ -7,11 +7,11 @@
 #include <sstream>
 #include <tuple>
 
+#include "platform/engine/Math.h"
+
 namespace Engine {
 
 namespace {
-
-constexpr float kPi = 3.14159265358979323846f;
 
 float NonNegative(float v) { return std::isfinite(v) ? std::max(v, 0.0f) : 0.0f; }
 
@@ -56,7 +56,7 @@ struct Ring {
 void BuildRevolution(Mesh& m, float radius, int segments, const std::vector<Ring>& rings) {
     std::vector<float> cosPhi(segments), sinPhi(segments);
     for (int j = 0; j < segments; ++j) {
-        const float phi = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(segments);
+        const float phi = 2.0f * Pi * static_cast<float>(j) / static_cast<float>(segments);
         cosPhi[j] = std::cos(phi);
         sinPhi[j] = std::sin(phi);
     }
@@ -135,7 +135,7 @@ MeshPtr CreateSphereMesh(float radius, int segments, int rings) {
     std::vector<Ring> list;
     for (int i = 0; i <= rings; ++i) {
         const float f = static_cast<float>(i) / static_cast<float>(rings);
-        list.push_back({kPi * f, 0.0f, 1.0f - f});
+        list.push_back({Pi * f, 0.0f, 1.0f - f});
     }
     BuildRevolution(*m, radius, segments, list);
     return Finish(m);
@@ -150,17 +150,17 @@ MeshPtr CreateCapsuleMesh(float radius, float height, int segments, int ringsPer
     auto m = NewMesh(DescribeShape(shape));
     const float half = height * 0.5f - radius;  // half the straight part
     // v follows the profile's length so a texture is not stretched along the straight part.
-    const float arc = 0.5f * kPi * radius, total = 2.0f * arc + 2.0f * half;
+    const float arc = 0.5f * Pi * radius, total = 2.0f * arc + 2.0f * half;
     const auto vAt = [&](float along) { return total > 0 ? 1.0f - along / total : 0.0f; };
     std::vector<Ring> list;
     for (int k = 0; k <= ringsPerCap; ++k) {
         const float f = static_cast<float>(k) / static_cast<float>(ringsPerCap);
-        list.push_back({0.5f * kPi * f, half, vAt(arc * f)});
+        list.push_back({0.5f * Pi * f, half, vAt(arc * f)});
     }
     const int firstLower = half > 0.0f ? 0 : 1;  // without a straight part the equator rings coincide
     for (int k = firstLower; k <= ringsPerCap; ++k) {
         const float f = static_cast<float>(k) / static_cast<float>(ringsPerCap);
-        list.push_back({0.5f * kPi * (1.0f + f), -half, vAt(arc + 2.0f * half + arc * f)});
+        list.push_back({0.5f * Pi * (1.0f + f), -half, vAt(arc + 2.0f * half + arc * f)});
     }
     BuildRevolution(*m, radius, segments, list);
     return Finish(m);
@@ -197,11 +197,11 @@ MeshPtr CreateRoundedBoxMesh(const Vector3& sizeIn, float radius, int cornerSegm
         const float in = half - radius;
         std::vector<float> c;
         for (int k = cornerSegments; k >= 0; --k) {
-            const float phi = 0.25f * kPi * static_cast<float>(k) / static_cast<float>(cornerSegments);
+            const float phi = 0.25f * Pi * static_cast<float>(k) / static_cast<float>(cornerSegments);
             c.push_back(k == cornerSegments ? -half : -in - radius * std::tan(phi));
         }
         for (int k = in > 0.0f ? 0 : 1; k <= cornerSegments; ++k) {
-            const float phi = 0.25f * kPi * static_cast<float>(k) / static_cast<float>(cornerSegments);
+            const float phi = 0.25f * Pi * static_cast<float>(k) / static_cast<float>(cornerSegments);
             c.push_back(k == cornerSegments ? half : in + radius * std::tan(phi));
         }
         return c;
@@ -230,7 +230,7 @@ MeshPtr CreateCylinderMesh(float radius, float height, int segments) {
     const float hy = height * 0.5f;
     std::vector<Vector3> ring(segments);
     for (int j = 0; j < segments; ++j) {
-        const float phi = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(segments);
+        const float phi = 2.0f * Pi * static_cast<float>(j) / static_cast<float>(segments);
         ring[j] = Vector3(std::cos(phi), 0, std::sin(phi));
     }
     // Side: top ring then bottom ring, the seam column repeated for the texture.

@@ -9,24 +9,24 @@ struct HapticState {
     bool available = true;
     std::uint32_t performed = 0;
 };
-HapticState& State() {
+HapticState& Haptic() {
     static HapticState state;
     return state;
 }
 }  // namespace
 
 bool Haptics::Perform(HapticFeedback feedback) {
-    HapticState& s = State();
+    HapticState& s = Haptic();
     if (!s.available) return false;
     ++s.performed;
     Log::Info(feedback == HapticFeedback::VirtualKey ? "Haptics: VIRTUAL_KEY" : "Haptics: LONG_PRESS");
     return true;
 }
 
-std::uint32_t Haptics::PerformedCount() { return State().performed; }
+std::uint32_t Haptics::PerformedCount() { return Haptic().performed; }
 
-void Haptics::SetAvailable(bool available) { State().available = available; }
+void Haptics::SetAvailable(bool available) { Haptic().available = available; }
 
-void Haptics::Reset() { State() = HapticState{}; }
+void Haptics::Reset() { Haptic() = HapticState{}; }
 
 }  // namespace Engine::Sdk

@@ -11,7 +11,7 @@ struct SocialState {
     bool available = true;
     bool initialized = false;
 };
-SocialState& State() {
+SocialState& Social() {
     static SocialState state;
     return state;
 }
@@ -19,7 +19,7 @@ SocialState& State() {
 
 void SocialSdk::Init(const std::function<void()>& onInitComplete, const std::function<void(bool)>& onHideUnity) {
     (void)onHideUnity;
-    SocialState& s = State();
+    SocialState& s = Social();
     if (!s.available) {
         Log::Warning("Social SDK: not available, app events are dropped");
         return;
@@ -29,10 +29,10 @@ void SocialSdk::Init(const std::function<void()>& onInitComplete, const std::fun
     if (onInitComplete) onInitComplete();
 }
 
-bool SocialSdk::IsInitialized() { return State().initialized; }
+bool SocialSdk::IsInitialized() { return Social().initialized; }
 
 void SocialSdk::LogAppEvent(std::string_view name, std::optional<float> valueToSum, const EventJson* parameters) {
-    if (!State().initialized) {
+    if (!Social().initialized) {
         Log::Warning("Social SDK: app event before initialisation: " + std::string(name));
         return;
     }
@@ -43,8 +43,8 @@ void SocialSdk::LogAppEvent(std::string_view name, std::optional<float> valueToS
     EventLog::Write("social", "appEvent", fields);
 }
 
-void SocialSdk::SetAvailable(bool available) { State().available = available; }
+void SocialSdk::SetAvailable(bool available) { Social().available = available; }
 
-void SocialSdk::Reset() { State() = SocialState{}; }
+void SocialSdk::Reset() { Social() = SocialState{}; }
 
 }  // namespace Engine::Sdk

@@ -2,10 +2,11 @@
 
 #include <cmath>
 
+#include "platform/engine/Math.h"
+
 namespace Engine {
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
 constexpr float kBack = 1.70158f;
 
 float OutBounce(float t) {
@@ -26,12 +27,12 @@ float InOut(float (*in)(float), float t) { return t < 0.5f ? in(t * 2) * 0.5f : 
 float InQuad(float t) { return t * t; }
 float InCubic(float t) { return t * t * t; }
 float InQuart(float t) { return t * t * t * t; }
-float InSine(float t) { return 1 - std::cos(t * kPi / 2); }
+float InSine(float t) { return 1 - std::cos(t * Pi / 2); }
 float InExpo(float t) { return t <= 0 ? 0 : std::pow(2.0f, 10 * (t - 1)); }
 float InBack(float t) { return t * t * ((kBack + 1) * t - kBack); }
 float InElastic(float t) {
     if (t <= 0 || t >= 1) return t <= 0 ? 0 : 1;
-    return -std::pow(2.0f, 10 * (t - 1)) * std::sin((t - 1.075f) * (2 * kPi) / 0.3f);
+    return -std::pow(2.0f, 10 * (t - 1)) * std::sin((t - 1.075f) * (2 * Pi) / 0.3f);
 }
 float InBounce(float t) { return 1 - OutBounce(1 - t); }
 float Out(float (*in)(float), float t) { return 1 - in(1 - t); }

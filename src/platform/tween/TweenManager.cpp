@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/Math.h"
+
 namespace Engine {
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 /// Hops towards an end point: straight horizontally, `power`-high parabolas vertically.
 class JumpTween final : public Tween {
@@ -44,7 +44,7 @@ public:
 protected:
     void Capture() override { start_ = transform_->LocalScale(); }
     void Apply(float e) override {
-        float swing = std::sin(e * static_cast<float>(vibrato_) * kPi);
+        float swing = std::sin(e * static_cast<float>(vibrato_) * Pi);
         if (swing < 0) swing *= elasticity_;
         transform_->SetLocalScale(start_ + punch_ * swing * (1.0f - e));
     }

@@ -9,7 +9,7 @@
 namespace Engine::Ui {
 
 namespace {
-std::vector<Canvas*>& LiveList() {
+std::vector<Canvas*>& LiveCanvases() {
     static std::vector<Canvas*> live;
     return live;
 }
@@ -58,11 +58,11 @@ bool Canvas::IsRootCanvas() const {
     return true;
 }
 
-const std::vector<Canvas*>& Canvas::Live() { return LiveList(); }
+const std::vector<Canvas*>& Canvas::Live() { return LiveCanvases(); }
 
 void Canvas::SortedRoots(std::vector<Canvas*>& out) {
     out.clear();
-    for (Canvas* c : LiveList()) {
+    for (Canvas* c : LiveCanvases()) {
         if (c->IsRootCanvas()) out.push_back(c);
     }
     // Insertion sort: stable, allocation-free, and there are only a few canvases.
@@ -77,10 +77,10 @@ void Canvas::SortedRoots(std::vector<Canvas*>& out) {
     }
 }
 
-void Canvas::OnEnable() { LiveList().push_back(this); }
+void Canvas::OnEnable() { LiveCanvases().push_back(this); }
 
 void Canvas::OnDisable() {
-    auto& live = LiveList();
+    auto& live = LiveCanvases();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 

@@ -12,7 +12,7 @@ namespace Engine::Ui {
 
 namespace {
 
-std::vector<EventSystem*>& LiveList() {
+std::vector<EventSystem*>& LiveEventSystems() {
     static std::vector<EventSystem*> live;
     return live;
 }
@@ -61,14 +61,14 @@ Component* FindHandler(const Graphic& graphic) {
 }  // namespace
 
 EventSystem* EventSystem::Current() {
-    auto& live = LiveList();
+    auto& live = LiveEventSystems();
     return live.empty() ? nullptr : live.front();
 }
 
-void EventSystem::OnEnable() { LiveList().push_back(this); }
+void EventSystem::OnEnable() { LiveEventSystems().push_back(this); }
 
 void EventSystem::OnDisable() {
-    auto& live = LiveList();
+    auto& live = LiveEventSystems();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
     // A press in progress ends without a click; whoever was hovered is left.
     if (Component* h = hovered_.Get()) Deliver(h, &PointerHandler::OnPointerExit);
@@ -78,7 +78,7 @@ void EventSystem::OnDisable() {
 }
 
 EventSystem::~EventSystem() {
-    auto& live = LiveList();
+    auto& live = LiveEventSystems();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 

@@ -8,7 +8,7 @@
 namespace Engine::Ui {
 
 namespace {
-std::vector<Selectable*>& LiveList() {
+std::vector<Selectable*>& LiveSelectables() {
     static std::vector<Selectable*> live;
     return live;
 }
@@ -54,10 +54,10 @@ void Selectable::ApplyTint() {
     if (Graphic* g = Target()) g->SetTint(CurrentTint());
 }
 
-const std::vector<Selectable*>& Selectable::Live() { return LiveList(); }
+const std::vector<Selectable*>& Selectable::Live() { return LiveSelectables(); }
 
 void Selectable::ApplyAllTints() {
-    for (Selectable* s : LiveList()) s->ApplyTint();
+    for (Selectable* s : LiveSelectables()) s->ApplyTint();
 }
 
 void Selectable::OnPointerEnter(const PointerEventData&) { hovered_ = true; }
@@ -68,12 +68,12 @@ void Selectable::OnPointerDown(const PointerEventData&) {
 void Selectable::OnPointerUp(const PointerEventData&) { pressed_ = false; }
 
 void Selectable::OnEnable() {
-    LiveList().push_back(this);
+    LiveSelectables().push_back(this);
     ApplyTint();
 }
 
 void Selectable::OnDisable() {
-    auto& live = LiveList();
+    auto& live = LiveSelectables();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
     pressed_ = false;
     hovered_ = false;
@@ -82,7 +82,7 @@ void Selectable::OnDisable() {
 }
 
 Selectable::~Selectable() {
-    auto& live = LiveList();
+    auto& live = LiveSelectables();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 

@@ -8,8 +8,6 @@ namespace {
 using Pellwick::Taken;
 using Pellwick::Wrappers::Collectable;
 
-constexpr float kSpeed = 5.0f;
-
 class CollectableScene : public DoorsScene {
 protected:
     CollectableScene() {

@@ -15,7 +15,6 @@ using Pellwick::SplinePosition;
 using Pellwick::Stopped;
 using Pellwick::Taken;
 
-constexpr float kSpeed = 5.0f;
 constexpr float kDoorZ = 6.0f;
 constexpr float kGoalX = 0.75f;
 

@@ -28,6 +28,9 @@ namespace DoorsTests {
 using Engine::Vector3;
 using RunningTests::Runner;
 
+/// The runner speed of the door and collectable scenes.
+constexpr float kSpeed = 5.0f;
+
 class DoorsScene : public RunningTests::RunningScene {
 protected:
     DoorsScene() {

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+namespace SteadyStateTests {
 namespace {
 
 using namespace Engine::Ecs;
@@ -157,3 +158,4 @@ TEST(SteadyStateTest, PassesAfterWarmUpMakeNoHeapAllocation) {
 }
 
 }  // namespace
+}  // namespace SteadyStateTests

@@ -13,10 +13,12 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/SceneManager.h"
+#include "support/VectorExpect.h"
 
 using namespace Engine;
 using namespace ContentTest;
 using ::testing::HasSubstr;
+using Engine::Testing::ExpectNear;
 
 namespace {
 
@@ -31,12 +33,6 @@ struct ContentFixture : OpenedContent {
         return t->GetGameObject();
     }
 };
-
-void ExpectNear(const Vector3& actual, const Vector3& expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-5f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-5f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-5f);
-}
 
 void ExpectSameRotation(const Quaternion& actual, const Quaternion& expected) {
     EXPECT_NEAR(std::fabs(glm::dot(actual, expected)), 1.0f, 1e-5f);

@@ -7,10 +7,12 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TemplateCopy.h"
+#include "support/VectorExpect.h"
 
 using namespace Engine;
 using namespace ContentTest;
 using ::testing::HasSubstr;
+using Engine::Testing::ExpectNear;
 
 namespace {
 
@@ -29,12 +31,6 @@ struct TemplateFixture : OpenedContent {
         manager.RunDestructions(0);
     }
 };
-
-void ExpectNear(const Vector3& actual, const Vector3& expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
-}
 
 TEST_F(TemplateFixture, CopyRepointsInnerReferencesAndKeepsTemplateOnes) {
     GameObject& original = TemplateRoot("Character");

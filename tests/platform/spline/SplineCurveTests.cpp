@@ -2,6 +2,7 @@
 
 #include "platform/spline/SplineFixtures.h"
 #include "support/AllocationCounter.h"
+#include "support/VectorExpect.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +14,13 @@
 namespace Engine {
 namespace {
 
+using Testing::ExpectNear;
 using Testing::HairpinPoints;
 using Testing::LongRoutePoints;
 using Testing::NearestDistance;
 using Testing::PolylineLength;
 using Testing::SampledPositions;
 using Testing::WindingRoutePoints;
-
-void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance, const std::string& what = "") {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
-}
 
 bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
