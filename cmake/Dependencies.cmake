@@ -22,8 +22,6 @@ if(PELLWICK_GAME)
   find_path(STB_INCLUDE_DIR stb_truetype.h PATH_SUFFIXES stb REQUIRED)
   add_library(stb INTERFACE)
   target_include_directories(stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})
-  set(CGAL_DO_NOT_WARN_ABOUT_CMAKE_BUILD_TYPE TRUE)
-  find_package(CGAL QUIET)
 endif()
 
 # A module library rooted at src/, so that includes read "platform/engine/GameObject.h".
