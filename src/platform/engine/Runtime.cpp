@@ -91,7 +91,6 @@ void Runtime::LoadPendingScene() {
     std::string name = std::move(pendingScene_);
     pendingScene_.clear();
     scenePending_ = false;
-    scenes_.CloseScenes();
     if (!loader_) {
         Log::Error("cannot load scene " + name + ": no scene loader");
         return;

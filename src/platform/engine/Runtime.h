@@ -38,7 +38,8 @@ struct RuntimeSettings {
     RealClock realClock;
 };
 
-/// Opens the named scene after the open scenes were closed; false when it could not (it logs why).
+/// Replaces the open scenes with the named one; false when it could not (it logs why), and then
+/// the open scenes stay.
 using SceneLoader = std::function<bool(const std::string& name)>;
 
 class Runtime {

@@ -292,6 +292,14 @@ TEST(RuntimeSceneLoad, EndOfFrameLoadOpensTheContentScene) {
     // Started and updated: the player and the runner copy (with its head); not the disabled head,
     // the inactive objects or the templates.
     EXPECT_EQ(Events(), (std::vector<std::string>{"Player.Update", "Runner.Update", "Head.Update"}));
+
+    // A scene that is not there is an error line, and the level that is open goes on.
+    Log::Capture capture;
+    runtime.RequestSceneLoad("NoSuchScene");
+    runtime.Tick();
+    EXPECT_TRUE(capture.Contains("scene load failed: NoSuchScene"));
+    ASSERT_EQ(runtime.Scenes().Scenes().size(), 1u);
+    EXPECT_EQ(runtime.Scenes().Scenes().front()->Name(), "Arena");
     content.reset();
 }
 

@@ -63,6 +63,7 @@ TEST(FrameLoop, EveryStepRunsInTheDocumentedOrder) {
     AllHooks hooks(log);
     hooks.RegisterWith(runtime);
     runtime.SetSceneLoader([&](const std::string& name) {
+        runtime.Scenes().CloseScenes();
         log.AddAtFrame("Load " + name);
         runtime.Scenes().CreateScene(name);
         return true;
@@ -105,18 +106,20 @@ TEST_F(RuntimeTest, AHeadlessRunNeverRenders) {
     EXPECT_FALSE(log.calls.empty());
 }
 
-TEST_F(RuntimeTest, ASceneLoadHappensAtTheEndOfTheFrameAfterTheOldScenesClosed) {
+TEST_F(RuntimeTest, ASceneLoadHappensAtTheEndOfTheFrameAfterItsDestructions) {
     Scripted& old = AddScripted("old");
-    Ref<Scripted> oldRef(old);
+    Ref<GameObject> doomed(&scene.CreateGameObject("doomed"));
     std::vector<std::string> loaded;
-    bool oldGoneWhenLoading = false;
+    bool destroyedWhenLoading = false;
     runtime.SetSceneLoader([&](const std::string& name) {
         loaded.push_back(name);
-        oldGoneWhenLoading = !oldRef && runtime.Scenes().Scenes().empty();
+        destroyedWhenLoading = !doomed;
+        runtime.Scenes().CloseScenes();
         runtime.Scenes().CreateScene(name);
         return true;
     });
     old.onUpdate = [&](Scripted&) {
+        Destroy(*doomed);
         runtime.RequestSceneLoad("Level1");
         runtime.RequestSceneLoad("Level2");  // the later request wins
         EXPECT_TRUE(loaded.empty());
@@ -124,7 +127,7 @@ TEST_F(RuntimeTest, ASceneLoadHappensAtTheEndOfTheFrameAfterTheOldScenesClosed) 
     Log::Capture capture;
     Frames(1);
     EXPECT_EQ(loaded, std::vector<std::string>{"Level2"});
-    EXPECT_TRUE(oldGoneWhenLoading);
+    EXPECT_TRUE(destroyedWhenLoading);
     ASSERT_EQ(runtime.Scenes().Scenes().size(), 1u);
     EXPECT_EQ(runtime.Scenes().Scenes().front()->Name(), "Level2");
     EXPECT_TRUE(runtime.PendingSceneLoad().empty());
@@ -133,7 +136,8 @@ TEST_F(RuntimeTest, ASceneLoadHappensAtTheEndOfTheFrameAfterTheOldScenesClosed) 
     EXPECT_EQ(loaded.size(), 1u);
 }
 
-TEST_F(RuntimeTest, AFailedOrImpossibleSceneLoadIsAnErrorLine) {
+TEST_F(RuntimeTest, AFailedOrImpossibleSceneLoadIsAnErrorLineAndKeepsTheOpenScenes) {
+    Ref<Scripted> kept(&AddScripted("kept"));
     Log::Capture capture;
     runtime.RequestSceneLoad("Nowhere");
     Frames(1);
@@ -142,6 +146,8 @@ TEST_F(RuntimeTest, AFailedOrImpossibleSceneLoadIsAnErrorLine) {
     runtime.RequestSceneLoad("Broken");
     Frames(1);
     EXPECT_TRUE(capture.Contains("[Error] scene load failed: Broken"));
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(runtime.Scenes().Scenes().size(), 1u);
 }
 
 TEST_F(RuntimeTest, RunStopsAfterTheFrameThatAskedToQuit) {

@@ -332,6 +332,7 @@ TEST_F(RuntimeTest, WaitForEndsOnceTheOtherRoutineHasEnded) {
 
 TEST_F(RuntimeTest, GlobalRoutinesSurviveASceneLoadAndBehaviourRoutinesDoNot) {
     runtime.SetSceneLoader([&](const std::string& name) {
+        runtime.Scenes().CloseScenes();
         runtime.Scenes().CreateScene(name);
         return true;
     });
