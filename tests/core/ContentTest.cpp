@@ -77,9 +77,9 @@ TEST(TuningRecord, AnEmptySceneListIsReportedAtLoadNamingTheFile) {
     Engine::Runtime runtime;
     CoreTest::TempDirectory dir("tuning");
     {
-        std::ofstream(dir.path / "game.json") << R"({"Scenes": []})";
+        std::ofstream(dir.Path() / "game.json") << R"({"Scenes": []})";
     }
-    auto content = Engine::ContentDatabase::Open(dir.path);
+    auto content = Engine::ContentDatabase::Open(dir.Path());
     ASSERT_TRUE(content.Ok()) << content.Error();
     auto loaded = StaticData::Load(*content.Value());
     ASSERT_FALSE(loaded.Ok());

@@ -13,6 +13,7 @@
 
 #include "core/CharacterView.h"
 #include "support/GameProcessState.h"
+#include "support/TempDirectory.h"
 #include "core/Components.h"
 #include "core/Game.h"
 #include "core/GameServices.h"
@@ -46,21 +47,7 @@ namespace CoreTest {
 
 namespace fs = std::filesystem;
 
-/// A directory that is removed with its contents at the end of the test.
-struct TempDirectory {
-    fs::path path;
-    explicit TempDirectory(const std::string& tag) {
-        path = fs::temp_directory_path() /
-               ("pellwick-" + tag + "-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDirectory() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-};
+using Engine::Testing::TempDirectory;
 
 inline fs::path SourceDir() { return fs::path(PELLWICK_SOURCE_DIR); }
 
@@ -77,12 +64,12 @@ protected:
     void SetUp() override {
         ResetProcessState();
         Pellwick::RegisterAllComponents(Engine::ComponentRegistry::Default());
-        fs::copy(SourceDir() / "content", content_.path, fs::copy_options::recursive);
+        fs::copy(SourceDir() / "content", content_.Path(), fs::copy_options::recursive);
         for (const auto& entry : fs::directory_iterator(SourceDir() / "tests/core/fixtures/scenes")) {
-            fs::copy_file(entry.path(), content_.path / "scenes" / entry.path().filename());
+            fs::copy_file(entry.path(), content_.Path() / "scenes" / entry.path().filename());
         }
         {
-            Engine::Preferences seed(data_.path);
+            Engine::Preferences seed(data_.Path());
             SeedPreferences(seed);
         }
 
@@ -97,12 +84,12 @@ protected:
         runtime_->SetTweenHook(&Engine::TweenManager::Instance());
         runtime_->SetCameraHook(&Engine::CameraBrain::FrameHook());
 
-        auto opened = Engine::ContentDatabase::Open(content_.path);
+        auto opened = Engine::ContentDatabase::Open(content_.Path());
         ASSERT_TRUE(opened.Ok()) << opened.Error();
         content = std::move(opened.Value());
         runtime_->SetSceneLoader(Engine::SceneLoadFunction(*content));
         services_ = std::make_unique<Pellwick::GameServices>();
-        auto started = services_->Start(*content, data_.path);
+        auto started = services_->Start(*content, data_.Path());
         ASSERT_TRUE(started.Ok()) << started.Error();
     }
 
@@ -146,7 +133,7 @@ protected:
     /// The lines the stand-in services wrote to the event log so far.
     std::vector<std::string> EventLines() const {
         std::vector<std::string> lines;
-        std::ifstream in(data_.path / "events.jsonl");
+        std::ifstream in(data_.Path() / "events.jsonl");
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }

@@ -31,7 +31,7 @@ protected:
     void TearDown() override { CoreTest::ResetProcessState(); }
 
     CoreTest::TempDirectory dir{"helper"};
-    Engine::Preferences prefs{dir.path};
+    Engine::Preferences prefs{dir.Path()};
     Pellwick::StaticData data;
     Engine::Runtime runtime;
 };

@@ -14,7 +14,7 @@ class EventLines : public ::testing::Test {
 protected:
     void SetUp() override {
         CoreTest::ResetProcessState();
-        ASSERT_TRUE(Engine::Sdk::EventLog::Open(dir.path / "events.jsonl"));
+        ASSERT_TRUE(Engine::Sdk::EventLog::Open(dir.Path() / "events.jsonl"));
     }
     void TearDown() override {
         Engine::Sdk::EventLog::Close();
@@ -23,9 +23,9 @@ protected:
     std::vector<Engine::Sdk::EventJson> Lines() {
         Engine::Sdk::EventLog::Close();
         std::vector<Engine::Sdk::EventJson> lines;
-        std::ifstream in(dir.path / "events.jsonl");
+        std::ifstream in(dir.Path() / "events.jsonl");
         for (std::string line; std::getline(in, line);) lines.push_back(Engine::Sdk::EventJson::parse(line));
-        EXPECT_TRUE(Engine::Sdk::EventLog::Open(dir.path / "events.jsonl"));
+        EXPECT_TRUE(Engine::Sdk::EventLog::Open(dir.Path() / "events.jsonl"));
         return lines;
     }
     static std::vector<std::string> Keys(const Engine::Sdk::EventJson& object) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,28 +7,25 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Service.h"
 #include "platform/prefs/Preferences.h"
+#include "support/TempDirectory.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Pellwick::Progress;
 
 class ProgressStore : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("pellwick-progress-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        fs::remove_all(dir);
         Engine::PreferencesOptions options;
         options.SaveOnEveryChange = false;  // so a test can see whether anything was written
-        store = std::make_unique<Engine::Preferences>(dir, options);
+        store = std::make_unique<Engine::Preferences>(dir.Path(), options);
         Engine::Service<Engine::Preferences>::Set(store.get());
     }
     void TearDown() override {
         Engine::Service<Engine::Preferences>::Clear();
         store.reset();
-        fs::remove_all(dir);
     }
-    fs::path dir;
+    Engine::Testing::TempDirectory dir{"progress"};
     std::unique_ptr<Engine::Preferences> store;
 };
 

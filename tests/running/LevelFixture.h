@@ -11,6 +11,7 @@
 
 #include "core/CharacterView.h"
 #include "support/GameProcessState.h"
+#include "support/TempDirectory.h"
 #include "core/Components.h"
 #include "core/Game.h"
 #include "core/GameServices.h"
@@ -48,10 +49,6 @@ class LevelRun : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetProcessState();
-        data_ = fs::temp_directory_path() /
-                ("pellwick-running-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        fs::remove_all(data_);
-        fs::create_directories(data_);
         Pellwick::RegisterAllComponents(Engine::ComponentRegistry::Default());
 
         runtime_ = std::make_unique<Engine::Runtime>(FixedFrames(1.0 / 60.0));
@@ -67,7 +64,7 @@ protected:
         content_ = std::move(opened.Value());
         runtime_->SetSceneLoader(Engine::SceneLoadFunction(*content_));
         services_ = std::make_unique<Pellwick::GameServices>();
-        auto started = services_->Start(*content_, data_);
+        auto started = services_->Start(*content_, data_.Path());
         ASSERT_TRUE(started.Ok()) << started.Error();
     }
 
@@ -77,8 +74,6 @@ protected:
         runtime_.reset();
         services_.reset();
         ResetProcessState();
-        std::error_code ignored;
-        fs::remove_all(data_, ignored);
     }
 
     /// Opens `scene` now, as the app opens its first scene, and runs its first frame.
@@ -118,7 +113,7 @@ protected:
     FramePointer pointer;
 
 private:
-    fs::path data_;
+    Engine::Testing::TempDirectory data_{"running"};
     Engine::Input input_;
     Engine::Ui::UiSystem ui_;
     Engine::PhysicsFrameHook physics_;

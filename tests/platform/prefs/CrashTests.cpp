@@ -1,6 +1,6 @@
 #include "platform/prefs/CrashGeneration.h"
 #include "platform/prefs/Preferences.h"
-#include "platform/prefs/TempDirectory.h"
+#include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

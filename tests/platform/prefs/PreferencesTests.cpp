@@ -1,7 +1,7 @@
 #include "platform/prefs/DataDirectory.h"
 #include "platform/prefs/Preferences.h"
 
-#include "platform/prefs/TempDirectory.h"
+#include "support/TempDirectory.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

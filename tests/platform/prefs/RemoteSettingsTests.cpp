@@ -1,6 +1,6 @@
 #include "platform/prefs/RemoteSettings.h"
 
-#include "platform/prefs/TempDirectory.h"
+#include "support/TempDirectory.h"
 #include "platform/reactive/MainThreadQueue.h"
 #include "platform/reactive/WorkerPool.h"
 

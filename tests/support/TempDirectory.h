@@ -1,5 +1,6 @@
 #pragma once
-
+// A scratch directory for one test. mkdtemp makes its name unique even among test processes that
+// run at the same time and allocate at the same addresses (as under ASan).
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -15,9 +17,10 @@ namespace Engine::Testing {
 // A fresh directory under the system temp folder, removed with everything in it at the end.
 class TempDirectory {
 public:
-    TempDirectory()
+    explicit TempDirectory(std::string_view tag = "test")
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pellwick-prefs-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / ("pellwick-" + std::string(tag) + "-XXXXXX")).string();
         if (mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("mkdtemp failed");
         }
