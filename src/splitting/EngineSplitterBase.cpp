@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
@@ -74,21 +75,31 @@ void EngineSplitterBase::StartAsync(const Engine::MeshPtr& mesh, const std::func
     }
     _busy = true;
 
+    // However the work ends (completed, failed, or dropped unrun because the queue it was posted
+    // to went away first), it frees the splitter and takes the mesh out of the set once.
     struct Work {
         std::shared_ptr<EngineSplitterBase> splitter;
         Engine::MeshPtr target;
         MeshSplitCallback callback;
         std::optional<MeshSplitData> data;
+        bool finished = false;
+        void Finish() {
+            if (std::exchange(finished, true)) return;
+            splitter->_busy = false;  // first: a request that finds the mesh gone must find the splitter free
+            meshesBeingSplit.Remove(target.get());
+        }
+        ~Work() { Finish(); }
     };
-    auto work = std::make_shared<Work>(Work{std::move(self), mesh, std::move(callback), std::nullopt});
+    auto work = std::make_shared<Work>();  // made in place: a temporary's end would finish it
+    work->splitter = std::move(self);
+    work->target = mesh;
+    work->callback = std::move(callback);
 
     const bool submitted = SplitWorkerPool().Submit([work, context]() mutable {
         SplitOutcome outcome = work->splitter->ComputeSplit();
-        const void* key = work->target.get();
         if (outcome.status == SplitOutcome::Status::Failed) {
             LogWrapper::LogError(outcome.error);
-            work->splitter->_busy = false;  // first: a request that finds the mesh gone must find the splitter free
-            meshesBeingSplit.Remove(key);
+            work->Finish();
             // Nothing to call back; the references still go back to be dropped on the main thread.
             context.Post([work = std::move(work)] {});
             return;
@@ -96,10 +107,8 @@ void EngineSplitterBase::StartAsync(const Engine::MeshPtr& mesh, const std::func
         work->data = std::move(outcome.data);
         // The posted step holds the only references from here on, so they are dropped on the main
         // thread; only when the queue is gone do they go here.
-        std::weak_ptr<EngineSplitterBase> splitter = work->splitter;
-        const bool posted = context.Post([work = std::move(work)] {
-            meshesBeingSplit.Remove(work->target.get());
-            work->splitter->_busy = false;
+        context.Post([work = std::move(work)] {
+            work->Finish();
             if (!work->callback) return;
             if (work->data) {
                 work->callback(EngineMeshSplitData(std::move(*work->data)));
@@ -107,14 +116,9 @@ void EngineSplitterBase::StartAsync(const Engine::MeshPtr& mesh, const std::func
                 work->callback(std::nullopt);
             }
         });
-        if (!posted) {  // the main-thread queue is gone: nobody will complete this split
-            meshesBeingSplit.Remove(key);
-            if (auto s = splitter.lock()) s->_busy = false;
-        }
     });
     if (!submitted) {
-        meshesBeingSplit.Remove(mesh.get());
-        _busy = false;
+        work->Finish();
         LogWrapper::LogError("Split of mesh \"" + mesh->Name() + "\" not started: the worker pool is shut down.");
     }
 }

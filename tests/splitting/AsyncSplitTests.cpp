@@ -6,6 +6,7 @@
 
 #include "SplitFixture.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/reactive/MainThreadQueue.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "splitting/SplittableSkinned.h"
 
@@ -51,6 +52,24 @@ TEST_F(AsyncSplit, CallbackComesOnTheMainThreadOnlyWhenItsQueueIsDrained) {
     EXPECT_FALSE(InSet());
     EXPECT_EQ(MeshSplitterBase::meshesBeingSplit.Size(), 0u);
     EXPECT_FALSE(splitter->IsSplitting());
+}
+
+TEST_F(AsyncSplit, ACompletionDroppedWithItsQueueStillFreesTheMeshAndTheSplitter) {
+    {
+        MainThreadQueue doomed;
+        doomed.MakeCurrent();
+        splitter->SplitMeshAsync(filter, kThroughCentre, Record());
+        pool.WaitIdle();  // the completion waits in `doomed`
+        EXPECT_TRUE(InSet());
+    }  // torn down with the completion unrun, as when the engine shuts down
+    runtime.MainQueue().MakeCurrent();
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(InSet());
+    EXPECT_FALSE(splitter->IsSplitting());
+    // Neither the mesh nor the splitter is refused later.
+    splitter->SplitMeshAsync(filter, kThroughCentre, Record());
+    ASSERT_TRUE(TickUntil([&] { return calls > 0; }));
+    EXPECT_TRUE(received);
 }
 
 TEST_F(AsyncSplit, AMissedPlaneCallsBackWithNothing) {
