@@ -116,7 +116,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string_view>& argument
         const Flag* flag = FindFlag(name);
         if (!flag) {
             return Rejected(argument.starts_with("-") ? "unknown option " + std::string(name)
-                                                  : "unexpected argument " + std::string(argument));
+                                                      : "unexpected argument " + std::string(argument));
         }
         if (!flag->apply) {  // --help
             result.status = CommandLineResult::Status::Help;
