@@ -33,31 +33,38 @@ void CopyInto(Array<T>& to, const Array<T>& from) {
     to.assign(from.begin(), from.end());  // keeps the capacity of a reused splitter
 }
 
-// Copies an index list and returns its largest index (as unsigned: a negative index is huge),
-// in one pass at copying speed.
-uint32_t CopyIndices(Array<int32_t>& to, const Array<int32_t>& from) {
-    to.resize(from.size());
-    const int32_t* __restrict src = from.data();
-    int32_t* __restrict dst = to.data();
-    uint32_t largest = 0;
-    for (size_t i = 0, n = from.size(); i < n; ++i) {
-        const int32_t v = src[i];
-        dst[i] = v;
-        largest = std::max(largest, static_cast<uint32_t>(v));
+// True when every index is below `limit` (as unsigned: a negative index is huge), sixteen at a
+// time where SSE2 is there.
+bool IndicesBelow(const int32_t* p, size_t n, uint32_t limit) {
+    if (limit == 0) return n == 0;
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Unsigned v > limit - 1 as a signed compare of both sides with the top bit flipped.
+    const __m128i flip = _mm_set1_epi32(INT32_MIN);
+    const __m128i last = _mm_set1_epi32(static_cast<int32_t>((limit - 1) ^ 0x80000000u));
+    __m128i bad = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 4));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 12));
+        const __m128i ab = _mm_or_si128(_mm_cmpgt_epi32(_mm_xor_si128(a, flip), last), _mm_cmpgt_epi32(_mm_xor_si128(b, flip), last));
+        const __m128i cd = _mm_or_si128(_mm_cmpgt_epi32(_mm_xor_si128(c, flip), last), _mm_cmpgt_epi32(_mm_xor_si128(d, flip), last));
+        bad = _mm_or_si128(bad, _mm_or_si128(ab, cd));
     }
-    return largest;
-}
-
-uint32_t LargestIndex(const Array<int32_t>& list) {
+    if (_mm_movemask_epi8(bad) != 0) return false;
+#endif
     uint32_t largest = 0;
-    for (const int32_t v : list) largest = std::max(largest, static_cast<uint32_t>(v));
-    return largest;
+    for (; i < n; ++i) largest = std::max(largest, static_cast<uint32_t>(p[i]));
+    return largest < limit;
 }
 
 // Every index must name a vertex: checked once here, on the calling thread, so that the
 // sorting loop needs no test per triangle and a bad request is raised at once.
-void CheckIndices(const std::vector<Array<int32_t>>& lists, uint32_t largest, size_t vertexCount) {
-    if (lists.empty() || largest < vertexCount) return;
+void CheckIndices(const std::vector<Array<int32_t>>& lists, size_t vertexCount) {
+    bool inRange = true;
+    for (const Array<int32_t>& list : lists) inRange = inRange && IndicesBelow(list.data(), list.size(), static_cast<uint32_t>(vertexCount));
+    if (inRange) return;
     for (size_t s = 0; s < lists.size(); ++s)
         for (size_t j = 0; j < lists[s].size(); ++j)
             if (static_cast<uint32_t>(lists[s][j]) >= vertexCount)
@@ -81,9 +88,8 @@ void MeshSplitterBase::AllocateMemory(const MeshSnapshot& mesh, const Matrix4x4&
     CopyInto(originalBoneWeights, mesh.boneWeights);
     originalBindPoses = std::make_shared<const Array<Matrix4x4>>(mesh.bindPoses);
     originalSubMeshes.resize(mesh.subMeshes.size());
-    uint32_t largest = 0;
-    for (size_t i = 0; i < mesh.subMeshes.size(); ++i) largest = std::max(largest, CopyIndices(originalSubMeshes[i], mesh.subMeshes[i]));
-    CheckIndices(originalSubMeshes, largest, originalVertices.size());
+    for (size_t i = 0; i < mesh.subMeshes.size(); ++i) CopyInto(originalSubMeshes[i], mesh.subMeshes[i]);
+    CheckIndices(originalSubMeshes, originalVertices.size());
     PrepareLists(mesh.IndexCount());
 }
 
@@ -102,9 +108,7 @@ void MeshSplitterBase::AllocateMemory(MeshSnapshot&& mesh, const Matrix4x4& loca
     originalBoneWeights = std::move(mesh.boneWeights);
     originalBindPoses = std::make_shared<const Array<Matrix4x4>>(std::move(mesh.bindPoses));
     originalSubMeshes = std::move(mesh.subMeshes);
-    uint32_t largest = 0;
-    for (const Array<int32_t>& list : originalSubMeshes) largest = std::max(largest, LargestIndex(list));
-    CheckIndices(originalSubMeshes, largest, originalVertices.size());
+    CheckIndices(originalSubMeshes, originalVertices.size());
     PrepareLists(indexCount);
 }
 

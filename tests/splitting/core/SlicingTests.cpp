@@ -189,7 +189,15 @@ TEST(Slicing, RequestErrorsHaveClearMessages) {
     EXPECT_THROW(s.AllocateMemory(badChannel, Matrix4x4::Identity(), Quaternion::Identity(), kUp), SplitRequestError);
 
     // Indices are checked by the snapshot, on the calling thread, whether copied or taken over.
-    for (const std::vector<int32_t>& bad : {std::vector<int32_t>{0, 1, 3}, std::vector<int32_t>{0, 1, 2, 2, -1, 0}}) {
+    // Long lists too: their bulk is checked in blocks, the rest one by one.
+    auto longList = [](size_t at, int32_t value) {
+        std::vector<int32_t> list(51);
+        for (size_t i = 0; i < list.size(); ++i) list[i] = static_cast<int32_t>(i % 3);
+        list[at] = value;
+        return list;
+    };
+    for (const std::vector<int32_t>& bad : {std::vector<int32_t>{0, 1, 3}, std::vector<int32_t>{0, 1, 2, 2, -1, 0}, longList(5, 3),
+                                            longList(17, -1), longList(31, std::numeric_limits<int32_t>::min()), longList(49, 3)}) {
         MeshSnapshot badIndex = Snapshot({{0, 1, 0}, {1, -1, 0}, {-1, -1, 0}}, {bad});
         try {
             s.AllocateMemory(badIndex, Matrix4x4::Identity(), Quaternion::Identity(), kUp);
