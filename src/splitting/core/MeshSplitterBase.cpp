@@ -33,38 +33,47 @@ void CopyInto(Array<T>& to, const Array<T>& from) {
     to.assign(from.begin(), from.end());  // keeps the capacity of a reused splitter
 }
 
-// True when every index is below `limit` (as unsigned: a negative index is huge), sixteen at a
-// time where SSE2 is there.
-bool IndicesBelow(const int32_t* p, size_t n, uint32_t limit) {
-    if (limit == 0) return n == 0;
+// True when every index of p[0, n) is below `limit` (as unsigned: a negative index is huge),
+// sixteen at a time where SSE2 is there. With `Copy`, also copies them to `to` in the same pass.
+template <bool Copy>
+bool IndicesBelow(const int32_t* p, int32_t* to, size_t n, uint32_t limit) {
     size_t i = 0;
+    bool inRange = true;
 #if defined(__SSE2__)
-    // Unsigned v > limit - 1 as a signed compare of both sides with the top bit flipped.
-    const __m128i flip = _mm_set1_epi32(INT32_MIN);
-    const __m128i last = _mm_set1_epi32(static_cast<int32_t>((limit - 1) ^ 0x80000000u));
-    __m128i bad = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 4));
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 12));
-        const __m128i ab = _mm_or_si128(_mm_cmpgt_epi32(_mm_xor_si128(a, flip), last), _mm_cmpgt_epi32(_mm_xor_si128(b, flip), last));
-        const __m128i cd = _mm_or_si128(_mm_cmpgt_epi32(_mm_xor_si128(c, flip), last), _mm_cmpgt_epi32(_mm_xor_si128(d, flip), last));
-        bad = _mm_or_si128(bad, _mm_or_si128(ab, cd));
+    if (limit > 0) {
+        // Unsigned v > limit - 1 as a signed compare of both sides with the top bit flipped.
+        const __m128i flip = _mm_set1_epi32(INT32_MIN);
+        const __m128i last = _mm_set1_epi32(static_cast<int32_t>((limit - 1) ^ 0x80000000u));
+        __m128i bad = _mm_setzero_si128();
+        for (; i + 16 <= n; i += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 4));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 12));
+            if constexpr (Copy) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), a);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 4), b);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), c);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 12), d);
+            }
+            const __m128i ab = _mm_or_si128(_mm_cmpgt_epi32(_mm_xor_si128(a, flip), last), _mm_cmpgt_epi32(_mm_xor_si128(b, flip), last));
+            const __m128i cd = _mm_or_si128(_mm_cmpgt_epi32(_mm_xor_si128(c, flip), last), _mm_cmpgt_epi32(_mm_xor_si128(d, flip), last));
+            bad = _mm_or_si128(bad, _mm_or_si128(ab, cd));
+        }
+        inRange = _mm_movemask_epi8(bad) == 0;
     }
-    if (_mm_movemask_epi8(bad) != 0) return false;
 #endif
-    uint32_t largest = 0;
-    for (; i < n; ++i) largest = std::max(largest, static_cast<uint32_t>(p[i]));
-    return largest < limit;
+    for (; i < n; ++i) {
+        const int32_t v = p[i];
+        if constexpr (Copy) to[i] = v;
+        inRange = inRange && static_cast<uint32_t>(v) < limit;
+    }
+    return inRange;
 }
 
-// Every index must name a vertex: checked once here, on the calling thread, so that the
-// sorting loop needs no test per triangle and a bad request is raised at once.
-void CheckIndices(const std::vector<Array<int32_t>>& lists, size_t vertexCount) {
-    bool inRange = true;
-    for (const Array<int32_t>& list : lists) inRange = inRange && IndicesBelow(list.data(), list.size(), static_cast<uint32_t>(vertexCount));
-    if (inRange) return;
+// Every index must name a vertex: checked once, on the calling thread, so that the sorting loop
+// needs no test per triangle and a bad request is raised at once. Names the first bad index.
+void ThrowForBadIndex(const std::vector<Array<int32_t>>& lists, size_t vertexCount) {
     for (size_t s = 0; s < lists.size(); ++s)
         for (size_t j = 0; j < lists[s].size(); ++j)
             if (static_cast<uint32_t>(lists[s][j]) >= vertexCount)
@@ -88,8 +97,15 @@ void MeshSplitterBase::AllocateMemory(const MeshSnapshot& mesh, const Matrix4x4&
     CopyInto(originalBoneWeights, mesh.boneWeights);
     originalBindPoses = std::make_shared<const Array<Matrix4x4>>(mesh.bindPoses);
     originalSubMeshes.resize(mesh.subMeshes.size());
-    for (size_t i = 0; i < mesh.subMeshes.size(); ++i) CopyInto(originalSubMeshes[i], mesh.subMeshes[i]);
-    CheckIndices(originalSubMeshes, originalVertices.size());
+    const uint32_t vertexCount = static_cast<uint32_t>(originalVertices.size());
+    bool inRange = true;
+    for (size_t i = 0; i < mesh.subMeshes.size(); ++i) {
+        const Array<int32_t>& from = mesh.subMeshes[i];
+        Array<int32_t>& to = originalSubMeshes[i];
+        to.resize(from.size());
+        inRange &= IndicesBelow<true>(from.data(), to.data(), from.size(), vertexCount);
+    }
+    if (!inRange) ThrowForBadIndex(originalSubMeshes, originalVertices.size());
     PrepareLists(mesh.IndexCount());
 }
 
@@ -108,7 +124,10 @@ void MeshSplitterBase::AllocateMemory(MeshSnapshot&& mesh, const Matrix4x4& loca
     originalBoneWeights = std::move(mesh.boneWeights);
     originalBindPoses = std::make_shared<const Array<Matrix4x4>>(std::move(mesh.bindPoses));
     originalSubMeshes = std::move(mesh.subMeshes);
-    CheckIndices(originalSubMeshes, originalVertices.size());
+    const uint32_t vertexCount = static_cast<uint32_t>(originalVertices.size());
+    bool inRange = true;
+    for (const Array<int32_t>& list : originalSubMeshes) inRange &= IndicesBelow<false>(list.data(), nullptr, list.size(), vertexCount);
+    if (!inRange) ThrowForBadIndex(originalSubMeshes, originalVertices.size());
     PrepareLists(indexCount);
 }
 
