@@ -9,7 +9,9 @@
 #include <thread>
 
 #include "LevelFixture.h"
+#include "core/SceneData.h"
 #include "obstacles/Door.h"
+#include "obstacles/FinalStage.h"
 #include "obstacles/HatView.h"
 #include "obstacles/HeadSawObstacle.h"
 #include "obstacles/MathAnswer.h"
@@ -46,7 +48,7 @@ const Level05Stretch kLevel05GoodLine[] = {
 
 struct Level05Outcome {
     int frames = 0;
-    int doorsStruck = 0;  // frames the runner was held by a door or a gate
+    int heldFrames = 0;  // frames a door or a gate held the runner
     bool cut = false;
     bool reachedSecondRoute = false;
     float highestIQ = 0;
@@ -103,7 +105,7 @@ protected:
             Engine::Ecs::World& world = World();
             const Engine::Ecs::Entity e = PlayerEntity();
             if (world.Has<Pellwick::Taken>(e)) outcome.highestIQ = std::max(outcome.highestIQ, world.Get<Pellwick::Taken>(e).value);
-            if (world.Has<Pellwick::Stopped>(e)) ++outcome.doorsStruck;
+            if (world.Has<Pellwick::Stopped>(e)) ++outcome.heldFrames;
             outcome.cut = outcome.cut || world.Has<Pellwick::HeadCutted>(e);
             if (world.Has<Pellwick::SplitingInProcess>(e)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             if (!world.Has<Pellwick::SplinePosition>(e) || !world.Has<Pellwick::SplineRef>(e)) continue;
@@ -144,15 +146,20 @@ TEST_F(Level05, TheGoodLinePassesEveryDoorDodgesBothSawsAndWinsWearingTheCrown) 
     int broken = 0;
     for (const auto& answer : gate->Answers) broken += answer->Destroyed->ActiveSelf() && answer->IsCorrect ? 1 : 0;
     EXPECT_EQ(broken, 1) << "the right panel was not broken";
-    // Only the gate holds the runner: every door opens for it.
-    EXPECT_GT(run.doorsStruck, 0);
-    EXPECT_LT(run.doorsStruck, 60) << "held for longer than one panel strike";
+    // Only the gate holds the runner (one panel strike, 0.8 s): every door opens for it.
+    EXPECT_GT(run.heldFrames, 0);
+    EXPECT_LT(run.heldFrames, 60) << "held for longer than one panel strike";
     const Engine::Ecs::Entity e = PlayerEntity();
     ASSERT_TRUE(World().Has<Pellwick::Hat>(e)) << "the crown on the safe lane was not taken";
     EXPECT_EQ(World().Get<Pellwick::Hat>(e).view.Get(), crown);
-    const float iq = World().Get<Pellwick::Taken>(e).value;
-    EXPECT_GT(iq, static_cast<float>(doors.back()->TargetIQ)) << "the IQ at the end";
+    // Every brain on the line adds up to a head that the board measures well above its middle.
     ASSERT_NE(RunData().WinCategoryResultView.Get(), nullptr);
+    const Pellwick::FinalStage* stage = GameOf().SceneData->FinalStage.Get();
+    ASSERT_TRUE(stage != nullptr && stage->MeterBoard.Get() != nullptr);
+    const auto& results = stage->MeterBoard->Results;
+    const auto reached = std::find(results.begin(), results.end(), RunData().WinCategoryResultView);
+    ASSERT_NE(reached, results.end());
+    EXPECT_GE(reached - results.begin(), 3) << "IQ " << World().Get<Pellwick::Taken>(e).value;
     for (const Engine::LogLine& line : log.Lines()) {
         if (line.level >= Engine::LogLevel::Warning) ADD_FAILURE() << line.text;
     }
@@ -166,7 +173,7 @@ TEST_F(Level05, TheCentreLineIsCutFailsTheDoorsAndLoses) {
     EXPECT_EQ(RunData().State, State::Lose) << "after " << run.frames << " frames";
     EXPECT_TRUE(run.cut) << "the first saw hangs over the centre line";
     EXPECT_TRUE(saws[0]->Cuted());
-    EXPECT_GT(run.doorsStruck, 0) << "no door stopped the runner";
+    EXPECT_GT(run.heldFrames, 0) << "no door stopped the runner";
     EXPECT_FALSE(run.reachedSecondRoute) << "a careless runner should not get past the second door";
     EXPECT_LT(run.highestIQ, static_cast<float>(doors.front()->TargetIQ));
     EXPECT_TRUE(World().Has<Pellwick::Dead>(PlayerEntity()));
