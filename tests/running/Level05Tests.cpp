@@ -36,14 +36,15 @@ struct Level05Stretch {
     std::optional<float> x;
 };
 
-// The line a careful player takes: the slalom of +2s, the arc to the left past the first saw
-// and the crown, the +2 lane, the second slalom, the +1s to the right past the second saw, both
-// +5s, the centre +1s, the right panel, the centre +2s.
+// The line a careful player takes: the slalom of +2s, the arc of +2s to the left lane past the
+// first saw to the crown, the +5 lane, the centre through the door and onto the jump pad, the
+// second slalom, the +2s to the right past the second saw, both +5s, the centre +2s, the right
+// panel, the +5s after it.
 const Level05Stretch kLevel05GoodLine[] = {
-    {9.0f, -1.4f},  {12.0f, 1.4f},   {15.0f, -1.4f},  {18.0f, 1.4f},   {30.0f, 0.0f},   {32.0f, -0.6f},
-    {49.0f, -1.5f}, {61.0f, 1.4f},   {74.0f, 0.0f},   {87.0f, 1.4f},   {89.8f, -1.4f},  {92.6f, 1.4f},   {95.4f, -1.4f},
-    {98.2f, 1.4f},  {112.0f, 1.5f},  {119.0f, -1.4f}, {123.0f, 1.4f},  {142.0f, 0.0f},  {148.0f, std::nullopt},
-    {1e9f, 0.0f},
+    {9.0f, -1.4f},   {12.0f, 1.4f},   {15.0f, -1.4f},  {18.0f, 1.4f},  {30.0f, 0.0f},
+    {32.0f, -0.6f},  {49.0f, -1.5f},  {61.0f, 1.4f},   {74.0f, 0.0f},  {87.0f, 1.4f},
+    {89.8f, -1.4f},  {92.6f, 1.4f},   {95.4f, -1.4f},  {98.2f, 1.4f},  {112.0f, 1.5f},
+    {119.0f, -1.4f}, {123.0f, 1.4f},  {142.0f, 0.0f},  {148.0f, std::nullopt}, {1e9f, 0.0f},
 };
 
 struct Level05Outcome {
@@ -73,7 +74,9 @@ protected:
         ASSERT_NE(crownObject, nullptr);
         crown = crownObject->GetComponent<Pellwick::HatView>();
         ASSERT_NE(crown, nullptr);
-        second = scene.Find("Route2")->GetComponent<Engine::SplineComputer>();
+        Engine::GameObject* secondObject = scene.Find("Route2");
+        ASSERT_NE(secondObject, nullptr);
+        second = secondObject->GetComponent<Engine::SplineComputer>();
         ASSERT_NE(second, nullptr);
         ASSERT_EQ(doors.size(), 3u);
         ASSERT_EQ(saws.size(), 2u);
@@ -132,7 +135,7 @@ protected:
 
 TEST_F(Level05, TheGoodLinePassesEveryDoorDodgesBothSawsAndWinsWearingTheCrown) {
     Engine::Log::Capture log;
-    OpenLevel();
+    ASSERT_NO_FATAL_FAILURE(OpenLevel());
     Press();
     const Level05Outcome run = Run(kLevel05GoodLine, std::size(kLevel05GoodLine));
 
@@ -152,7 +155,7 @@ TEST_F(Level05, TheGoodLinePassesEveryDoorDodgesBothSawsAndWinsWearingTheCrown) 
     const Engine::Ecs::Entity e = PlayerEntity();
     ASSERT_TRUE(World().Has<Pellwick::Hat>(e)) << "the crown on the safe lane was not taken";
     EXPECT_EQ(World().Get<Pellwick::Hat>(e).view.Get(), crown);
-    // Every brain on the line adds up to a head that the board measures well above its middle.
+    // The brains of the line add up to a head that the board measures in its fourth category or higher.
     ASSERT_NE(RunData().WinCategoryResultView.Get(), nullptr);
     const Pellwick::FinalStage* stage = GameOf().SceneData->FinalStage.Get();
     ASSERT_TRUE(stage != nullptr && stage->MeterBoard.Get() != nullptr);
@@ -166,7 +169,7 @@ TEST_F(Level05, TheGoodLinePassesEveryDoorDodgesBothSawsAndWinsWearingTheCrown) 
 }
 
 TEST_F(Level05, TheCentreLineIsCutFailsTheDoorsAndLoses) {
-    OpenLevel();
+    ASSERT_NO_FATAL_FAILURE(OpenLevel());
     Press();
     const Level05Outcome run = Run(nullptr, 0);
 
