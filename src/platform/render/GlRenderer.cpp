@@ -676,21 +676,23 @@ struct GlRenderer::Impl {
         quadIndices.clear();
         quadBatches.clear();
         const RenderWorld& world = RenderWorld::Get();
-        const auto add = [&](QuadItem::Kind kind, Component* c, float distance) {
-            quadItems.push_back({kind, c, distance, static_cast<std::uint32_t>(quadItems.size())});
+        const Quaternion camRot = cam.GetTransform().Rotation();
+        // Depth along the view, not distance: a caption lying just in front of a wide board is
+        // nearer the camera than the board's centre even when it sits off to the side.
+        const Vector3 camForward = camRot * Vectors::Forward;
+        const auto add = [&](QuadItem::Kind kind, Component* c, float bias = 0.0f) {
+            const float depth = glm::dot(c->GetTransform().Position() - eye, camForward) - bias;
+            quadItems.push_back({kind, c, depth, static_cast<std::uint32_t>(quadItems.size())});
         };
-        for (SpriteRenderer* s : world.sprites) {
-            add(QuadItem::Kind::Sprite, s, glm::length(s->GetTransform().Position() - eye) - 1e-3f * static_cast<float>(s->sortingOrder));
-        }
+        for (SpriteRenderer* s : world.sprites) add(QuadItem::Kind::Sprite, s, 1e-3f * static_cast<float>(s->sortingOrder));
         for (TextLabel3D* l : world.labels) {
-            if (!l->text.empty()) add(QuadItem::Kind::Label, l, glm::length(l->GetTransform().Position() - eye));
+            if (!l->text.empty()) add(QuadItem::Kind::Label, l);
         }
         for (ParticleBurst* p : world.particles) {
-            if (p->IsPlaying()) add(QuadItem::Kind::Particles, p, glm::length(p->GetTransform().Position() - eye));
+            if (p->IsPlaying()) add(QuadItem::Kind::Particles, p);
         }
         std::sort(quadItems.begin(), quadItems.end(), FartherFirst<QuadItem>);
 
-        const Quaternion camRot = cam.GetTransform().Rotation();
         const Vector3 camRight = camRot * Vectors::Right, camUp = camRot * Vectors::Up;
         for (const QuadItem& item : quadItems) {
             if (item.kind == QuadItem::Kind::Sprite) {

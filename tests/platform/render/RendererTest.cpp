@@ -289,6 +289,29 @@ TEST_F(RendererFixture, ParticlesAndTransparentSurfacesBlend) {
     EXPECT_LT(after.At(32, 32)[1], 20);
 }
 
+TEST_F(RendererFixture, ACaptionInFrontOfABoardShowsWhereverItSits) {
+    // A wide red board and a green caption just in front of it, starting at its left edge: the
+    // caption's own position is farther from the eye than the board's centre.
+    auto& board = scene.CreateGameObject("board").AddComponent<SpriteRenderer>();
+    board.color = {1, 0, 0, 1};
+    board.size = {6, 2};
+    GameObject& caption = scene.CreateGameObject("caption");
+    caption.GetTransform().SetPosition({-2.5f, 0, -0.06f});
+    auto& label = caption.AddComponent<TextLabel3D>();
+    label.text = "MMMM";
+    label.fontSize = 1.0f;
+    label.alignment = TextAlignment::Left;
+    label.color = {0, 1, 0, 1};
+    label.shadowColor = {0, 0, 0, 0};
+    Pixels p = Draw();
+    int green = 0;
+    for (int y = 0; y < p.h; ++y) {
+        for (int x = 0; x < p.w; ++x) green += p.At(x, y)[1] > 150 && p.At(x, y)[0] < 90 ? 1 : 0;
+    }
+    EXPECT_GT(green, 20) << "the board was drawn over its caption";
+    EXPECT_GT(p.CountRed(), 200) << "the board itself is there";
+}
+
 TEST_F(RendererFixture, SteadyFramesAllocateNothing) {
     // Something of every kind: lit and transparent meshes, a skinned mesh, a picture, a label,
     // particles and an overlay painter with text.
