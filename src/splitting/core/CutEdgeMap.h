@@ -45,9 +45,12 @@ private:
     };
     uint32_t Home(uint64_t key) const { return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> _shift) & _mask; }
     void Allocate(uint32_t slots);
+    void Use(uint32_t slots);
     void Grow();
 
     std::unique_ptr<Slot[]> _slots;
+    uint32_t _capacity = 0;  // slots allocated; the first _mask + 1 are in use
+    uint32_t _grownTo = 0;   // the largest size growth reached: later splits start there
     uint32_t _mask = 0;
     int _shift = 64;
     uint32_t _stamp = 1;

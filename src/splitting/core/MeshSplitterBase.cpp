@@ -148,9 +148,11 @@ void MeshSplitterBase::PrepareLists(int64_t indexCount) {
     colorsNew.ResetWithCapacity(HasColors() ? c : 0);
     boneWeightsNew.ResetWithCapacity(HasBoneWeights() ? c : 0);
     newEdges.ResetWithCapacity(c);
-    // A cut line crosses about the square root of the triangles; a table sized for half the
-    // vertices would be mostly empty and cold, so the map starts near that and grows if needed.
-    const int expectedCuts = static_cast<int>(std::min<double>(c, 64.0 + 8.0 * std::sqrt(static_cast<double>(indexCount))));
+    // A cut line crosses about the square root of the triangles (a plane through a sphere or a
+    // torus cuts about 1.4 to 1.7 times the root of the index count); a table sized for half the
+    // vertices would be mostly empty and cold, each lookup a cache miss, so the map starts near
+    // that and grows if needed.
+    const int expectedCuts = static_cast<int>(std::min<double>(c, 64.0 + 2.0 * std::sqrt(static_cast<double>(indexCount))));
     cutEdges.Reset(expectedCuts);
 
     const int trisCapacity = static_cast<int>(2 * indexCount + 1);

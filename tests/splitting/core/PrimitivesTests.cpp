@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "splitting/core/CutEdgeMap.h"
 #include "splitting/core/Edges.h"
 #include "splitting/core/FList.h"
 #include "splitting/core/LogWrapper.h"
@@ -108,6 +109,26 @@ TEST(IndexEdge, HasNoDirection) {
     std::unordered_map<IndexEdge, int> map;
     map[IndexEdge(3, 7)] = 1;
     EXPECT_EQ(map.at(IndexEdge(7, 3)), 1);
+}
+
+// A reused map: a small split after a large one, then one that outgrows its estimate, then
+// a small one again. Every split sees exactly its own entries, whichever part of the table it uses.
+TEST(CutEdgeMap, EachSplitSeesOnlyItsOwnEntries) {
+    CutEdgeMap map;
+    const struct {
+        int expected;
+        int entries;
+    } splits[] = {{5000, 3000}, {40, 30}, {40, 2000}, {40, 30}, {5000, 10}};
+    int round = 0;
+    for (const auto& split : splits) {
+        map.Reset(split.expected);
+        const int base = 100000 * ++round;  // values no other round stores
+        for (int i = 0; i < split.entries; ++i) EXPECT_EQ(map.FindOrAdd(IndexEdge(i, i + 1), base + i), base + i);
+        for (int i = 0; i < split.entries; ++i) ASSERT_EQ(map.FindOrAdd(IndexEdge(i + 1, i), -1), base + i);
+        EXPECT_EQ(map.Count(), split.entries);
+        EXPECT_EQ(map.Find(IndexEdge(split.entries, split.entries + 1)), -1) << "an entry of an earlier split leaked";
+        EXPECT_EQ(map.Find(IndexEdge(-7, 3)), -1);
+    }
 }
 
 TEST(VertexEdge, EqualsOnlyTheReversedSegment) {
