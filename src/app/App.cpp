@@ -20,6 +20,7 @@
 #include "platform/prefs/DataDirectory.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
+#include "platform/sdk/AdMediation.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/UiSystem.h"
 
@@ -78,13 +79,15 @@ std::filesystem::path ResolveContentDirectory(const AppOptions& options) {
 
 std::string StartContent(Engine::Runtime& runtime, const std::filesystem::path& directory, const std::string& scene,
                          const std::filesystem::path& dataDirectory, std::unique_ptr<Engine::ContentDatabase>& outContent,
-                         std::unique_ptr<GameServices>& outServices) {
+                         std::unique_ptr<GameServices>& outServices, std::string_view ads) {
     RegisterAllComponents(Engine::ComponentRegistry::Default());
     Engine::Result<std::unique_ptr<Engine::ContentDatabase>> opened = Engine::ContentDatabase::Open(directory);
     if (!opened) return opened.Error();
     outContent = std::move(opened.Value());
     outServices = std::make_unique<GameServices>();
-    if (Engine::Result<void> started = outServices->Start(*outContent, dataDirectory); !started) return started.Error();
+    const std::optional<Engine::Sdk::AdOutcome> outcome = ads.empty() ? std::nullopt : Engine::Sdk::ParseAdOutcome(ads);
+    if (!ads.empty() && !outcome) return "unknown ad outcome " + std::string(ads);
+    if (Engine::Result<void> started = outServices->Start(*outContent, dataDirectory, outcome); !started) return started.Error();
     runtime.SetSceneLoader(Engine::SceneLoadFunction(*outContent));
     const std::string first = scene.empty() ? outContent->BootScene() : scene;
     Engine::Result<Engine::Scene*> loaded = Engine::LoadScene(*outContent, first);
@@ -155,7 +158,7 @@ int RunApp(const AppOptions& options) {
     std::unique_ptr<Engine::ContentDatabase> content;
     std::unique_ptr<GameServices> services;
     const std::filesystem::path contentDir = ResolveContentDirectory(options);
-    if (std::string error = StartContent(runtime, contentDir, options.scene, dataDir, content, services);
+    if (std::string error = StartContent(runtime, contentDir, options.scene, dataDir, content, services, options.ads);
         !error.empty()) {
         return StartFailed(error);
     }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/CommandLine.h"
 
@@ -26,11 +27,11 @@ std::filesystem::path ResolveContentDirectory(const AppOptions& options);
 
 /// Where the content system meets the app: registers the component types, opens the content in
 /// `directory`, starts the game's services on `dataDirectory` (preferences, remote settings,
-/// stand-in services, tuning), makes the content the runtime's scene loader and loads the first
-/// scene (`scene`, or the boot scene when empty). Returns an empty string, or the message of the
-/// error that stops the start.
+/// stand-in services, tuning; `ads`, when not empty, the ad network's outcome), makes the content
+/// the runtime's scene loader and loads the first scene (`scene`, or the boot scene when empty).
+/// Returns an empty string, or the message of the error that stops the start.
 std::string StartContent(Engine::Runtime& runtime, const std::filesystem::path& directory, const std::string& scene,
                          const std::filesystem::path& dataDirectory, std::unique_ptr<Engine::ContentDatabase>& outContent,
-                         std::unique_ptr<GameServices>& outServices);
+                         std::unique_ptr<GameServices>& outServices, std::string_view ads = {});
 
 }  // namespace Pellwick

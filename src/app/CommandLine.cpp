@@ -83,6 +83,16 @@ constexpr Flag kFlags[] = {
          o.screenshot = std::filesystem::path(v);
          return true;
      }},
+    {"--ads", "fill|nofill|fail|instant",
+     "what the stand-in ad network answers (instant: ads fill and end at once, for bots; default: services.json)",
+     [](AppOptions& o, std::string_view v, std::string& error) {
+         if (v != "fill" && v != "nofill" && v != "fail" && v != "instant") {
+             error = "--ads needs fill, nofill, fail or instant: " + std::string(v);
+             return false;
+         }
+         o.ads = std::string(v);
+         return true;
+     }},
     {"--help", "", "print this help and exit", nullptr},
 };
 

@@ -27,6 +27,8 @@ struct AppOptions {
     std::filesystem::path inputScript;
     /// --screenshot FILE: a PNG of the rendered frame (needs rendering).
     std::filesystem::path screenshot;
+    /// --ads fill|nofill|fail|instant: what the stand-in ad network answers; empty: services.json's.
+    std::string ads;
 };
 
 /// The exit code for a command line that cannot be run (unknown flag, bad value).

@@ -79,6 +79,8 @@ void ChangeStateSystem::Apply(State state) {
             return;
         }
         case State::Lose:
+            // A lost level is reported too, so that the dashboards see where players fail.
+            Wrappers::AnalyticsWrapper::LogLevelFail(_runtimeData->Level);
             if (CharacterView* player = _runtimeData->Player.Get()) player->DoWallDeath();
             ShowScreen(ui.GameScreen.Get(), false);
             ShowScreen(ui.LoseScreen.Get(), true);

@@ -43,7 +43,8 @@ GameServices::~GameServices() {
     workers_.reset();
 }
 
-Engine::Result<void> GameServices::Start(Engine::ContentDatabase& content, const std::filesystem::path& dataDirectory) {
+Engine::Result<void> GameServices::Start(Engine::ContentDatabase& content, const std::filesystem::path& dataDirectory,
+                                         std::optional<Engine::Sdk::AdOutcome> adOutcome) {
     // Templates hold generated meshes and materials: the render assets must be readable.
     Engine::MeshPtr probe;
     Engine::Detail::CustomAccess<Engine::MeshPtr> meshField(probe);
@@ -62,7 +63,8 @@ Engine::Result<void> GameServices::Start(Engine::ContentDatabase& content, const
 
     Engine::Result<Engine::Sdk::ServiceSettings> settings = Engine::Sdk::LoadServiceSettings(content.Directory() / "services.json");
     if (!settings) return Engine::Failure{settings.Error()};
-    if (auto started = Engine::Sdk::StartServices(settings.Value(), dataDirectory); !started) return started;
+    if (adOutcome) settings.Value().ads.outcome = *adOutcome;
+    Engine::Sdk::StartServices(settings.Value(), dataDirectory);
     return LoadGameContent(content);
 }
 

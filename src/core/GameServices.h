@@ -9,8 +9,10 @@
 //     if (auto started = services.Start(content, dataDirectory); !started) fail(started.Error());
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "platform/engine/ContentResult.h"
+#include "platform/sdk/AdMediation.h"
 
 namespace Engine {
 class ComponentRegistry;
@@ -36,9 +38,11 @@ public:
 
     /// Opens the preference store and remote settings of `dataDirectory` (remote defaults from the
     /// content's remote_settings.json), starts the worker pool and the stand-in services
-    /// (services.json), and loads the tuning record. Adds the render asset resolver to `content`
-    /// when it has none for meshes. The message names what failed.
-    Engine::Result<void> Start(Engine::ContentDatabase& content, const std::filesystem::path& dataDirectory);
+    /// (services.json; `adOutcome`, when given, replaces its ad outcome), and loads the tuning
+    /// record. Adds the render asset resolver to `content` when it has none for meshes. The message
+    /// names what failed.
+    Engine::Result<void> Start(Engine::ContentDatabase& content, const std::filesystem::path& dataDirectory,
+                               std::optional<Engine::Sdk::AdOutcome> adOutcome = std::nullopt);
 
     Engine::Preferences* Preferences() const { return prefs_.get(); }
     Engine::RemoteSettings* RemoteSettings() const { return remote_.get(); }

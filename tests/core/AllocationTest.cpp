@@ -37,9 +37,10 @@ TEST_F(RunningLevel, AFrameOfARunningRunnerAllocatesNothing) {
     Tick();
     Helper::ChangeState(World(), State::Playing);
     Tick(30);  // warm-up: the run has started, every pool and list has its size
-    // One-off work in flight (the remote settings fetch) finishes before counting.
+    // One-off work in flight (the remote settings fetch, the ad network's first answers, a second
+    // after the level opened) finishes before counting.
     Workers().WaitIdle();
-    Tick(2);
+    Tick(45);
     ASSERT_EQ(Runtime().State, State::Playing);
     const float z0 = Player()->GetTransform().Position().z;
 

@@ -73,6 +73,12 @@ protected:
     Pellwick::Wrappers::IronSourceWrapper& Wrapper() {
         return *Engine::Service<Pellwick::Wrappers::IronSourceWrapper>::Get();
     }
+    /// A network that answers no load within the test: no interstitial is ever ready.
+    static void SlowNetwork() {
+        Engine::Sdk::AdSettings slow;
+        slow.loadSeconds = 1000;
+        Engine::Sdk::AdMediation::Agent().Configure(slow);
+    }
     std::size_t Loads() {
         const auto& calls = Engine::Sdk::AdMediation::Agent().Calls();
         return static_cast<std::size_t>(std::count(calls.begin(), calls.end(), "load interstitial"));
@@ -80,6 +86,7 @@ protected:
 };
 
 TEST_F(AdWrapper, InterstitialRequestsAreSpacedByTwoSecondsOfGameTime) {
+    SlowNetwork();
     Open("CoreTestLevel");
     Tick();
     Tick(150);  // the level start's request is long past
@@ -98,6 +105,7 @@ TEST_F(AdWrapper, InterstitialRequestsAreSpacedByTwoSecondsOfGameTime) {
 }
 
 TEST_F(AdWrapper, ShowingWithoutAReadyInterstitialRequestsOneAndReportsNotReady) {
+    SlowNetwork();
     Open("CoreTestLevel");
     Tick(200);
     Engine::Log::Capture log;

@@ -25,15 +25,17 @@ public:
     static constexpr std::string_view kDefaultFileName = "events.jsonl";
 
     /// Starts writing lines to `file` (appended: the events of every run stay, one run after the
-    /// other). Replaces a file opened before. False, with the reason in `outError`, when it cannot
-    /// be opened.
+    /// other). Replaces a file opened before. A file that ends in a broken line (a crash in the
+    /// middle of a write) gets a line end first, with one error line. False, with the reason in
+    /// `outError`, when it cannot be opened.
     static bool Open(const std::filesystem::path& file, std::string* outError = nullptr);
     /// Flushes and closes the file.
     static void Close();
     /// The open file, empty when none.
     static std::filesystem::path FilePath();
 
-    /// Writes one event: {"sdk": sdk, "kind": kind, <fields...>, "frame": current frame}.
+    /// Writes one event: {"sdk": sdk, "kind": kind, <fields...>, "frame": current frame}. The first
+    /// write that fails is one error line; that and later events go to the engine log instead.
     static void Write(std::string_view sdk, std::string_view kind, const EventJson& fields = EventJson::object());
     /// Lines written since the process started (also those without a file).
     static std::uint64_t Count();
