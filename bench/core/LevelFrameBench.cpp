@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "core/CharacterView.h"
-#include "core/Game.h"
-#include "core/GameServices.h"
 #include "core/Helper.h"
 #include "core/StaticData.h"
+#include "game/Game.h"
+#include "game/GameServices.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/ecs/Ecs.h"
 #include "platform/engine/ComponentRegistry.h"

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "core/GameServices.h"
+#include "game/GameServices.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/engine/ContentDatabase.h"
 #include "platform/engine/Log.h"

@@ -1,9 +1,9 @@
 #include "core/CharacterView.h"
 
 #include "core/Components.h"
+#include "core/HatView.h"
 #include "core/RouteDescription.h"
 #include "core/StaticData.h"
-#include "obstacles/HatView.h"
 #include "platform/ecs/World.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Service.h"

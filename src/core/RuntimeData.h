@@ -14,6 +14,7 @@ namespace Pellwick {
 class CharacterView;
 class ResultView;
 
+// Made by Game at a level's start (and by tests), where the referenced types are complete.
 struct RuntimeData {
     /// Current game state; only the state machine writes it.
     Pellwick::State State = Pellwick::State::None;
@@ -29,10 +30,6 @@ struct RuntimeData {
     Engine::Ref<ResultView> WinCategoryResultView;
     /// The instance of StaticData.PreviewCamera.
     Engine::Ref<Engine::GameObject> Preview;
-
-    // Out of line, so that users need not see every referenced type.
-    RuntimeData();
-    ~RuntimeData();
 };
 
 }  // namespace Pellwick

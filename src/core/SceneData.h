@@ -17,9 +17,6 @@ class HatPosition;
 class SceneData final : public Engine::Behaviour {
     ENGINE_COMPONENT(SceneData)
 public:
-    SceneData();
-    ~SceneData() override;
-
     /// The running camera: follows and looks at the player; off during the final sequence.
     Engine::Ref<Engine::VirtualCamera> VirtualCamera;
     /// Projects the finger onto the world for steering.
@@ -28,13 +25,12 @@ public:
     Engine::Ref<Engine::Transform> SpawnPosition;
     /// Where a knocked-off hat flies back to; the first is used.
     std::vector<Engine::Ref<Pellwick::HatPosition>> HatPositions;
-    /// The level's final stage; filled with the scene's first one when left empty.
+    /// The level's final stage; filled with the scene's first one when left empty (by Game at the
+    /// level's start). Its type is the final stage's folder, above this one: the data is made
+    /// where that type is complete (the game root's registration, tests).
     Engine::Ref<Pellwick::FinalStage> FinalStage;
 
     void DescribeFields(Engine::FieldVisitor& v) override;
-
-protected:
-    void Awake() override;
 };
 
 }  // namespace Pellwick

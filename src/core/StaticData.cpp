@@ -1,15 +1,6 @@
 #include "core/StaticData.h"
 
-#include "core/CharacterView.h"
-#include "menus/UI.h"
-#include "platform/engine/ContentDatabase.h"
-#include "platform/sdk/AnalyticsSdk.h"
-#include "services/IronSourceWrapper.h"
-
 namespace Pellwick {
-
-StaticData::StaticData() = default;
-StaticData::~StaticData() = default;
 
 void StaticData::DescribeFields(Engine::FieldVisitor& v) {
     v("Scenes", Scenes);
@@ -51,17 +42,6 @@ std::string StaticData::Validate() const {
         if (!Characters[i]) return "/Characters/" + std::to_string(i) + ": no CharacterView template";
     }
     return {};
-}
-
-Engine::Result<std::shared_ptr<StaticData>> StaticData::Load(Engine::ContentDatabase& content) {
-    auto data = std::make_shared<StaticData>();
-    const std::filesystem::path file = content.Directory() / content.TuningFile();
-    Engine::Result<void> read = content.LoadRecord(file, "StaticData", *data);
-    if (!read) return Engine::Failure{read.Error()};
-    if (std::string problem = data->Validate(); !problem.empty()) {
-        return Engine::Failure{content.Label(file) + ": /StaticData" + problem};
-    }
-    return data;
 }
 
 namespace {

@@ -8,32 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "core/CharacterView.h"
 #include "core/Helper.h"
-#include "platform/engine/ContentResult.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
-
-namespace Engine {
-class ContentDatabase;
-namespace Sdk {
-class GameAnalyticsSettings;
-}
-}  // namespace Engine
+#include "platform/sdk/AnalyticsSdk.h"
+#include "services/IronSourceWrapper.h"
 
 namespace Pellwick {
 
-class CharacterView;
 class UI;
-namespace Wrappers {
-class IronSourceWrapper;
-}
 
+// The record names the screen registry (menus/UI.h), which sits above this folder: it is made
+// only where that type is complete, by the game root's loader (LoadStaticData) and by tests.
 struct StaticData {
-    // Out of line, so that users need not see every referenced type.
-    StaticData();
-    ~StaticData();
-
     /// Level scene names in play order; the level to load is Scenes[CurrentLevel mod count].
     std::vector<std::string> Scenes;
     /// Template of the analytics SDK's settings object, created once at start-up.
@@ -97,9 +86,6 @@ struct StaticData {
     /// with the field's path ("/Scenes: ...").
     std::string Validate() const;
 
-    /// Reads the tuning record of `content` (its TuningFile) and checks it; the message names the
-    /// file and the field.
-    static Engine::Result<std::shared_ptr<StaticData>> Load(Engine::ContentDatabase& content);
     /// The record the game runs with (set by the app after Load); null before.
     static StaticData* Asset();
     static void SetAsset(std::shared_ptr<StaticData> asset);

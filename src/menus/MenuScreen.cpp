@@ -1,6 +1,6 @@
 #include "menus/MenuScreen.h"
 
-#include "menus/Progress.h"
+#include "core/Progress.h"
 
 namespace Pellwick {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/GameServices.h"
+#include "game/GameServices.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/ContentDatabase.h"
 #include "platform/engine/SceneLoader.h"

@@ -1,9 +1,9 @@
 // The character's own operations: head scaling, the route search under it, hat pick-up, and the
 // IQ application that spawning and death rely on.
-#include "GameFixture.h"
+#include "game/GameFixture.h"
 
-#include "obstacles/ChangeHeadSystem.h"
-#include "obstacles/HatView.h"
+#include "core/HatView.h"
+#include "obstacles/doors/ChangeHeadSystem.h"
 #include "platform/physics/PrimitiveColliders.h"
 #include "platform/physics/Rigidbody.h"
 

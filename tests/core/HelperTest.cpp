@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "core/Helper.h"
+#include "core/Progress.h"
 #include "core/StaticData.h"
-#include "menus/Progress.h"
+#include "game/GameFixture.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Service.h"
 #include "platform/prefs/Preferences.h"
-#include "GameFixture.h"
 
 namespace {
 
-using Pellwick::Helper;
+namespace Helper = Pellwick::Helper;
 
 TEST(HelperSceneIndex, WrapsAndNeverGoesNegative) {
     struct Case {

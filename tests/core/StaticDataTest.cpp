@@ -7,6 +7,8 @@
 #include "core/RouteDescription.h"
 #include "core/RuntimeData.h"
 #include "core/StaticData.h"
+#include "menus/UI.h"
+#include "obstacles/final/FinalStage.h"
 #include "platform/engine/Random.h"
 
 namespace {

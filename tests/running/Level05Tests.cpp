@@ -10,13 +10,13 @@
 
 #include "LevelFixture.h"
 #include "core/SceneData.h"
-#include "obstacles/Door.h"
-#include "obstacles/FinalStage.h"
-#include "obstacles/HatView.h"
-#include "obstacles/HeadSawObstacle.h"
-#include "obstacles/MathAnswer.h"
-#include "obstacles/MathObstacle.h"
-#include "obstacles/ResultView.h"
+#include "obstacles/doors/Door.h"
+#include "obstacles/final/FinalStage.h"
+#include "core/HatView.h"
+#include "obstacles/saws/HeadSawObstacle.h"
+#include "obstacles/gates/MathAnswer.h"
+#include "obstacles/gates/MathObstacle.h"
+#include "obstacles/final/ResultView.h"
 #include "platform/engine/Random.h"
 
 namespace RunningTests {

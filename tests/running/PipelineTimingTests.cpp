@@ -1,5 +1,6 @@
 // When things happen within a pass of the real pipeline: the press that requests Playing, the
 // pass in which the runner starts, the one-pass life of EndTouchEvent and RaycastInfo.
+#include "game/ChangeStateSystem.h"
 #include "running/AngleCalculationSystem.h"
 #include "running/DeathSystem.h"
 #include "running/JumpSystem.h"
@@ -30,24 +31,36 @@ std::uint32_t Requests(Engine::Ecs::World& world, State state) {
     return count;
 }
 
-TEST(PipelineOrder, RunningEntriesStandAtTheirPlacesInTheGamesList) {
+// Where the running entries stand relative to each other and to the two removals; the whole list
+// is checked name by name in tests/game/SystemOrderTest.cpp.
+TEST(PipelineOrder, RunningEntriesRunInTheirOrderBetweenTheTwoRemovals) {
     Engine::Ecs::World world;
     Engine::Ecs::SystemList list(world);
     Pellwick::Game::AddSystems(list);
-    ASSERT_EQ(list.Size(), 21u);
     using Engine::Ecs::TypeName;
+    const auto position = [&list](std::string_view name) {
+        for (std::size_t i = 0; i < list.Size(); ++i) {
+            if (list.EntryName(i) == name) return static_cast<int>(i);
+        }
+        return -1;
+    };
+    ASSERT_GT(list.Size(), 2u);
     EXPECT_TRUE(list.IsRemoval(0));
     EXPECT_EQ(list.EntryName(0), TypeName<EndTouchEvent>());
-    EXPECT_EQ(list.EntryName(4), TypeName<Pellwick::StartRunInputSystem>());
-    EXPECT_EQ(list.EntryName(5), TypeName<Pellwick::AngleCalculationSystem>());
-    EXPECT_EQ(list.EntryName(6), TypeName<Pellwick::RaycastCharacterSystem>());
-    EXPECT_EQ(list.EntryName(8), TypeName<Pellwick::MoveToSystem>());
-    EXPECT_EQ(list.EntryName(13), TypeName<Pellwick::JumpSystem>());
-    EXPECT_EQ(list.EntryName(14), TypeName<Pellwick::SplineXControlSystem>());
-    EXPECT_EQ(list.EntryName(15), TypeName<Pellwick::SplineMoveSystem>());
-    EXPECT_EQ(list.EntryName(19), TypeName<Pellwick::DeathSystem>());
-    EXPECT_TRUE(list.IsRemoval(20));
-    EXPECT_EQ(list.EntryName(20), TypeName<RaycastInfo>());
+    EXPECT_TRUE(list.IsRemoval(list.Size() - 1));
+    EXPECT_EQ(list.EntryName(list.Size() - 1), TypeName<RaycastInfo>());
+    const std::string_view inOrder[] = {
+        TypeName<Pellwick::ChangeStateSystem>(),    TypeName<Pellwick::StartRunInputSystem>(),
+        TypeName<Pellwick::AngleCalculationSystem>(), TypeName<Pellwick::RaycastCharacterSystem>(),
+        TypeName<Pellwick::MoveToSystem>(),         TypeName<Pellwick::JumpSystem>(),
+        TypeName<Pellwick::SplineXControlSystem>(), TypeName<Pellwick::SplineMoveSystem>(),
+        TypeName<Pellwick::DeathSystem>()};
+    int previous = 0;
+    for (const std::string_view name : inOrder) {
+        const int at = position(name);
+        EXPECT_GT(at, previous) << name << " stands at " << at;
+        previous = at;
+    }
 }
 
 class LevelPass : public LevelRun {

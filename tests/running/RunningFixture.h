@@ -16,6 +16,7 @@
 #include "core/SceneData.h"
 #include "core/StaticData.h"
 #include "menus/UI.h"
+#include "obstacles/final/FinalStage.h"
 #include "platform/anim/Animator.h"
 #include "platform/ecs/Ecs.h"
 #include "platform/engine/Runtime.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Puts the game's process-wide state back as a fresh process has it, for tests that start the game
 // again and again in one executable.
-#include "core/Helper.h"
 #include "core/StaticData.h"
+#include "game/StartupSequence.h"
 #include "platform/engine/Service.h"
 #include "platform/sdk/AdMediation.h"
 #include "platform/sdk/AnalyticsSdk.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "../../running/LevelFixture.h"
-#include "obstacles/Collectable.h"
-#include "obstacles/Door.h"
+#include "obstacles/collectables/Collectable.h"
+#include "obstacles/doors/Door.h"
 
 namespace DoorsTests {
 namespace {

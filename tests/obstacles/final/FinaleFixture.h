@@ -3,10 +3,10 @@
 // plus handles on its final stage and shortcuts that put the player just before the finish.
 #include <cmath>
 
-#include "obstacles/FinalStage.h"
-#include "obstacles/MeterBoard.h"
-#include "obstacles/ResultView.h"
-#include "menus/Progress.h"
+#include "core/Progress.h"
+#include "obstacles/final/FinalStage.h"
+#include "obstacles/final/MeterBoard.h"
+#include "obstacles/final/ResultView.h"
 #include "platform/anim/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/spline/SplineComponents.h"

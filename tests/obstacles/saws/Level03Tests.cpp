@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "../../running/LevelFixture.h"
-#include "obstacles/HatView.h"
-#include "obstacles/HeadSawObstacle.h"
+#include "core/HatView.h"
+#include "obstacles/saws/HeadSawObstacle.h"
 
 namespace SawTests {
 namespace {

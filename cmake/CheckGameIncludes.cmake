@@ -1,0 +1,35 @@
+# Fails when a file of a game module includes a game header it may not use (see
+# pellwick_game_module). Run as: cmake -DCONFIG=<module>_includes.cmake [-DSTAMP=file] -P this.
+# CONFIG sets MODULE, FOLDER (relative to src/), ALLOWED (game folders it may use) and FILES.
+cmake_minimum_required(VERSION 3.25)
+include(${CONFIG})
+set(problems "")
+foreach(file IN LISTS FILES)
+  if(NOT file)
+    continue()
+  endif()
+  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  get_filename_component(name ${file} NAME)
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" included "${line}")
+    if(included MATCHES "^(platform|splitting)/")
+      continue()
+    endif()
+    get_filename_component(included_folder ${included} DIRECTORY)
+    if(included_folder IN_LIST ALLOWED)
+      continue()
+    endif()
+    list(JOIN ALLOWED ", " allowed_text)
+    string(APPEND problems
+      "src/${FOLDER}/${name}: includes \"${included}\", which ${MODULE} may not use; "
+      "it builds on ${allowed_text}, the engine layer and the splitter (GAME_DEPS in src/${FOLDER}/CMakeLists.txt)\n")
+  endforeach()
+endforeach()
+if(problems)
+  # NOTICE prints the lines as they are (one per include); FATAL_ERROR would re-wrap them.
+  message(NOTICE "${problems}")
+  message(FATAL_ERROR "src/${FOLDER}: includes outside the game modules it builds on")
+endif()
+if(STAMP)
+  file(TOUCH ${STAMP})
+endif()

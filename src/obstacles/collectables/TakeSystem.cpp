@@ -1,0 +1,29 @@
+#include "obstacles/collectables/TakeSystem.h"
+
+#include "core/StaticData.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/TemplateCopy.h"
+
+namespace Pellwick {
+
+void TakeSystem::Run() {
+    Engine::Ecs::World& world = _filter.GetWorld();
+    for (Engine::Ecs::Entity e : _filter) {
+        Wrappers::Collectable* collectable = _filter.Get<Wrappers::CollectableRef>(e).value.Get();
+        if (collectable != nullptr) {
+            if (Engine::GameObject* effect = _staticData->TakeEffect.Get()) {
+                Engine::Instantiate(*effect, nullptr, collectable->GetTransform().Position(), Engine::IdentityRotation());
+            }
+            Engine::Ecs::World* runnerWorld = nullptr;
+            Engine::Ecs::Entity runner;
+            if (_filter.Get<Target>(e).value.Unpack(runnerWorld, runner)) {
+                runnerWorld->Get<UpdateAmount>(runner).value += collectable->IQ;
+            }
+            if (collectable->AutoDestroy) Engine::Destroy(collectable->GetGameObject());
+        }
+        world.DestroyEntity(e);
+    }
+}
+
+}  // namespace Pellwick

@@ -1,0 +1,31 @@
+#include "obstacles/final/ResultView.h"
+
+#include "platform/engine/Log.h"
+#include "platform/tween/TweenManager.h"
+
+namespace Pellwick {
+
+void ResultView::PlayAnimation() {
+    Engine::SpriteRenderer* plate = Renderer.Get();
+    if (!plate) {
+        Engine::Log::Error("ResultView: Renderer is not set; the category cannot be highlighted", this);
+        return;
+    }
+    if (const auto running = _highlight.lock()) running->Kill();
+    Engine::Ref<Engine::SpriteRenderer> target = plate;
+    Engine::Tween& highlight = Engine::Tweens::GradientColour(
+        *plate, AnimationGradient,
+        [target](const Engine::Color& c) {
+            if (Engine::SpriteRenderer* r = target.Get()) r->color = c;
+        },
+        AnimationTime);
+    if (AnimationCurve.keys.size() >= 2) {
+        highlight.SetEase(AnimationCurve);
+    } else {
+        highlight.SetEase(Engine::Ease::Linear);
+    }
+    highlight.SetLoops(-1, Engine::LoopType::Restart);
+    _highlight = highlight.shared_from_this();
+}
+
+}  // namespace Pellwick
