@@ -9,7 +9,7 @@ set(PELLWICK_PLATFORM_MODULES
 # only the game folders it names and those below them; the build refuses any other include. The
 # slicing demo and the debug panel will take src/tools/ above the root.
 set(PELLWICK_GAME_FOLDERS
-  services core menus running
+  core/progress services core menus running
   obstacles/doors obstacles/collectables obstacles/gates obstacles/hats obstacles/saws obstacles/final
   game)
 

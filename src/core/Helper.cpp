@@ -1,7 +1,7 @@
 #include "core/Helper.h"
 
-#include "core/Progress.h"
 #include "core/StaticData.h"
+#include "core/progress/Progress.h"
 #include "platform/ecs/World.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"

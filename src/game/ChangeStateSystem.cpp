@@ -1,10 +1,10 @@
 #include "game/ChangeStateSystem.h"
 
 #include "core/CharacterView.h"
-#include "core/Progress.h"
 #include "core/RuntimeData.h"
 #include "core/SceneData.h"
 #include "core/StaticData.h"
+#include "core/progress/Progress.h"
 #include "menus/Haptic.h"
 #include "menus/UI.h"
 #include "obstacles/final/FinalStage.h"

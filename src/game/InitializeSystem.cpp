@@ -1,10 +1,10 @@
 #include "game/InitializeSystem.h"
 
 #include "core/Components.h"
-#include "core/Progress.h"
 #include "core/RuntimeData.h"
 #include "core/SceneData.h"
 #include "core/StaticData.h"
+#include "core/progress/Progress.h"
 #include "menus/UI.h"
 #include "obstacles/final/FinalStage.h"
 #include "platform/engine/TemplateCopy.h"

@@ -1,6 +1,6 @@
 #include "menus/Haptic.h"
 
-#include "core/Progress.h"
+#include "core/progress/Progress.h"
 #include "platform/sdk/Haptics.h"
 
 namespace Pellwick {

@@ -1,6 +1,6 @@
 #include "menus/MenuScreen.h"
 
-#include "core/Progress.h"
+#include "core/progress/Progress.h"
 
 namespace Pellwick {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "menus/Progress.h"
+#include "core/progress/Progress.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/MasterVolume.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/Helper.h"
-#include "core/Progress.h"
 #include "core/StaticData.h"
+#include "core/progress/Progress.h"
 #include "game/GameFixture.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"

@@ -13,10 +13,10 @@
 
 #include "core/CharacterView.h"
 #include "core/Components.h"
-#include "core/Progress.h"
 #include "core/RuntimeData.h"
 #include "core/SceneData.h"
 #include "core/StaticData.h"
+#include "core/progress/Progress.h"
 #include "game/Game.h"
 #include "game/GameServices.h"
 #include "menus/UI.h"

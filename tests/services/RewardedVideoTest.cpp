@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "AdWrapperFixture.h"
-#include "menus/Progress.h"
+#include "core/progress/Progress.h"
 #include "platform/engine/MasterVolume.h"
 
 namespace ServicesTest {

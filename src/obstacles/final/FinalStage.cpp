@@ -4,8 +4,8 @@
 
 #include "core/CharacterView.h"
 #include "core/Helper.h"
-#include "core/Progress.h"
 #include "core/RuntimeData.h"
+#include "core/progress/Progress.h"
 #include "platform/ecs/World.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"

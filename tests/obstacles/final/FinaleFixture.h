@@ -3,7 +3,7 @@
 // plus handles on its final stage and shortcuts that put the player just before the finish.
 #include <cmath>
 
-#include "core/Progress.h"
+#include "core/progress/Progress.h"
 #include "obstacles/final/FinalStage.h"
 #include "obstacles/final/MeterBoard.h"
 #include "obstacles/final/ResultView.h"

@@ -1,4 +1,4 @@
-#include "core/Progress.h"
+#include "core/progress/Progress.h"
 
 #include <string_view>
 

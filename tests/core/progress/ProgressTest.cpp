@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Progress.h"
+#include "core/progress/Progress.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Service.h"
 #include "platform/prefs/Preferences.h"

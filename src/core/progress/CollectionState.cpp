@@ -1,11 +1,11 @@
-#include "core/CollectionState.h"
+#include "core/progress/CollectionState.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <string_view>
 
-#include "core/Progress.h"
+#include "core/progress/Progress.h"
 #include "platform/engine/Log.h"
 #include "platform/prefs/Preferences.h"
 

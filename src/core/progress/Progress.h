@@ -13,7 +13,7 @@
 //   Players        string "0"      received skins, see CollectionState
 #include <cstdint>
 
-#include "core/CollectionState.h"
+#include "core/progress/CollectionState.h"
 
 namespace Engine {
 class Preferences;
