@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/TempDirectory.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -28,14 +30,8 @@ struct Outcome {
 };
 
 struct AppRun : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("pellwick-app-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    Engine::Testing::TempDirectory scratch{"app"};
+    fs::path dir = scratch.Path();
 
     /// Runs pellwick with `arguments` (shell words), `environment` put in front.
     Outcome Pellwick(const std::string& arguments, const std::string& environment = "") {

@@ -14,6 +14,7 @@
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/SceneManager.h"
 #include "support/VectorExpect.h"
+#include "support/TempDirectory.h"
 
 using namespace Engine;
 using namespace ContentTest;
@@ -403,8 +404,8 @@ TEST_P(BadContentTest, GivesOneMessageNamingFilePathAndField) {
     SceneManager manager;
     RegisterTestComponents(ComponentRegistry::Default());
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("pellwick-content-" + std::string(c.name));
-    fs::remove_all(dir);
+    const Engine::Testing::TempDirectory scratch("content");
+    const fs::path& dir = scratch.Path();
     const auto write = [&dir](const char* file, const char* text) {
         fs::create_directories((dir / file).parent_path());
         std::ofstream(dir / file) << text;
@@ -437,7 +438,6 @@ TEST_P(BadContentTest, GivesOneMessageNamingFilePathAndField) {
             message = loaded.Error();
         }
     }
-    fs::remove_all(dir);
 
     EXPECT_EQ(message.find('\n'), std::string::npos) << message;
     RecordProperty("message", message);

@@ -7,6 +7,7 @@
 
 #include "RuntimeFixture.h"
 #include "platform/engine/Log.h"
+#include "support/TempDirectory.h"
 
 using namespace Engine;
 using EngineTest::RuntimeTest;
@@ -22,9 +23,8 @@ std::string ReadFile(const std::filesystem::path& file) {
 }
 
 std::filesystem::path TempFile(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "pellwick-log-test";
-    std::filesystem::create_directories(dir);
-    return dir / name;
+    static const Engine::Testing::TempDirectory dir("log");
+    return dir.Path() / name;
 }
 
 TEST_F(RuntimeTest, LinesNameTheLevelAndTheContextObjectsPath) {

@@ -6,6 +6,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
+#include "support/TempDirectory.h"
 
 using namespace Engine;
 
@@ -62,14 +63,14 @@ TEST(InputScript, AMissingFileIsAnError) {
 }
 
 TEST(InputScript, LoadsAFile) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "pellwick-taps.txt";
+    const Engine::Testing::TempDirectory scratch("input");
+    const std::filesystem::path file = scratch.Path() / "pellwick-taps.txt";
     {
         std::ofstream out(file);
         out << "0.5 down 0.5 0.5\n0.5 up 0.5 zero\n";
     }
     const InputScript script = LoadInputScript(file);
     EXPECT_EQ(script.error, "pellwick-taps.txt line 2: bad Y \"zero\" (a fraction of the screen in [0, 1]): 0.5 up 0.5 zero");
-    std::filesystem::remove(file);
 }
 
 /// What the pointer did in each frame of a scripted run.
