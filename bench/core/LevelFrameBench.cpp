@@ -9,65 +9,32 @@
 #include "core/Helper.h"
 #include "core/StaticData.h"
 #include "game/Game.h"
-#include "game/GameServices.h"
-#include "platform/camera/CameraBrain.h"
+#include "game/Host.h"
 #include "platform/ecs/Ecs.h"
-#include "platform/engine/ComponentRegistry.h"
-#include "platform/engine/ContentDatabase.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Runtime.h"
-#include "platform/engine/SceneLoader.h"
 #include "platform/engine/Service.h"
-#include "platform/input/Input.h"
-#include "platform/physics/PhysicsFrameHook.h"
-#include "platform/tween/TweenManager.h"
-#include "platform/ui/UiSystem.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace Pellwick;
 
-/// The engine with the game's frame hooks, the shipped content and a scratch data directory.
+/// The game's host on the shipped content and a scratch data directory, as the executable runs
+/// it without a window.
 struct Harness {
     fs::path data = fs::temp_directory_path() / "pellwick-bench-core";
-    Engine::Input input;
-    Engine::Ui::UiSystem ui;
-    Engine::PhysicsFrameHook physics;
-    std::unique_ptr<Engine::Runtime> runtime;
-    std::unique_ptr<Engine::ContentDatabase> content;
-    std::unique_ptr<GameServices> services;
+    Host host;
     std::string error;
 
     Harness() {
         Engine::Log::SetMinimumLevel(Engine::LogLevel::Warning);
         fs::remove_all(data);
-        RegisterAllComponents(Engine::ComponentRegistry::Default());
-        Engine::RuntimeSettings settings;
-        settings.headless = true;
-        runtime = std::make_unique<Engine::Runtime>(settings);
-        runtime->SetInputHook(&input);
-        ui.Install(*runtime, nullptr);
-        runtime->SetPhysicsHook(&physics);
-        runtime->SetTweenHook(&Engine::TweenManager::Instance());
-        runtime->SetCameraHook(&Engine::CameraBrain::FrameHook());
-        auto opened = Engine::ContentDatabase::Open(fs::path(PELLWICK_SOURCE_DIR) / "content");
-        if (!opened) {
-            error = opened.Error();
-            return;
-        }
-        content = std::move(opened.Value());
-        runtime->SetSceneLoader(Engine::SceneLoadFunction(*content));
-        services = std::make_unique<GameServices>();
-        if (auto started = services->Start(*content, data); !started) error = started.Error();
+        HostOptions options;
+        options.content = fs::path(PELLWICK_SOURCE_DIR) / "content";
+        options.data = data;
+        if (auto started = host.Start(options); !started) error = started.Error();
     }
-    ~Harness() {
-        ui.Uninstall();
-        content.reset();
-        runtime.reset();
-        services.reset();
-        fs::remove_all(data);
-    }
+    ~Harness() { fs::remove_all(data); }
 
     /// The player is alive, moving and the state is Playing.
     bool StillRunning() const {
@@ -81,19 +48,19 @@ struct Harness {
     /// Opens the first level, waits a frame in the menu and starts the run.
     bool StartRun() {
         if (!error.empty()) return false;
-        auto loaded = Engine::LoadScene(*content, StaticData::Asset()->Scenes.front());
+        auto loaded = host.Open(StaticData::Asset()->Scenes.front());
         if (!loaded) {
             error = loaded.Error();
             return false;
         }
-        runtime->Tick();
+        host.Tick();
         Engine::Ecs::World* world = Engine::Service<Engine::Ecs::World>::Get();
         if (!world) {
             error = "the level made no world";
             return false;
         }
         Helper::ChangeState(*world, State::Playing);
-        for (int i = 0; i < 30; ++i) runtime->Tick();
+        host.Tick(30);
         return true;
     }
 };
@@ -107,7 +74,7 @@ void BM_RunningLevelFrame(benchmark::State& state) {
     int frames = 0;
     double runningAtReset = 0, resets = 0;
     for (auto _ : state) {
-        harness.runtime->Tick();
+        harness.host.Tick();
         // A run lasts a few hundred frames; start a fresh one before it ends, outside the timing.
         if (++frames == 400) {
             state.PauseTiming();

@@ -7,22 +7,16 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "game/GameServices.h"
-#include "platform/camera/CameraBrain.h"
+#include "game/Host.h"
 #include "platform/engine/ContentDatabase.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Runtime.h"
-#include "platform/engine/SceneLoader.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
-#include "platform/physics/PhysicsFrameHook.h"
 #include "platform/prefs/DataDirectory.h"
-#include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
 #include "platform/sdk/AdMediation.h"
-#include "platform/tween/TweenManager.h"
-#include "platform/ui/UiSystem.h"
 
 namespace Pellwick {
 
@@ -49,19 +43,6 @@ std::uint64_t SeedFromClock() {
            (static_cast<std::uint64_t>(::getpid()) << 32);
 }
 
-/// The camera step: the brain places the camera, then its lens follows the blended field of view.
-class CameraStep final : public Engine::CameraHook {
-public:
-    void UpdateCameras(float dt) override {
-        Engine::CameraBrain::FrameHook().UpdateCameras(dt);
-        for (Engine::CameraBrain* brain : Engine::CameraBrain::Live()) {
-            if (auto* camera = brain->GetGameObject().GetComponent<Engine::Camera>()) {
-                camera->fieldOfView = brain->FieldOfView();
-            }
-        }
-    }
-};
-
 }  // namespace
 
 std::filesystem::path ResolveContentDirectory(const AppOptions& options) {
@@ -77,22 +58,29 @@ std::filesystem::path ResolveContentDirectory(const AppOptions& options) {
     return project;  // missing: the error names where it was looked for
 }
 
-std::string StartContent(Engine::Runtime& runtime, const std::filesystem::path& directory, const std::string& scene,
-                         const std::filesystem::path& dataDirectory, std::unique_ptr<Engine::ContentDatabase>& outContent,
-                         std::unique_ptr<GameServices>& outServices, std::string_view ads) {
-    RegisterAllComponents(Engine::ComponentRegistry::Default());
-    Engine::Result<std::unique_ptr<Engine::ContentDatabase>> opened = Engine::ContentDatabase::Open(directory);
-    if (!opened) return opened.Error();
-    outContent = std::move(opened.Value());
-    outServices = std::make_unique<GameServices>();
-    const std::optional<Engine::Sdk::AdOutcome> outcome = ads.empty() ? std::nullopt : Engine::Sdk::ParseAdOutcome(ads);
-    if (!ads.empty() && !outcome) return "unknown ad outcome " + std::string(ads);
-    if (Engine::Result<void> started = outServices->Start(*outContent, dataDirectory, outcome); !started) return started.Error();
-    runtime.SetSceneLoader(Engine::SceneLoadFunction(*outContent));
-    const std::string first = scene.empty() ? outContent->BootScene() : scene;
-    Engine::Result<Engine::Scene*> loaded = Engine::LoadScene(*outContent, first);
-    if (!loaded) return loaded.Error();
-    Engine::Log::Info("opened scene " + loaded.Value()->Name());
+std::string StartApp(Host& host, const AppOptions& options, Engine::Graphics& graphics,
+                     const std::filesystem::path& dataDirectory, std::unique_ptr<Engine::ScriptedInput>& outScript) {
+    HostOptions hostOptions;
+    hostOptions.content = ResolveContentDirectory(options);
+    hostOptions.data = dataDirectory;
+    hostOptions.graphics = &graphics;
+    // Headless and offscreen runs (bots, tests, screenshots) repeat frame by frame; a window on
+    // screen follows the real clock.
+    hostOptions.fixedFrameTime = graphics.Headless() || graphics.GetWindow()->IsOffscreen();
+    if (!options.ads.empty()) {
+        hostOptions.ads = Engine::Sdk::ParseAdOutcome(options.ads);
+        if (!hostOptions.ads) return "unknown ad outcome " + options.ads;
+    }
+    if (!options.inputScript.empty()) {
+        Engine::InputScript parsed = Engine::LoadInputScript(options.inputScript);
+        if (!parsed.Ok()) return parsed.error;
+        Engine::Log::Info("input script " + options.inputScript.string() + ": " + std::to_string(parsed.events.size()) +
+                          " events");
+        outScript = std::make_unique<Engine::ScriptedInput>(std::move(parsed.events));
+    }
+    if (Engine::Result<void> started = host.Start(hostOptions); !started) return started.Error();
+    if (outScript) host.SetInputSource(outScript.get());
+    if (Engine::Result<Engine::Scene*> opened = host.Open(options.scene); !opened) return opened.Error();
     return {};
 }
 
@@ -125,43 +113,12 @@ int RunApp(const AppOptions& options) {
     if (!opened) return StartFailed(opened.Error());
     Engine::Graphics& graphics = *opened.Value();
 
-    Engine::RuntimeSettings settings;
-    settings.headless = options.headless;
-    // Headless and offscreen runs (bots, tests, screenshots) repeat frame by frame; a window on
-    // screen follows the real clock.
-    settings.time.useFixedFrameTime = graphics.Headless() || graphics.GetWindow()->IsOffscreen();
-    Engine::Runtime runtime(settings);
-
-    Engine::Input input;
-    runtime.SetInputHook(&input);
-    if (Engine::InputSource* window = graphics.WindowInput()) input.SetSource(window);
+    // Declared before the host, so it outlives the host that reads it.
     std::unique_ptr<Engine::ScriptedInput> script;
-    if (!options.inputScript.empty()) {
-        Engine::InputScript parsed = Engine::LoadInputScript(options.inputScript);
-        if (!parsed.Ok()) return StartFailed(parsed.error);
-        Engine::Log::Info("input script " + options.inputScript.string() + ": " + std::to_string(parsed.events.size()) +
-                          " events");
-        script = std::make_unique<Engine::ScriptedInput>(std::move(parsed.events));
-        input.SetSource(script.get());
-    }
-
-    Engine::PhysicsFrameHook physics;
-    runtime.SetPhysicsHook(&physics);
-    runtime.SetTweenHook(&Engine::TweenManager::Instance());
-    CameraStep cameras;
-    runtime.SetCameraHook(&cameras);
-    runtime.SetRenderHook(&graphics.GetRenderer());
-    Engine::Ui::UiSystem ui;
-    ui.Install(runtime, graphics.Headless() ? nullptr : &graphics.GetRenderer());
-
-    // After the runtime: the content goes first on the way out, while the scene manager exists.
-    std::unique_ptr<Engine::ContentDatabase> content;
-    std::unique_ptr<GameServices> services;
-    const std::filesystem::path contentDir = ResolveContentDirectory(options);
-    if (std::string error = StartContent(runtime, contentDir, options.scene, dataDir, content, services, options.ads);
-        !error.empty()) {
-        return StartFailed(error);
-    }
+    Host host;
+    if (std::string error = StartApp(host, options, graphics, dataDir, script); !error.empty()) return StartFailed(error);
+    Engine::Runtime& runtime = host.Runtime();
+    Engine::Input& input = host.Input();
 
     stopSignalled.store(false);
     std::signal(SIGINT, OnStopSignal);
@@ -169,7 +126,7 @@ int RunApp(const AppOptions& options) {
     std::uint64_t frames = 0;
     while (!runtime.QuitRequested() && !input.QuitRequested() && !stopSignalled.load() &&
            (!options.frames || frames < *options.frames)) {
-        runtime.Tick();
+        host.Tick();
         ++frames;
     }
     std::signal(SIGINT, SIG_DFL);
@@ -184,10 +141,6 @@ int RunApp(const AppOptions& options) {
             exitCode = StartFailed("screenshot " + options.screenshot.string() + ": " + written.Error());
         }
     }
-    Engine::TweenManager::Instance().KillAll();
-    runtime.Scenes().CloseScenes();
-    content.reset();
-    services.reset();
     return exitCode;
 }
 

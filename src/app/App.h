@@ -3,18 +3,17 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "app/CommandLine.h"
 
 namespace Engine {
-class ContentDatabase;
-class Runtime;
+class Graphics;
+class ScriptedInput;
 }  // namespace Engine
 
 namespace Pellwick {
 
-class GameServices;
+class Host;
 
 /// Runs the game as `options` say and returns the process exit code: 0 after the last frame (or
 /// when the window closes), 1 when something stops the start (content, input script, data
@@ -25,13 +24,12 @@ int RunApp(const AppOptions& options);
 /// content system finds it), else the installed copy beside the executable (../share/pellwick/content).
 std::filesystem::path ResolveContentDirectory(const AppOptions& options);
 
-/// Where the content system meets the app: registers the component types, opens the content in
-/// `directory`, starts the game's services on `dataDirectory` (preferences, remote settings,
-/// stand-in services, tuning; `ads`, when not empty, the ad network's outcome), makes the content
-/// the runtime's scene loader and loads the first scene (`scene`, or the boot scene when empty).
-/// Returns an empty string, or the message of the error that stops the start.
-std::string StartContent(Engine::Runtime& runtime, const std::filesystem::path& directory, const std::string& scene,
-                         const std::filesystem::path& dataDirectory, std::unique_ptr<Engine::ContentDatabase>& outContent,
-                         std::unique_ptr<GameServices>& outServices, std::string_view ads = {});
+/// What the executable starts once it has its graphics and data directory: `host` started on the
+/// content (--content or the project's) with the game's services on `dataDirectory` (--ads when
+/// given), fixed frame times when nothing is shown on screen, the input script of --input in
+/// place of the window's input (kept in `outScript`), and the first scene (--scene, or the boot
+/// scene) open. Returns an empty string, or the message of the error that stops the start.
+std::string StartApp(Host& host, const AppOptions& options, Engine::Graphics& graphics,
+                     const std::filesystem::path& dataDirectory, std::unique_ptr<Engine::ScriptedInput>& outScript);
 
 }  // namespace Pellwick

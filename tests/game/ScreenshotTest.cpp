@@ -21,17 +21,14 @@ protected:
         options.vsync = false;
         auto opened = Engine::Graphics::Open(false, options);
         if (!opened) GTEST_SKIP() << opened.Error();
-        graphics = std::move(opened.Value());
-        headless = false;
+        window = std::move(opened.Value());
+        graphics = window.get();
         GameFixture::SetUp();
-        Engine().SetRenderHook(&graphics->GetRenderer());
-        ui.Install(Engine(), &graphics->GetRenderer());
     }
     void TearDown() override {
-        if (!graphics) return;
-        ui.Uninstall();
+        if (!window) return;
         GameFixture::TearDown();
-        graphics.reset();
+        window.reset();
     }
     /// Writes the last frame and checks it is a picture: many colours, not a cleared screen.
     void Shoot(const std::string& name) {
@@ -49,8 +46,7 @@ protected:
         stbi_image_free(pixels);
         EXPECT_GT(colours.size(), 200u) << name << ": " << path << " looks blank";
     }
-    std::unique_ptr<Engine::Graphics> graphics;
-    Engine::Ui::UiSystem ui;
+    std::unique_ptr<Engine::Graphics> window;
     std::filesystem::path outDir = std::filesystem::temp_directory_path() / "pellwick-shots";
 };
 

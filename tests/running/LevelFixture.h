@@ -1,8 +1,8 @@
 #pragma once
-// A shipped level running in-process as the executable runs it: every frame hook a level needs
-// (input, UI routing, physics, tweens, cameras; no rendering), the game's components and
-// services on a fresh data directory, the real content, and the pointer fed by the test or by a
-// script file.
+// A shipped level running in-process as the executable runs it: the game's host (every frame hook
+// as the executable has them; no rendering), the game's services on a fresh data directory, the
+// real content, the pointer fed by the test or by a script file, and worker results handed over
+// at the next frame so a cut completes at the same frame on any machine.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,28 +12,24 @@
 #include "core/CharacterView.h"
 #include "support/GameProcessState.h"
 #include "support/TempDirectory.h"
+#include "support/WorkerDelay.h"
 #include "core/Components.h"
 #include "game/Game.h"
 #include "game/GameServices.h"
+#include "game/Host.h"
 #include "core/Helper.h"
 #include "core/RuntimeData.h"
 #include "core/StaticData.h"
-#include "platform/camera/CameraBrain.h"
-#include "platform/engine/ComponentRegistry.h"
-#include "platform/engine/ContentDatabase.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
-#include "platform/engine/SceneLoader.h"
 #include "platform/engine/Service.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
-#include "platform/physics/PhysicsFrameHook.h"
 #include "platform/sdk/AdMediation.h"
 #include "platform/sdk/AnalyticsSdk.h"
 #include "platform/sdk/Haptics.h"
 #include "platform/sdk/SocialSdk.h"
 #include "platform/tween/TweenManager.h"
-#include "platform/ui/UiSystem.h"
 #include "RunningFixture.h"
 
 namespace RunningTests {
@@ -49,36 +45,25 @@ class LevelRun : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetProcessState();
-        Pellwick::RegisterAllComponents(Engine::ComponentRegistry::Default());
-
-        runtime_ = std::make_unique<Engine::Runtime>(FixedFrames(1.0 / 60.0));
-        input_.SetSource(&pointer);
-        runtime_->SetInputHook(&input_);
-        ui_.Install(*runtime_, nullptr);
-        runtime_->SetPhysicsHook(&physics_);
-        runtime_->SetTweenHook(&Engine::TweenManager::Instance());
-        runtime_->SetCameraHook(&Engine::CameraBrain::FrameHook());
-
-        auto opened = Engine::ContentDatabase::Open(SourceDir() / "content");
-        ASSERT_TRUE(opened.Ok()) << opened.Error();
-        content_ = std::move(opened.Value());
-        runtime_->SetSceneLoader(Engine::SceneLoadFunction(*content_));
-        services_ = std::make_unique<Pellwick::GameServices>();
-        auto started = services_->Start(*content_, data_.Path());
+        host_ = std::make_unique<Pellwick::Host>();
+        Pellwick::HostOptions options;
+        options.content = SourceDir() / "content";
+        options.data = data_.Path();
+        options.workers = Pellwick::WorkerTiming::DrainEachFrame;
+        auto started = host_->Start(options);
         ASSERT_TRUE(started.Ok()) << started.Error();
+        Pellwick::Testing::ApplyWorkerDelay(*host_->Services().Workers());
+        host_->SetInputSource(&pointer);
     }
 
     void TearDown() override {
-        ui_.Uninstall();
-        content_.reset();
-        runtime_.reset();
-        services_.reset();
+        host_.reset();
         ResetProcessState();
     }
 
-    /// Opens `scene` now, as the app opens its first scene, and runs its first frame.
+    /// Opens `scene` now, as the app opens its first scene.
     void Open(const std::string& scene) {
-        auto loaded = Engine::LoadScene(*content_, scene);
+        auto loaded = host_->Open(scene);
         ASSERT_TRUE(loaded.Ok()) << loaded.Error();
     }
     /// Plays the pointer script `file` instead of the test's own pointer.
@@ -86,17 +71,12 @@ protected:
         Engine::InputScript script = Engine::LoadInputScript(file);
         ASSERT_TRUE(script.Ok()) << script.error;
         scripted_ = std::make_unique<Engine::ScriptedInput>(std::move(script.events));
-        input_.SetSource(scripted_.get());
+        host_->SetInputSource(scripted_.get());
     }
-    void Tick(int frames = 1) {
-        for (int i = 0; i < frames; ++i) runtime_->Tick();
-    }
+    void Tick(int frames = 1) { host_->Tick(frames); }
 
     Pellwick::Game& GameOf() {
-        Pellwick::Game* game = nullptr;
-        for (const auto& scene : Engine::SceneManager::Instance().Scenes()) {
-            if (!game) game = scene->FindComponent<Pellwick::Game>();
-        }
+        Pellwick::Game* game = host_->FindGame();
         EXPECT_NE(game, nullptr);
         return *game;
     }
@@ -109,18 +89,15 @@ protected:
         return e;
     }
     Engine::Scene& LevelScene() { return *Engine::SceneManager::Instance().Scenes().front(); }
+    Pellwick::Host& HostOf() { return *host_; }
 
     FramePointer pointer;
 
 private:
     Engine::Testing::TempDirectory data_{"running"};
-    Engine::Input input_;
-    Engine::Ui::UiSystem ui_;
-    Engine::PhysicsFrameHook physics_;
+    // Declared before the host, so they outlive the host that reads them.
     std::unique_ptr<Engine::ScriptedInput> scripted_;
-    std::unique_ptr<Engine::Runtime> runtime_;
-    std::unique_ptr<Engine::ContentDatabase> content_;
-    std::unique_ptr<Pellwick::GameServices> services_;
+    std::unique_ptr<Pellwick::Host> host_;
 };
 
 }  // namespace RunningTests

@@ -1,18 +1,16 @@
 #pragma once
-// The showcase scene running in this process as the app runs it: every component type of the
-// engine layer registered, the content's render assets, input, UI, physics, tweens, cameras and
-// (unless headless) the GL renderer in the frame loop, at a fixed 1/60 s per frame so a run is the
-// same picture every time. Drawn offscreen; the tests and the benchmark share it.
+// The showcase scene running in this process as the app runs it: the game's host on the content
+// (every component type registered, the render assets, input, UI, physics, tweens, the camera
+// step and, unless headless, the GL renderer in the frame loop) with a scratch data directory, at
+// a fixed 1/60 s per frame so a run is the same picture every time. Drawn offscreen; the tests and
+// the benchmark share it.
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include "platform/engine/ContentDatabase.h"
-#include "platform/engine/Runtime.h"
-#include "platform/input/Input.h"
-#include "platform/physics/PhysicsFrameHook.h"
+#include "game/Host.h"
 #include "platform/render/Graphics.h"
-#include "platform/ui/UiSystem.h"
+#include "support/TempDirectory.h"
 
 namespace Showcase {
 
@@ -22,7 +20,7 @@ inline constexpr const char* kSceneName = "Showcase";
 class ShowcaseRun {
 public:
     ShowcaseRun() = default;
-    /// Closes the scene, then the content, the runtime and the GL context, in that order.
+    /// Closes the scene, then the content, the services, the runtime and the GL context.
     ~ShowcaseRun();
     ShowcaseRun(const ShowcaseRun&) = delete;
     ShowcaseRun& operator=(const ShowcaseRun&) = delete;
@@ -48,12 +46,8 @@ public:
 
 private:
     std::unique_ptr<Engine::Graphics> graphics_;
-    std::unique_ptr<Engine::Runtime> runtime_;
-    Engine::Input input_;
-    Engine::PhysicsFrameHook physics_;
-    Engine::Ui::UiSystem ui_;
-    bool uiInstalled_ = false;
-    std::unique_ptr<Engine::ContentDatabase> content_;
+    Engine::Testing::TempDirectory data_{"showcase"};
+    std::unique_ptr<Pellwick::Host> host_;
     Engine::Scene* scene_ = nullptr;
     bool noGraphics_ = false;
 };

@@ -88,6 +88,9 @@ void WorkerPool::WorkerLoop()
             _jobs.pop_front();
             ++_running;
         }
+        if (const auto delay = _jobDelay.load(std::memory_order_relaxed); delay > 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(delay));
+        }
         try {
             job();
         } catch (const std::exception& error) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -45,6 +47,9 @@ public:
     /// Stops the pool as described above; returns the number of jobs dropped unrun. Idempotent
     /// (later calls return 0). Not from a job (a worker cannot join itself).
     std::size_t Shutdown(ShutdownMode mode = ShutdownMode::FinishQueued);
+    /// Makes every job wait `delay` on its worker before it runs: a slow machine on purpose, for
+    /// tests that must not depend on how fast the workers are. Zero (the default): no wait.
+    void SetJobDelay(std::chrono::microseconds delay) { _jobDelay.store(delay.count(), std::memory_order_relaxed); }
     /// Number of worker threads.
     [[nodiscard]] std::size_t ThreadCount() const { return _threads.size(); }
 
@@ -59,6 +64,7 @@ private:
     std::size_t _running = 0;
     bool _stopping = false;
     ErrorSink _onJobError;
+    std::atomic<std::chrono::microseconds::rep> _jobDelay{0};
 };
 
 } // namespace Engine

@@ -1,0 +1,99 @@
+#pragma once
+// The game as a player runs it, in one object: the runtime with every frame hook in place (input,
+// UI routing, physics, tweens, the camera step with the blended field of view, rendering when
+// there are graphics), the game's component types, the content and the game's services. The
+// executable, the game's test fixtures and the benchmarks all run the game through it.
+//
+//     Host host;
+//     HostOptions options{.content = dir, .data = dataDir};
+//     if (auto started = host.Start(options); !started) fail(started.Error());
+//     if (auto opened = host.Open("Level01"); !opened) fail(opened.Error());
+//     host.Tick(600);
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/engine/ContentResult.h"
+#include "platform/input/Input.h"
+#include "platform/physics/PhysicsFrameHook.h"
+#include "platform/sdk/AdMediation.h"
+#include "platform/ui/UiSystem.h"
+
+namespace Engine {
+class ContentDatabase;
+class Graphics;
+class InputSource;
+class Runtime;
+class Scene;
+}  // namespace Engine
+
+namespace Pellwick {
+
+class Game;
+class GameServices;
+
+/// When the results of worker-pool work (split geometry, collider bakes, settings fetches) reach
+/// the main thread.
+enum class WorkerTiming {
+    /// Whenever the work is done: the player's game.
+    Threaded,
+    /// Every frame ends by waiting for the pool to be idle, so work started in frame N hands its
+    /// result over in frame N+1 on any machine, however slow the worker (tests, benchmarks).
+    DrainEachFrame,
+};
+
+struct HostOptions {
+    /// The content directory (content/ of the project, or a copy).
+    std::filesystem::path content;
+    /// The data directory: preference store, event log.
+    std::filesystem::path data;
+    /// The ad network's forced outcome (--ads); none: as content/services.json says.
+    std::optional<Engine::Sdk::AdOutcome> ads;
+    /// Draws the frames and gives the window's input; null: nothing is drawn (headless).
+    Engine::Graphics* graphics = nullptr;
+    /// Every frame lasts `frameTime` seconds instead of the real time between frames.
+    bool fixedFrameTime = true;
+    double frameTime = 1.0 / 60.0;
+    WorkerTiming workers = WorkerTiming::Threaded;
+};
+
+class Host {
+public:
+    Host();
+    /// Kills the tweens, closes the scenes, then drops the content, the services and the runtime.
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    /// Builds the runtime and its hooks, registers every component type, opens the content and
+    /// starts the game's services on the data directory. The message names what failed.
+    Engine::Result<void> Start(const HostOptions& options);
+    /// Opens `scene` now (empty: the content's boot scene), as the first scene of a run.
+    Engine::Result<Engine::Scene*> Open(const std::string& scene = {});
+    /// Runs `frames` frames (each waiting for the worker pool with WorkerTiming::DrainEachFrame).
+    void Tick(int frames = 1);
+
+    /// Where the pointer and keys come from; null: the window's input, or none.
+    void SetInputSource(Engine::InputSource* source);
+
+    Engine::Runtime& Runtime() { return *runtime_; }
+    Engine::Input& Input() { return input_; }
+    Engine::ContentDatabase& Content() { return *content_; }
+    GameServices& Services() { return *services_; }
+    /// The level's game behaviour among the open scenes, or null.
+    Game* FindGame() const;
+
+private:
+    HostOptions options_;
+    Engine::Input input_;
+    Engine::PhysicsFrameHook physics_;
+    Engine::Ui::UiSystem ui_;
+    std::unique_ptr<Engine::CameraHook> cameras_;
+    std::unique_ptr<Engine::Runtime> runtime_;
+    std::unique_ptr<Engine::ContentDatabase> content_;
+    std::unique_ptr<GameServices> services_;
+    bool uiInstalled_ = false;
+};
+
+}  // namespace Pellwick
