@@ -33,8 +33,11 @@ function(pellwick_module name)
 endfunction()
 
 # One GoogleTest executable per module; tests carrying the label "threads" also run under TSan.
+# SLOW_WORKERS: every test runs a second time as "<name>/slow_worker" with the workers of the test
+# fixtures made slow on purpose (PELLWICK_TEST_WORKER_DELAY_MS, tests/support/WorkerDelay.h), so a
+# test that hands work to the workers shows it does not depend on the machine's speed.
 function(pellwick_test name)
-  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SLOW_WORKERS" "LABEL" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
@@ -46,6 +49,10 @@ function(pellwick_test name)
     endif()
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
+  if(ARG_SLOW_WORKERS)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_SUFFIX "/slow_worker"
+      PROPERTIES ENVIRONMENT "PELLWICK_TEST_WORKER_DELAY_MS=20" LABELS "slow_worker;${ARG_LABEL}")
   endif()
 endfunction()
 

@@ -3,10 +3,8 @@
 // the crown and wins; one left on the centre line fails the doors, loses its head to the first
 // saw and loses the level.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <optional>
-#include <thread>
 
 #include "LevelFixture.h"
 #include "core/SceneData.h"
@@ -110,7 +108,6 @@ protected:
             if (world.Has<Pellwick::Taken>(e)) outcome.highestIQ = std::max(outcome.highestIQ, world.Get<Pellwick::Taken>(e).value);
             if (world.Has<Pellwick::Stopped>(e)) ++outcome.heldFrames;
             outcome.cut = outcome.cut || world.Has<Pellwick::HeadCutted>(e);
-            if (world.Has<Pellwick::SplitingInProcess>(e)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             if (!world.Has<Pellwick::SplinePosition>(e) || !world.Has<Pellwick::SplineRef>(e)) continue;
             outcome.reachedSecondRoute = outcome.reachedSecondRoute || world.Get<Pellwick::SplineRef>(e).value.Get() == second;
             // A finger cannot steer a runner that a door or a gate holds.

@@ -3,9 +3,7 @@
 // the asynchronous paths, splittable objects made from generated meshes, and a log capture.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
-#include <thread>
 
 #include "platform/anim/AnimComponents.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -20,6 +18,7 @@
 #include "platform/render/ProceduralMesh.h"
 #include "platform/render/RenderAssets.h"
 #include "splitting/SplitWorkers.h"
+#include "support/WorkerDelay.h"
 #include "splitting/Splittable.h"
 #include "splitting/SplittingComponents.h"
 
@@ -55,6 +54,7 @@ struct SplitScene : ::testing::Test {
         Orvan::Splitting::RegisterSplittingComponents(registry);
         runtime.SetPhysicsHook(&physics);
         Orvan::Splitting::SetSplitWorkerPool(&pool);
+        Pellwick::Testing::ApplyWorkerDelay(pool);
     }
     ~SplitScene() override {
         pool.WaitIdle();
@@ -80,12 +80,12 @@ struct SplitScene : ::testing::Test {
         return splittable;
     }
 
-    /// Ticks until `done` holds (worker results need real time), at most `frames` frames.
+    /// Ticks until `done` holds, at most `frames` frames. After a frame that leaves it unmet the
+    /// workers are waited for, so what they post is handed over in the next frame.
     bool TickUntil(const std::function<bool()>& done, int frames = 600) {
-        for (int i = 0; i < frames; ++i) {
-            if (done()) return true;
+        for (int i = 0; i < frames && !done(); ++i) {
             runtime.Tick();
-            if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (!done()) pool.WaitIdle();
         }
         return done();
     }

@@ -2,8 +2,6 @@
 // has its head cut by the first saw, sees the hat fly to the stand and takes it again there.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 
 #include "../../running/LevelFixture.h"
 #include "core/HatView.h"
@@ -47,7 +45,6 @@ TEST_F(Level03, ARunnerIsCutByTheFirstSawAndTakesItsHatBackAtTheStand) {
             EXPECT_FALSE(hat->Collider->Enabled()) << "pickable while flying";
         }
         if (flew && wearing) woreAgain = true;
-        if (world.Has<Pellwick::SplitingInProcess>(player)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_TRUE(wore) << "the top hat was not picked up";
     EXPECT_TRUE(saw->Cuted());

@@ -145,6 +145,19 @@ TEST_F(HeadCut, OneCutStartsAndANewerSplitWaitsUntilItIsDone) {
     for (const auto& line : log.Lines()) ADD_FAILURE() << line.text;
 }
 
+// The fixture waits for the workers at the end of every frame: the cut requested before frame N
+// is started in N and handed over in N+1, on a fast machine and with the slow-worker knob alike.
+TEST_F(HeadCut, ACutStartedInOneFrameIsHandedOverInTheNext) {
+    HeadRunner runner = CutRunner({0, 0, 0});
+    Get<Split>(runner.entity).plane = CutThroughHead(runner);
+    Frame();
+    EXPECT_TRUE(Has<SplitingInProcess>(runner.entity));
+    EXPECT_FALSE(Cut(runner));
+    Frame();
+    EXPECT_TRUE(Cut(runner));
+    EXPECT_FALSE(Has<SplitingInProcess>(runner.entity));
+}
+
 struct IqCase {
     float iq;
     float aboveCentre;

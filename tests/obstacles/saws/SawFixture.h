@@ -4,10 +4,8 @@
 // mesh, top of the head, hat anchor), saws, hats and a hat stand.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <future>
-#include <thread>
 
 #include "../../running/RunningFixture.h"
 #include "core/CharacterView.h"
@@ -30,6 +28,7 @@
 #include "platform/render/ProceduralMesh.h"
 #include "splitting/SplitWorkers.h"
 #include "splitting/Splittable.h"
+#include "support/WorkerDelay.h"
 
 namespace SawTests {
 
@@ -64,6 +63,7 @@ protected:
     SawScene() {
         Pellwick::RegisterAllComponents(Engine::ComponentRegistry::Default());
         Orvan::Splitting::SetSplitWorkerPool(&pool);
+        Pellwick::Testing::ApplyWorkerDelay(pool);
     }
     ~SawScene() override {
         ReleaseWorkers();
@@ -162,13 +162,17 @@ protected:
         return stand;
     }
 
-    /// Ticks until `done` holds, at most `frames` frames; worker results need real time.
-    bool FrameUntil(const std::function<bool()>& done, int frames = 600) {
-        for (int i = 0; i < frames; ++i) {
-            if (done()) return true;
-            Frame();
-            if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    /// Runs `count` frames. Each ends by waiting for the workers (unless HoldWorkers holds them),
+    /// so a cut started in one frame hands its pieces over in the next, however slow the worker.
+    void Frame(int count = 1) {
+        for (int i = 0; i < count; ++i) {
+            RunningScene::Frame();
+            if (!held_) pool.WaitIdle();
         }
+    }
+    /// Runs frames until `done` holds, at most `frames` frames.
+    bool FrameUntil(const std::function<bool()>& done, int frames = 600) {
+        for (int i = 0; i < frames && !done(); ++i) Frame();
         return done();
     }
 
