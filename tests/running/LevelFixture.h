@@ -41,16 +41,22 @@ inline fs::path SourceDir() { return fs::path(PELLWICK_SOURCE_DIR); }
 /// The stand-in services and the slots start every test as in a fresh process.
 using Pellwick::Testing::ResetProcessState;
 
+/// How the level fixtures start the host: the project's content, the data directory `data`,
+/// worker results handed over at the next frame.
+inline Pellwick::HostOptions LevelHostOptions(const fs::path& data) {
+    Pellwick::HostOptions options;
+    options.content = SourceDir() / "content";
+    options.data = data;
+    options.workers = Pellwick::WorkerTiming::DrainEachFrame;
+    return options;
+}
+
 class LevelRun : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetProcessState();
         host_ = std::make_unique<Pellwick::Host>();
-        Pellwick::HostOptions options;
-        options.content = SourceDir() / "content";
-        options.data = data_.Path();
-        options.workers = Pellwick::WorkerTiming::DrainEachFrame;
-        auto started = host_->Start(options);
+        auto started = host_->Start(LevelHostOptions(data_.Path()));
         ASSERT_TRUE(started.Ok()) << started.Error();
         Pellwick::Testing::ApplyWorkerDelay(*host_->Services().Workers());
         host_->SetInputSource(&pointer);
