@@ -148,12 +148,14 @@ TEST_F(AsyncSplit, ManySplittersSplitAtOnce) {
     S::SetSplitWorkerPool(&wide);
     constexpr int kObjects = 12;
     std::vector<Splittable*> splittables;
-    for (int i = 0; i < kObjects; ++i) splittables.push_back(&Sphere("Ball", {3.0f * static_cast<float>(i), 0, 0}));
+    // Clear of the fixture's head at the origin, which would push an overlapping ball away.
+    const auto BallX = [](int i) { return 3.0f * static_cast<float>(i + 1); };
+    for (int i = 0; i < kObjects; ++i) splittables.push_back(&Sphere("Ball", {BallX(i), 0, 0}));
     std::vector<SplitResult> results(kObjects);
     std::vector<Vector3> placedAt(kObjects), sourceAt(kObjects);
     std::atomic<int> done{0};
     for (int i = 0; i < kObjects; ++i) {
-        const float x = 3.0f * static_cast<float>(i);
+        const float x = BallX(i);
         // Every other ball is missed by its plane.
         const PointPlane plane = i % 2 ? Plane({x, 2, 0}, {0, 1, 0}) : Plane({x, 0.1f, 0}, {0, 1, 0});
         splittables[static_cast<size_t>(i)]->SplitAsync(plane, [&, i](const SplitResult& r) {
@@ -180,7 +182,7 @@ TEST_F(AsyncSplit, ManySplittersSplitAtOnce) {
         ASSERT_FALSE(r.IsEmpty()) << i;
         // Each ball's pieces stand where that ball stands.
         EXPECT_EQ(placedAt[static_cast<size_t>(i)], sourceAt[static_cast<size_t>(i)]) << i;
-        EXPECT_NEAR(placedAt[static_cast<size_t>(i)].x, 3.0f * static_cast<float>(i), 0.5f) << i;
+        EXPECT_NEAR(placedAt[static_cast<size_t>(i)].x, BallX(i), 0.5f) << i;
         EXPECT_NEAR(r.posObject->GetComponent<MeshFilter>()->sharedMesh->bounds.Min().y, 0.1f, 1e-4f) << i;
     }
     // The fixture's head, the balls, and two pieces for each ball that was cut.
