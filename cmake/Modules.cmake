@@ -2,7 +2,7 @@
 # module that has code, tests or benchmarks; every folder owns its CMakeLists.txt.
 set(PELLWICK_CORE_MODULES splitting/core splitting/tool)
 set(PELLWICK_PLATFORM_MODULES
-  platform/engine platform/ecs platform/tween platform/reactive platform/spline platform/prefs
+  platform/files platform/engine platform/ecs platform/tween platform/reactive platform/spline platform/prefs
   platform/input platform/physics platform/render platform/ui platform/camera platform/anim
   platform/sdk splitting)
 # The game's folders, bottom-up: each is a library of its own (pellwick_game_module) that may use

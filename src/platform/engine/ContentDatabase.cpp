@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "platform/engine/ContentBuilder.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/files/JsonText.h"
 
 namespace Engine {
 
@@ -54,21 +53,9 @@ std::string ContentDatabase::Label(const std::filesystem::path& file) const {
 }
 
 Result<Json> ContentDatabase::ReadJsonFile(const std::filesystem::path& file) const {
-    const std::string label = file.generic_string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Failure{label + ": cannot be read"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    try {
-        return Json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
-        std::string message = e.what();
-        // Drop the library's "[json.exception.parse_error.101] " prefix.
-        if (const auto end = message.find("] "); message.rfind("[json.exception", 0) == 0 && end != std::string::npos) {
-            message.erase(0, end + 2);
-        }
-        return Failure{label + ": " + message};
-    }
+    ParsedJson<Json> parsed = Engine::ReadJsonFile<Json>(file, {.comments = true});
+    if (!parsed.value) return Failure{parsed.error};
+    return std::move(*parsed.value);
 }
 
 Result<void> ContentDatabase::Index() {

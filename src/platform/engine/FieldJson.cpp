@@ -53,6 +53,16 @@ bool IsIntegral(const Json& j) {
     return std::floor(d) == d;
 }
 
+const std::string kFloatRange = "expected a number within a float's range (about 3.4e38), got ";
+
+/// A JSON number as a float; false when it would become infinity.
+bool FloatFrom(const Json& j, float& out) {
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -175,7 +185,11 @@ bool FieldJsonReader::ReadFloats(const Json& value, float* out, std::size_t coun
                 Fail(what() + ", got " + DescribeJson(value));
                 return false;
             }
-            out[i] = value[i].get<float>();
+            if (!FloatFrom(value[i], out[i])) {
+                path_.push_back(std::to_string(i));
+                Fail(kFloatRange + DescribeJson(value[i]));
+                return false;
+            }
         }
         return true;
     }
@@ -189,7 +203,11 @@ bool FieldJsonReader::ReadFloats(const Json& value, float* out, std::size_t coun
         }
         for (std::size_t i = 0; i < count; ++i) {
             const auto it = value.find(keys[i]);
-            if (it != value.end()) out[i] = it->get<float>();
+            if (it != value.end() && !FloatFrom(*it, out[i])) {
+                path_.push_back(keys[i]);
+                Fail(kFloatRange + DescribeJson(*it));
+                return false;
+            }
         }
         return true;
     }
@@ -218,7 +236,7 @@ void FieldJsonReader::Visit(const char* name, std::int32_t& out) {
 void FieldJsonReader::Visit(const char* name, float& out) {
     Field(name, [&](const Json& j) {
         if (!j.is_number()) return Fail("expected a number, got " + DescribeJson(j));
-        out = j.get<float>();
+        if (!FloatFrom(j, out)) return Fail(kFloatRange + DescribeJson(j));
     });
 }
 

@@ -2,10 +2,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "platform/engine/Time.h"
+#include "platform/files/FileRead.h"
 #include "platform/input/Input.h"
 
 namespace Engine {
@@ -89,15 +89,14 @@ InputScript ParseInputScript(std::string_view text, std::string_view name) {
 }
 
 InputScript LoadInputScript(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string error;
+    const std::optional<std::string> text = ReadRegularFile(file, error);
+    if (!text) {
         InputScript script;
-        script.error = "cannot read input script " + file.string();
+        script.error = "cannot read input script " + error;
         return script;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParseInputScript(text.str(), file.filename().string());
+    return ParseInputScript(*text, file.filename().string());
 }
 
 void ScriptedInput::Poll(double gameTime, Input& input) {

@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,22 +75,6 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view con
     }
     ::close(directoryFd);
     return synced;
-}
-
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string& outError)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        outError = Failure("cannot open", path);
-        return std::nullopt;
-    }
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    if (file.bad()) {
-        outError = Failure("cannot read", path);
-        return std::nullopt;
-    }
-    return std::move(contents).str();
 }
 
 } // namespace Engine

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,8 +15,5 @@ inline constexpr std::string_view atomicTemporarySuffix = ".tmp";
 /// `outError` says which step failed and the temporary file is removed.
 [[nodiscard]] bool WriteFileAtomically(const std::filesystem::path& path, std::string_view contents,
                                        std::string& outError);
-
-/// The whole file as bytes; nothing (and `outError` says why) when it cannot be opened or read.
-[[nodiscard]] std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string& outError);
 
 } // namespace Engine

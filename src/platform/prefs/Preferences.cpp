@@ -1,6 +1,7 @@
 #include "platform/prefs/Preferences.h"
 
 #include "platform/prefs/AtomicFile.h"
+#include "platform/files/JsonText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +13,7 @@
 #include <limits>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace Engine {
 
@@ -167,36 +169,31 @@ void Preferences::Load()
     temporary += atomicTemporarySuffix;
     std::filesystem::remove(temporary, error);
 
-    if (!std::filesystem::exists(_path, error)) {
+    if (!std::filesystem::exists(std::filesystem::symlink_status(_path, error))) {
         return;
     }
-    std::string readError;
-    const std::optional<std::string> text = ReadWholeFile(_path, readError);
-    if (!text) {
-        MoveAside(readError);
+    const ParsedJson<Json> parsed = ReadJsonFile<Json>(_path);
+    if (!parsed.value) {
+        MoveAside(parsed.error);
         return;
     }
-    Json root;
-    try {
-        root = Json::parse(*text);
-    } catch (const Json::parse_error& parseError) {
-        MoveAside(parseError.what());
-        return;
-    }
+    const Json& root = *parsed.value;
     if (!root.is_object()) {
         MoveAside("the top level is not an object");
         return;
     }
 
+    // Values that read well are kept; each bad one is dropped and named.
+    std::vector<std::string> dropped;
     std::map<std::string, Value, std::less<>> loaded;
     for (const auto& [section, entries] : root.items()) {
         if (section != intSection && section != floatSection && section != stringSection) {
-            MoveAside("unknown section \"" + section + "\"");
-            return;
+            dropped.push_back("unknown section \"" + section + "\"");
+            continue;
         }
         if (!entries.is_object()) {
-            MoveAside("section \"" + section + "\" is not an object");
-            return;
+            dropped.push_back("section \"" + section + "\" is not an object");
+            continue;
         }
         for (const auto& [key, entry] : entries.items()) {
             std::optional<Value> value;
@@ -211,27 +208,50 @@ void Preferences::Load()
             } else if (entry.is_string()) {
                 value = entry.get<std::string>();
             }
+            const std::string where = "\"" + section + "\"/\"" + key + "\" = " +
+                                      entry.dump(-1, ' ', false, Json::error_handler_t::replace);
             if (!value) {
-                MoveAside("\"" + section + "\"/\"" + key + "\" is not a valid " + section.substr(0, section.size() - 1));
-                return;
-            }
-            if (!loaded.emplace(key, std::move(*value)).second) {
-                MoveAside("key \"" + key + "\" appears in more than one section");
-                return;
+                dropped.push_back(where + " is not a valid " + section.substr(0, section.size() - 1));
+            } else if (!loaded.emplace(key, std::move(*value)).second) {
+                dropped.push_back(where + ": the key is in an earlier section too, which is kept");
             }
         }
     }
     _values = std::move(loaded);
+    if (!dropped.empty()) {
+        KeepGoodValues(dropped);
+    }
 }
 
-void Preferences::MoveAside(std::string_view reason)
+void Preferences::KeepGoodValues(const std::vector<std::string>& dropped)
+{
+    const std::filesystem::path aside = AsideName();
+    std::error_code error;
+    std::filesystem::copy_file(_path, aside, error);
+    const std::string record = error ? "could not keep a copy (" + error.message() + ")" : "the file as it was is " + aside.string();
+    for (const std::string& problem : dropped) {
+        Warn("Preferences: " + _path.string() + ": " + problem + "; dropped, the other values are kept (" + record + ")");
+    }
+    // Rewritten at once, so the next start reads a sound file.
+    _dirty = true;
+    Save();
+}
+
+std::filesystem::path Preferences::AsideName() const
 {
     const std::string base = _path.string() + ".bad-" + UtcTimestamp();
     std::filesystem::path aside = base;
     std::error_code error;
-    for (int attempt = 2; std::filesystem::exists(aside, error); ++attempt) {
+    for (int attempt = 2; std::filesystem::exists(std::filesystem::symlink_status(aside, error)); ++attempt) {
         aside = base + "-" + std::to_string(attempt);
     }
+    return aside;
+}
+
+void Preferences::MoveAside(std::string_view reason)
+{
+    const std::filesystem::path aside = AsideName();
+    std::error_code error;
     std::filesystem::rename(_path, aside, error);
     if (error) {
         Warn("Preferences: cannot read " + _path.string() + " (" + std::string(reason) +
@@ -357,8 +377,20 @@ void Preferences::DeleteAll()
 void Preferences::Changed()
 {
     _dirty = true;
-    if (_options.SaveOnEveryChange) {
+    if (_options.SaveOnEveryChange && _openBatches == 0) {
         Save();
+    }
+}
+
+Preferences::Batch::Batch(Preferences& store) : _store(store)
+{
+    ++_store._openBatches;
+}
+
+Preferences::Batch::~Batch()
+{
+    if (--_store._openBatches == 0 && _store._options.SaveOnEveryChange) {
+        _store.Save();
     }
 }
 

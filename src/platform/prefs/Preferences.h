@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace Engine {
 
@@ -33,9 +34,12 @@ struct PreferencesOptions {
 /// int stored as a string is not parsed, a float is not truncated).
 ///
 /// The file is replaced atomically on every write (see WriteFileAtomically), so a crash leaves the
-/// old or the new contents. A file that cannot be read (I/O error, bad JSON, wrong shape) is
-/// renamed to `prefs.json.bad-<UTC timestamp>` with a warning and the store starts empty, so every
-/// getter returns its default.
+/// old or the new contents; a Batch makes several changes one write. A file that cannot be read
+/// at all (not a regular file, too large, I/O error, bad JSON, not an object) is renamed to
+/// `prefs.json.bad-<UTC timestamp>` with a warning and the store starts empty, so every getter
+/// returns its default. A file with some bad values (wrong type, out of range, unknown section, a
+/// key in two sections) keeps the others: each bad value is dropped with a warning naming it, the
+/// file as it was is copied to `prefs.json.bad-<UTC timestamp>` and the sound values are written back.
 class Preferences {
 public:
     /// Type of the value a key holds.
@@ -70,6 +74,20 @@ public:
     /// Removes every key.
     void DeleteAll();
 
+    /// Changes made while a Batch lives reach the disk together, in one atomic replacement when the
+    /// last open batch ends (with SaveOnEveryChange; otherwise Save() writes them as always). A
+    /// kill leaves all of them or none.
+    class Batch {
+    public:
+        explicit Batch(Preferences& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Preferences& _store;
+    };
+
     /// Writes the file if anything changed since the last successful write. True when the file now
     /// holds the values in memory; false after a failed write (logged; the changes stay pending
     /// and the next Save() tries again).
@@ -86,6 +104,8 @@ private:
 
     void Load();
     void MoveAside(std::string_view reason);
+    void KeepGoodValues(const std::vector<std::string>& dropped);
+    [[nodiscard]] std::filesystem::path AsideName() const;
     void Changed();
     void Warn(const std::string& line) const;
     [[nodiscard]] const Value* Find(std::string_view key) const;
@@ -95,6 +115,7 @@ private:
     PreferencesOptions _options;
     std::map<std::string, Value, std::less<>> _values;
     bool _dirty = false;
+    int _openBatches = 0;
 };
 
 } // namespace Engine

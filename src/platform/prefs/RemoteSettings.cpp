@@ -1,9 +1,11 @@
 #include "platform/prefs/RemoteSettings.h"
 
-#include "platform/prefs/AtomicFile.h"
+#include "platform/files/JsonText.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <map>
@@ -41,19 +43,12 @@ FileStatus MergeFile(const std::filesystem::path& path, bool mustExist, Values& 
     if (!mustExist && !std::filesystem::exists(path, existsError)) {
         return FileStatus::Missing;
     }
-    std::string readError;
-    const std::optional<std::string> text = ReadWholeFile(path, readError);
-    if (!text) {
-        errors.push_back("Remote settings: " + readError + "; its values are not used");
+    const ParsedJson<Json> parsed = ReadJsonFile<Json>(path);
+    if (!parsed.value) {
+        errors.push_back("Remote settings: " + parsed.error + "; its values are not used");
         return FileStatus::Bad;
     }
-    Json root;
-    try {
-        root = Json::parse(*text);
-    } catch (const Json::parse_error& error) {
-        errors.push_back("Remote settings: " + path.string() + ": " + error.what() + "; its values are not used");
-        return FileStatus::Bad;
-    }
+    const Json& root = *parsed.value;
     if (!root.is_object()) {
         errors.push_back("Remote settings: " + path.string() + ": the top level is not an object; its values are not used");
         return FileStatus::Bad;
@@ -173,7 +168,8 @@ float RemoteSettings::GetFloat(std::string_view key, float defaultValue) const
         return defaultValue;
     }
     if (const auto* real = std::get_if<double>(value)) {
-        return static_cast<float>(*real);
+        // Beyond a float's range the value would read as infinity.
+        return std::fabs(*real) <= static_cast<double>(FLT_MAX) ? static_cast<float>(*real) : defaultValue;
     }
     if (const auto* whole = std::get_if<std::int64_t>(value)) {
         return static_cast<float>(*whole);

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <mutex>
+#include <optional>
+
+#include "platform/files/FileRead.h"
 
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
@@ -61,12 +62,13 @@ std::uint32_t DecodeUtf8(std::string_view s, std::size_t& pos) {
 }
 
 std::shared_ptr<Font> Font::Load(const std::string& path, float pixelHeight, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot open font " + path;
+    std::string readError;
+    const std::optional<std::string> bytes = ReadRegularFile(path, readError);
+    if (!bytes) {
+        if (error) *error = "cannot open font " + readError;
         return nullptr;
     }
-    std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> ttf(bytes->begin(), bytes->end());
     stbtt_fontinfo info;
     if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
         if (error) *error = "not a TrueType font: " + path;

@@ -24,9 +24,19 @@ bool Number(const Json& v, float& out) {
     return std::isfinite(out);
 }
 
-bool Integer(const Json& v, int& out) {
+// More divisions than this only cost memory; content asking for millions is a mistake.
+constexpr std::int64_t kMaxMeshDivisions = 256;
+// Largest render target side in pixels.
+constexpr float kMaxRenderTargetSide = 8192;
+
+/// A whole number in [0, kMaxMeshDivisions]; anything else (beyond 32 bits too) is refused, not cut.
+bool Divisions(const Json& v, int& out) {
     if (!v.is_number_integer()) return false;
-    out = v.get<int>();
+    if (v.is_number_unsigned() ? v.get<std::uint64_t>() > static_cast<std::uint64_t>(kMaxMeshDivisions)
+                               : v.get<std::int64_t>() < 0 || v.get<std::int64_t>() > kMaxMeshDivisions) {
+        return false;
+    }
+    out = static_cast<int>(v.get<std::int64_t>());
     return true;
 }
 
@@ -107,10 +117,13 @@ bool ParseMeshShape(const Json& value, MeshShape& shape, bool& shared, std::stri
             ok = Number(v, shape.radius);
         } else if (key == "height") {
             ok = Number(v, shape.height);
-        } else if (key == "segments") {
-            ok = Integer(v, shape.segments);
-        } else if (key == "rings") {
-            ok = Integer(v, shape.rings);
+        } else if (key == "segments" || key == "rings") {
+            ok = Divisions(v, key == "segments" ? shape.segments : shape.rings);
+            if (!ok) {
+                error = "mesh field \"" + key + "\": expected a whole number 0.." + std::to_string(kMaxMeshDivisions) +
+                        ", got " + v.dump();
+                return false;
+            }
         } else if (key == "shared") {
             ok = v.is_boolean();
             if (ok) shared = v.get<bool>();
@@ -190,7 +203,11 @@ Result<TexturePtr> RenderAssetResolver::ResolveTexture(const Json& value) {
         for (const auto& [key, v] : value.items()) {
             if (key == "renderTarget") continue;
             if (key != "size") return Failure{"unknown render target field \"" + key + "\" (fields: renderTarget, size)"};
-            if (!Floats(v, size, 2) || size[0] < 1 || size[1] < 1) return Failure{"render target size must be [width, height] in pixels"};
+            if (!Floats(v, size, 2) || size[0] < 1 || size[1] < 1 || size[0] > kMaxRenderTargetSide ||
+                size[1] > kMaxRenderTargetSide) {
+                return Failure{"render target size must be [width, height] in pixels, 1.." +
+                               std::to_string(static_cast<int>(kMaxRenderTargetSide)) + " each, got " + v.dump()};
+            }
         }
         // One texture per name: the camera drawing into it and whatever shows it share it.
         TexturePtr& slot = targets_[name.get<std::string>()];

@@ -4,11 +4,12 @@
 //   mesh      "sphere"  or  {"mesh": "sphere", "radius": 0.5, "segments": 24, "rings": 16}
 //             kinds: sphere, capsule, box, roundedBox, cylinder, plane, quad; keys: size ([x, y, z];
 //             plane [x, z]; quad [x, y]), radius, height, segments, rings, and "shared": false for a
-//             private copy (equal parameters otherwise share one mesh)
+//             private copy (equal parameters otherwise share one mesh); segments and rings are
+//             whole numbers 0..256 (the generators raise small ones to their minimum)
 //   material  "Skin_Orange" (a MaterialLibrary name)  or  {"material": "Skin_Orange", "color": "#FFAA00"}
 //             or {"color": [1, 0, 0], "shading": "unlit", ...} (see ReadMaterial)
 //   texture   "textures/coin.png" (relative to the content directory), or a render target shared by
-//             name: {"renderTarget": "Preview", "size": [256, 256]}
+//             name: {"renderTarget": "Preview", "size": [256, 256]} (each side 1..8192)
 //   sprite    "textures/coin.png"  or  {"texture": "...", "rect": [x, y, w, h], "pivot": [0.5, 0.5],
 //             "pixelsPerUnit": 100}
 //   font      "DejaVuSans", "DejaVuSans-Bold" or a .ttf path, optionally {"font": ..., "size": 64}

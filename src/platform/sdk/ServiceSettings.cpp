@@ -1,13 +1,12 @@
 #include "platform/sdk/ServiceSettings.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
+#include "platform/files/JsonText.h"
 #include "platform/sdk/AnalyticsSdk.h"
 #include "platform/sdk/EventLog.h"
 #include "platform/sdk/Haptics.h"
@@ -72,13 +71,13 @@ std::optional<std::string> ReadAds(const Json& ads, AdSettings& out) {
 
 Result<ServiceSettings> LoadServiceSettings(const std::filesystem::path& file) {
     ServiceSettings settings;
-    std::ifstream in(file);
-    if (!in) return settings;
-    std::stringstream text;
-    text << in.rdbuf();
-    const auto json = Json::parse(text.str(), nullptr, false, true);
+    std::error_code missing;
+    if (!std::filesystem::exists(file, missing)) return settings;
+    const ParsedJson<Json> parsed = ReadJsonFile<Json>(file, {.comments = true});
+    if (!parsed.value) return Failure{parsed.error};
+    const Json& json = *parsed.value;
     const std::string name = file.string();
-    if (json.is_discarded() || !json.is_object()) return Failure{name + ": expected a JSON object"};
+    if (!json.is_object()) return Failure{name + ": expected a JSON object"};
     for (auto it = json.begin(); it != json.end(); ++it) {
         const std::string& key = it.key();
         if (key == "eventsFile") {

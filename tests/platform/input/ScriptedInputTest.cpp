@@ -59,7 +59,15 @@ TEST(InputScript, ABadLineIsAnErrorNamingTheLineAndItsText) {
 
 TEST(InputScript, AMissingFileIsAnError) {
     const InputScript script = LoadInputScript("/nonexistent/taps.txt");
-    EXPECT_EQ(script.error, "cannot read input script /nonexistent/taps.txt");
+    EXPECT_EQ(script.error, "cannot read input script /nonexistent/taps.txt: cannot open: No such file or directory");
+}
+
+TEST(InputScript, OnlyRegularFilesAreRead) {
+    // /dev/zero never ends and a directory has no text: both are refused at once, by name.
+    for (const char* special : {"/dev/zero", "/tmp"}) {
+        const InputScript script = LoadInputScript(special);
+        EXPECT_EQ(script.error, std::string("cannot read input script ") + special + ": not a regular file");
+    }
 }
 
 TEST(InputScript, LoadsAFile) {

@@ -3,6 +3,8 @@
 
 #include "support/TempDirectory.h"
 
+#include <sys/stat.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -147,19 +149,14 @@ TEST_F(PreferencesTest, UnreadableFileIsMovedAsideAndTheStoreStartsFromDefaults)
 {
     struct Case {
         const char* name;
-        const char* contents;
+        std::string contents;
     };
     const Case cases[] = {
         {"syntax error", "{\"ints\": {\"CurrentLevel\": 4"},
         {"empty file", ""},
         {"top level array", "[1, 2]"},
-        {"unknown section", "{\"ints\": {}, \"bools\": {}}"},
-        {"section not an object", "{\"ints\": [4]}"},
-        {"string in ints", "{\"ints\": {\"CurrentLevel\": \"4\"}}"},
-        {"int out of 32-bit range", "{\"ints\": {\"CurrentLevel\": 4294967296}}"},
-        {"fractional int", "{\"ints\": {\"CurrentLevel\": 4.5}}"},
-        {"float out of range", "{\"floats\": {\"Volume\": 1e300}}"},
-        {"key in two sections", "{\"ints\": {\"A\": 1}, \"strings\": {\"A\": \"x\"}}"},
+        {"number beyond a double", "{\"ints\": {\"SoftCurrency\": 1e400}}"},
+        {"nested too deep", "{\"strings\": {\"A\": " + std::string(100000, '[') + "}}"},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -182,6 +179,94 @@ TEST_F(PreferencesTest, UnreadableFileIsMovedAsideAndTheStoreStartsFromDefaults)
         prefs.SetInt("CurrentLevel", 1);
         EXPECT_EQ(Preferences(caseDirectory.Path()).GetInt("CurrentLevel"), 1);
     }
+}
+
+TEST_F(PreferencesTest, OneBadValueIsDroppedAndTheOthersAreKept)
+{
+    // Each file holds SoftCurrency 950 and CurrentSkin 2, which read well, and one bad thing.
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* dropped;
+    };
+    const Case cases[] = {
+        {"fractional int", R"({"ints": {"SoftCurrency": 950, "CurrentSkin": 2, "CurrentLevel": 3.0}})",
+         R"("ints"/"CurrentLevel" = 3.0 is not a valid int)"},
+        {"string in ints", R"({"ints": {"SoftCurrency": 950, "CurrentSkin": 2, "CurrentLevel": "4"}})",
+         R"("ints"/"CurrentLevel" = "4" is not a valid int)"},
+        {"int out of 32-bit range", R"({"ints": {"SoftCurrency": 950, "CurrentSkin": 2, "CurrentLevel": 4294967296}})",
+         R"("ints"/"CurrentLevel" = 4294967296 is not a valid int)"},
+        {"float out of range", R"({"ints": {"SoftCurrency": 950, "CurrentSkin": 2}, "floats": {"Volume": 1e300}})",
+         R"("floats"/"Volume" = 1e+300 is not a valid float)"},
+        {"unknown section", R"({"ints": {"SoftCurrency": 950, "CurrentSkin": 2}, "bools": {"On": true}})",
+         R"(unknown section "bools")"},
+        {"section not an object", R"({"ints": {"SoftCurrency": 950, "CurrentSkin": 2}, "floats": [4]})",
+         R"(section "floats" is not an object)"},
+        {"key in two sections", R"({"ints": {"SoftCurrency": 950, "CurrentSkin": 2}, "strings": {"SoftCurrency": "x"}})",
+         R"("strings"/"SoftCurrency" = "x": the key is in an earlier section too)"},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        TempDirectory caseDirectory;
+        const std::filesystem::path file = caseDirectory.Path() / "prefs.json";
+        const std::string text = testCase.text;
+        WriteText(file, text);
+        std::vector<std::string> caseWarnings;
+        {
+            Preferences prefs(caseDirectory.Path(), {true, [&](std::string_view line) { caseWarnings.emplace_back(line); }});
+            EXPECT_EQ(prefs.GetInt("SoftCurrency"), 950);
+            EXPECT_EQ(prefs.GetInt("CurrentSkin"), 2);
+            EXPECT_FALSE(prefs.HasKey("CurrentLevel"));
+            ASSERT_EQ(caseWarnings.size(), 1u);
+            EXPECT_THAT(caseWarnings[0], HasSubstr(file.string()));
+            EXPECT_THAT(caseWarnings[0], HasSubstr(testCase.dropped));
+        }
+        // The file as it was stays for the record; the store's file now reads without complaint.
+        const std::vector<std::string> entries = caseDirectory.Entries();
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[0], "prefs.json");
+        EXPECT_THAT(entries[1], StartsWith("prefs.json.bad-"));
+        EXPECT_EQ(ReadText(caseDirectory.Path() / entries[1]), text);
+        caseWarnings.clear();
+        Preferences reopened(caseDirectory.Path(), {true, [&](std::string_view line) { caseWarnings.emplace_back(line); }});
+        EXPECT_EQ(reopened.GetInt("SoftCurrency"), 950);
+        EXPECT_TRUE(caseWarnings.empty());
+    }
+}
+
+TEST_F(PreferencesTest, AFifoInPlaceOfTheFileIsMovedAsideWithoutWaiting)
+{
+    ASSERT_EQ(::mkfifo(FilePath().c_str(), 0600), 0);
+    Preferences prefs = Open();
+    EXPECT_EQ(prefs.KeyCount(), 0u);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_THAT(warnings[0], HasSubstr("not a regular file"));
+    prefs.SetInt("CurrentLevel", 2);
+    EXPECT_EQ(Open().GetInt("CurrentLevel"), 2);
+}
+
+TEST_F(PreferencesTest, ABatchReachesTheDiskAsOneReplacement)
+{
+    Preferences prefs = Open();
+    prefs.SetInt("SoftCurrency", 100);
+    prefs.SetInt("CurrentLevel", 4);
+    {
+        Preferences::Batch win(prefs);
+        prefs.SetInt("SoftCurrency", 250);
+        {
+            Preferences::Batch nested(prefs);
+            prefs.SetInt("CurrentLevel", 5);
+        }
+        // A kill now would find the state before the win, all of it.
+        const Preferences onDisk = Open();
+        EXPECT_EQ(onDisk.GetInt("SoftCurrency"), 100);
+        EXPECT_EQ(onDisk.GetInt("CurrentLevel"), 4);
+        EXPECT_EQ(prefs.GetInt("SoftCurrency"), 250);
+    }
+    const Preferences onDisk = Open();
+    EXPECT_EQ(onDisk.GetInt("SoftCurrency"), 250);
+    EXPECT_EQ(onDisk.GetInt("CurrentLevel"), 5);
+    EXPECT_FALSE(prefs.HasUnsavedChanges());
 }
 
 TEST_F(PreferencesTest, SecondBadFileIsMovedAsideBesideTheFirst)
