@@ -346,7 +346,34 @@ struct BadContent {
     const char* otherText = nullptr;
 };
 
+// A field nested 60,000 deep and objects nested 20,000 deep: past the nesting limit long before
+// any reader could run out of stack.
+const std::string kDeepField = R"({"objects": [{"name": "A", "components": [{"type": "Mover", "Weights": )" +
+                               std::string(60000, '[') + std::string(60000, ']') + "}]}]}";
+std::string DeepChildren(std::size_t depth) {
+    std::string text = R"({"objects": [)";
+    for (std::size_t i = 0; i < depth; ++i) text += R"({"name": "N", "children": [)";
+    for (std::size_t i = 0; i < depth; ++i) text += "]}";
+    return text + "]}";
+}
+const std::string kDeepChildren = DeepChildren(20000);
+
 const BadContent kBadContent[] = {
+    {"NumberBeyondADouble", "scenes/Bad.json", R"({"objects": [{"name": "A", "components": [{"type": "Mover", "Speed": 1e400}]}]})",
+     "scenes/Bad.json: |number overflow parsing '1e400'"},
+    {"NumberBeyondAFloat", "scenes/Bad.json", R"({"objects": [{"name": "A", "components": [{"type": "Mover", "Speed": 1e300}]}]})",
+     "scenes/Bad.json: /A/Mover/Speed: expected a number within a float's range (about 3.4e38), got 1e+300"},
+    {"VectorBeyondAFloat", "scenes/Bad.json", R"({"objects": [{"name": "A", "transform": {"position": [1, -1e39, 0]}}]})",
+     "scenes/Bad.json: /A/transform/position/1: expected a number within a float's range (about 3.4e38), got -1e+39"},
+    {"VectorByKeyBeyondAFloat", "scenes/Bad.json", R"({"objects": [{"name": "A", "transform": {"scale": {"z": 1e39}}}]})",
+     "scenes/Bad.json: /A/transform/scale/z: expected a number within a float's range (about 3.4e38), got 1e+39"},
+    {"TuningBeyondAFloat", "game.json", R"({"StartSpeed": 1e300})",
+     "game.json: /StaticData/StartSpeed: expected a number within a float's range (about 3.4e38), got 1e+300"},
+    {"TuningNumberBeyondADouble", "game.json", R"({"StartSpeed": 1e400})", "game.json: |number overflow parsing '1e400'"},
+    {"FieldNestedTooDeep", "scenes/Bad.json", kDeepField.c_str(),
+     "scenes/Bad.json: line 1, column |: nested deeper than 128 arrays and objects (the limit)"},
+    {"ChildrenNestedTooDeep", "scenes/Bad.json", kDeepChildren.c_str(),
+     "scenes/Bad.json: line 1, column |: nested deeper than 128 arrays and objects (the limit)"},
     {"TruncatedJson", "scenes/Bad.json", "{\"objects\": [{\"name\": \"A\",\n  \"components\": [",
      "scenes/Bad.json: |parse error at line 2|syntax error"},
     {"UnknownComponent", "scenes/Bad.json",

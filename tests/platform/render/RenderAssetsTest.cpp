@@ -57,6 +57,33 @@ TEST(MeshValues, KindsParametersAndErrors) {
     }
 }
 
+TEST(MeshValues, DivisionsAreBoundedAndNeverCut) {
+    // 2147483647 segments would allocate until it fails; 20000000003 would be cut to 32 bits.
+    struct Case {
+        const char* json;
+        const char* error;
+    } cases[] = {
+        {R"({"mesh": "sphere", "segments": 2147483647})", "mesh field \"segments\": expected a whole number 0..256, got 2147483647"},
+        {R"({"mesh": "sphere", "segments": 20000000003})", "mesh field \"segments\": expected a whole number 0..256, got 20000000003"},
+        {R"({"mesh": "plane", "rings": 257})", "mesh field \"rings\": expected a whole number 0..256, got 257"},
+        {R"({"mesh": "capsule", "rings": -1})", "mesh field \"rings\": expected a whole number 0..256, got -1"},
+        {R"({"mesh": "cylinder", "segments": 18446744073709551615})", "mesh field \"segments\": expected a whole number 0..256, got 18446744073709551615"},
+        {R"({"mesh": "sphere", "radius": 1e300})", "mesh field \"radius\": bad value 1e+300"},
+    };
+    for (const auto& c : cases) {
+        MeshShape shape;
+        bool shared = false;
+        std::string error;
+        EXPECT_FALSE(ParseMeshShape(Json::parse(c.json), shape, shared, error)) << c.json;
+        EXPECT_EQ(error, c.error) << c.json;
+    }
+    MeshShape shape;
+    bool shared = false;
+    std::string error;
+    ASSERT_TRUE(ParseMeshShape(Json::parse(R"({"mesh": "plane", "rings": 256})"), shape, shared, error)) << error;
+    EXPECT_EQ(shape.rings, 256);
+}
+
 TEST(MaterialValues, NamesObjectsOverridesAndErrors) {
     const MaterialLibrary& lib = MaterialLibrary::Default();
     Result<MaterialPtr> byName = ReadMaterial("Skin_Orange", lib, "");
