@@ -69,11 +69,10 @@ void ChangeStateSystem::Apply(State state) {
             }
             WinScreen* win = ui.WinScreen.Get();
             SetLabel(win ? win->TotalMoneyLabel.Get() : nullptr, FormatNumber("<sprite=0>{0}", award));
-            Progress::SetSoftCurrency(Progress::SoftCurrency() + award);
+            Progress::RecordWin(award);
             SetLabel(win ? win->AwardLabel.Get() : nullptr, FormatNumber("<sprite=0>{0}", award));
             SetLabel(win ? win->AwardX3Label.Get() : nullptr,
                      FormatNumber("<sprite=0><sprite name=money>{0}", 3LL * award));
-            Progress::SetCurrentLevel(Progress::CurrentLevel() + 1);
             ShowScreen(ui.GameScreen.Get(), false);
             ShowScreen(win, true);
             return;

@@ -1,5 +1,7 @@
 #include "game/InitializeSystem.h"
 
+#include <limits>
+
 #include "core/Components.h"
 #include "core/RuntimeData.h"
 #include "core/SceneData.h"
@@ -15,7 +17,8 @@ namespace Pellwick {
 void InitializeSystem::Init() {
     Progress::Players().Restore();
     // The number every level report of this play carries.
-    _runtimeData->Level = Progress::CurrentLevel() + 1;
+    const std::int32_t level = Progress::CurrentLevel();
+    _runtimeData->Level = level < std::numeric_limits<std::int32_t>::max() ? level + 1 : level;
 
     if (_ui->MenuScreen) _ui->MenuScreen->Show(true);
 
@@ -23,7 +26,7 @@ void InitializeSystem::Init() {
     const Engine::Ecs::Entity request = world.NewEntity();
     SpawnCharacterEvent& spawn = world.Get<SpawnCharacterEvent>(request);
     spawn.RouteIndex = 0;
-    spawn.CharacterIndex = Progress::CurrentSkin();
+    spawn.CharacterIndex = Progress::CurrentSkinWithin(_staticData->Characters.size());
     spawn.isPlayer = true;
 
     _ironSourceWrapper->ShowBanner();

@@ -150,6 +150,19 @@ TEST_F(LevelStart, ARequestAfterThePlayerWasDestroyedJustInstallsTheNewOne) {
     EXPECT_EQ(Player()->CharacterIndex, 1);
 }
 
+class StoredSkinOutOfRange : public GameFixture {
+protected:
+    void SeedPreferences(Engine::Preferences& prefs) override { prefs.SetInt("CurrentSkin", 999); }
+};
+
+TEST_F(StoredSkinOutOfRange, StartsWithTheFirstReceivedSkinAndStoresIt) {
+    Open("CoreTestLevel");
+    Tick();
+    ASSERT_NE(Player(), nullptr) << "a stored skin that does not exist must not leave the level without a runner";
+    EXPECT_EQ(Player()->CharacterIndex, 0);
+    EXPECT_EQ(Prefs().GetInt("CurrentSkin", -1), 0);
+}
+
 TEST_F(LevelStart, AnUnknownSkinIsReportedAndSpawnsNothing) {
     Open("CoreTestLevel");
     Tick();

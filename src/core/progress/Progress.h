@@ -11,6 +11,7 @@
 //   VibrationOn    int    1        1 on; any other number reads as off
 //   MusicOn        int    1        1 on; any other number reads as off
 //   Players        string "0"      received skins, see CollectionState
+#include <cstddef>
 #include <cstdint>
 
 #include "core/progress/CollectionState.h"
@@ -31,6 +32,14 @@ public:
     static void SetMaxIQ(std::int32_t value);
     static std::int32_t CurrentSkin();
     static void SetCurrentSkin(std::int32_t value);
+    /// CurrentSkin when it is one of `skinCount` skins; otherwise (a stored 999) the first received
+    /// skin that is (skin 0, the one every player starts with, when none is), stored with a warning.
+    static std::int32_t CurrentSkinWithin(std::size_t skinCount);
+
+    /// A won level: adds `award` to SoftCurrency and moves CurrentLevel on by one, both in one
+    /// write of the store, so a kill leaves both or neither. Both saturate at the 32-bit limits
+    /// instead of wrapping, so a stored value never goes backwards.
+    static void RecordWin(std::int32_t award);
     static bool VibrationOn();
     static void SetVibrationOn(bool value);
     static bool MusicOn();

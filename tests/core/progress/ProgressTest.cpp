@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -66,6 +71,89 @@ TEST_F(ProgressStore, SwitchesAreOnOnlyForOne) {
     EXPECT_EQ(store->GetInt("VibrationOn"), 1);
     Progress::SetMusicOn(false);
     EXPECT_EQ(store->GetInt("MusicOn"), 0);
+}
+
+TEST_F(ProgressStore, AWinSaturatesInsteadOfWrapping) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    struct Case {
+        std::int32_t currency, level, award, currencyAfter, levelAfter;
+    };
+    const Case cases[] = {
+        {kMax, kMax, 50, kMax, kMax},
+        {kMax - 10, 3, 50, kMax, 4},
+        {25, kMax - 1, 50, 75, kMax},
+        {kMin + 5, -2, -50, kMin, -1},
+    };
+    for (const Case& c : cases) {
+        store->SetInt("SoftCurrency", c.currency);
+        store->SetInt("CurrentLevel", c.level);
+        Progress::RecordWin(c.award);
+        EXPECT_EQ(Progress::SoftCurrency(), c.currencyAfter) << c.currency << " + " << c.award;
+        EXPECT_EQ(Progress::CurrentLevel(), c.levelAfter) << c.level;
+    }
+}
+
+class ProgressSavedOnEveryChange : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store = std::make_unique<Engine::Preferences>(dir.Path());
+        Engine::Service<Engine::Preferences>::Set(store.get());
+    }
+    void TearDown() override {
+        Engine::Service<Engine::Preferences>::Clear();
+        store.reset();
+    }
+    Engine::Testing::TempDirectory dir{"progress"};
+    std::unique_ptr<Engine::Preferences> store;
+};
+
+/// How many times a file named `name` was renamed into `directory` while `change` ran: one per
+/// atomic replacement of the preference file.
+template <class F>
+int ReplacementsDuring(const std::filesystem::path& directory, const char* name, F&& change) {
+    const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    EXPECT_GE(watcher, 0);
+    // Creations too: with them in between, identical rename events are not merged into one.
+    EXPECT_GE(::inotify_add_watch(watcher, directory.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+    change();
+    int count = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got; (got = ::read(watcher, buffer, sizeof buffer)) > 0;) {
+        for (char* at = buffer; at < buffer + got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if ((event->mask & IN_MOVED_TO) && event->len > 0 && std::string(event->name) == name) ++count;
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watcher);
+    return count;
+}
+
+TEST_F(ProgressSavedOnEveryChange, AWinIsOneReplacementOfTheFileWithBothValues) {
+    store->SetInt("SoftCurrency", 25);
+    store->SetInt("CurrentLevel", 4);
+    // Two replacements would let a kill between them keep the award and lose the level.
+    EXPECT_EQ(ReplacementsDuring(dir.Path(), "prefs.json", [] { Progress::RecordWin(50); }), 1);
+    const Engine::Preferences onDisk(dir.Path());
+    EXPECT_EQ(onDisk.GetInt("SoftCurrency"), 75);
+    EXPECT_EQ(onDisk.GetInt("CurrentLevel"), 5);
+}
+
+TEST_F(ProgressSavedOnEveryChange, ASkinOutOfRangeFallsBackToTheFirstReceivedAndIsStored) {
+    Engine::Log::Capture log;
+    store->SetString("Players", "7;2;0;");
+    Progress::Players().Restore();
+    store->SetInt("CurrentSkin", 999);
+    EXPECT_EQ(Progress::CurrentSkinWithin(3), 2) << "7 is not a skin of three; 2 is the first received one";
+    EXPECT_TRUE(log.Contains("CurrentSkin 999 is not one of the 3 skins; using skin 2"));
+    EXPECT_EQ(Engine::Preferences(dir.Path()).GetInt("CurrentSkin"), 2);
+    store->SetInt("CurrentSkin", -1);
+    store->SetString("Players", "9;");
+    Progress::Players().Restore();
+    EXPECT_EQ(Progress::CurrentSkinWithin(3), 0);
+    EXPECT_EQ(Progress::CurrentSkinWithin(3), 0);
+    EXPECT_EQ(Progress::CurrentSkinWithin(1), 0);
 }
 
 TEST_F(ProgressStore, ReceivedSkinsRestoreFromTheirText) {
