@@ -99,6 +99,10 @@ int RunApp(const AppOptions& options) {
             return StartFailed("cannot create data directory " + dataDir.string() + (error ? ": " + error.message() : ""));
         }
     }
+    // Before anything writes there: a second instance on the same directory stops here.
+    std::string lockError;
+    const std::optional<Engine::DataDirectoryLock> lock = Engine::DataDirectoryLock::Acquire(dataDir, lockError);
+    if (!lock) return StartFailed(lockError);
     std::string logError;
     if (!Engine::Log::OpenFile(dataDir / "pellwick.log", &logError)) {
         Engine::Log::Warning(logError + "; logging to standard error only");
@@ -124,7 +128,8 @@ int RunApp(const AppOptions& options) {
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
     std::uint64_t frames = 0;
-    while (!runtime.QuitRequested() && !input.QuitRequested() && !stopSignalled.load() &&
+    // A level that cannot be loaded would leave the previous scene on screen for good: stop.
+    while (!runtime.QuitRequested() && !input.QuitRequested() && !stopSignalled.load() && !host.SceneLoadFailed() &&
            (!options.frames || frames < *options.frames)) {
         host.Tick();
         ++frames;
@@ -132,7 +137,7 @@ int RunApp(const AppOptions& options) {
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     Engine::Log::Info("stopped after " + std::to_string(frames) + " frames");
-    int exitCode = 0;
+    int exitCode = host.SceneLoadFailed() ? StartFailed("stopped: a scene could not be loaded (see above)") : 0;
     if (!options.screenshot.empty()) {
         Engine::Result<void> written = graphics.GetRenderer().WriteScreenshot(options.screenshot.string());
         if (written) {

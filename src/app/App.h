@@ -17,7 +17,8 @@ class Host;
 
 /// Runs the game as `options` say and returns the process exit code: 0 after the last frame (or
 /// when the window closes), 1 when something stops the start (content, input script, data
-/// directory), with the message on standard error.
+/// directory in use by another instance) or a later scene cannot be loaded, with the message on
+/// standard error.
 int RunApp(const AppOptions& options);
 
 /// The content directory to read: --content when given, else the project's content/ (as the

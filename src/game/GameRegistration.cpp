@@ -38,7 +38,8 @@ void RegisterGameComponents(Engine::ComponentRegistry& registry) {
 
 Engine::Result<std::shared_ptr<StaticData>> LoadStaticData(Engine::ContentDatabase& content) {
     auto data = std::make_shared<StaticData>();
-    const std::filesystem::path file = content.Directory() / content.TuningFile();
+    // Relative to the content directory: LoadRecord and Label put the directory in front once.
+    const std::filesystem::path file = content.TuningFile();
     Engine::Result<void> read = content.LoadRecord(file, "StaticData", *data);
     if (!read) return Engine::Failure{read.Error()};
     if (std::string problem = data->Validate(); !problem.empty()) {

@@ -71,7 +71,11 @@ Engine::Result<void> Host::Start(const HostOptions& options) {
     content_ = std::move(opened.Value());
     services_ = std::make_unique<GameServices>();
     if (Engine::Result<void> started = services_->Start(*content_, options.data, options.ads); !started) return started;
-    runtime_->SetSceneLoader(Engine::SceneLoadFunction(*content_));
+    runtime_->SetSceneLoader([this, load = Engine::SceneLoadFunction(*content_)](const std::string& name) {
+        if (load(name)) return true;
+        sceneLoadFailed_ = true;
+        return false;
+    });
     return {};
 }
 

@@ -74,6 +74,10 @@ public:
     /// Runs `frames` frames (each waiting for the worker pool with WorkerTiming::DrainEachFrame).
     void Tick(int frames = 1);
 
+    /// Whether a scene load asked for during the frames (a level the boot scene opens, a name the
+    /// content lacks) failed; the message is in the log.
+    bool SceneLoadFailed() const { return sceneLoadFailed_; }
+
     /// Where the pointer and keys come from; null: the window's input, or none.
     void SetInputSource(Engine::InputSource* source);
 
@@ -94,6 +98,7 @@ private:
     std::unique_ptr<Engine::ContentDatabase> content_;
     std::unique_ptr<GameServices> services_;
     bool uiInstalled_ = false;
+    bool sceneLoadFailed_ = false;
 };
 
 }  // namespace Pellwick

@@ -1,7 +1,10 @@
 // Runs the real pellwick executable and checks its exit codes, messages and log file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -121,7 +124,74 @@ TEST_F(AppRun, AGoodInputScriptIsPlayed) {
     EXPECT_NE(Log().find("taps.txt: 2 events"), std::string::npos);
 }
 
+TEST_F(AppRun, ASecondInstanceOnTheSameDataDirectoryNamesItAndExitsOne) {
+    fs::create_directories(dir / "data");
+    // The lock a first instance holds for its whole run.
+    const int held = ::open((dir / "data" / "pellwick.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const Outcome second = Pellwick("--headless --frames 1 " + Data());
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_NE(second.err.find("the data directory " + (dir / "data").string() + " is in use by another pellwick"),
+              std::string::npos)
+        << second.err;
+    EXPECT_FALSE(fs::exists(dir / "data" / "prefs.json")) << "the second instance must write nothing";
+    ::close(held);
+    EXPECT_EQ(Pellwick("--headless --frames 1 " + Data()).exitCode, 0) << "the lock goes with its holder";
+}
+
+TEST_F(AppRun, OnlyRegularFilesAreReadAsScriptsOrScenes) {
+    for (const char* flag : {"--input", "--scene"}) {
+        const Outcome run = Pellwick(std::string("--headless --frames 1 ") + flag + " /dev/zero " + Data());
+        EXPECT_EQ(run.exitCode, 1) << flag;
+        EXPECT_NE(run.err.find("/dev/zero: not a regular file"), std::string::npos) << flag << ": " << run.err;
+    }
+}
+
 }  // namespace
+
+/// A copy of the shipped content in `dir`/content.
+static fs::path CopyOfTheShippedContent(const fs::path& dir) {
+    const fs::path copy = dir / "content";
+    fs::remove_all(copy);
+    fs::copy(fs::path(PELLWICK_SOURCE_DIR) / "content", copy, fs::copy_options::recursive);
+    return copy;
+}
+
+TEST_F(AppRun, RelativeContentPathsAreReadOnce) {
+    CopyOfTheShippedContent(dir);
+    for (const char* given : {"content", "./content", "content/"}) {
+        const Outcome run = Pellwick(std::string("--headless --frames 2 --content ") + given + " " + Data(), "cd '" + dir.string() + "' &&");
+        EXPECT_EQ(run.exitCode, 0) << given << ": " << run.err;
+        EXPECT_NE(Log().find("[Info] opened scene Boot\n"), std::string::npos) << given;
+    }
+}
+
+// The boot scene opens the level a frame later; when that level cannot be loaded the run stops.
+TEST_F(AppRun, ALevelTheBootSceneCannotLoadStopsTheRunWithExitOne) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> spoil;
+        const char* expected;
+    } cases[] = {
+        {"broken level", [](const fs::path& content) { std::ofstream(content / "scenes" / "Level01.json", std::ios::trunc) << "{\"objects\": ["; },
+         "Level01.json: parse error"},
+        {"missing level",
+         [](const fs::path& content) {
+             const std::string text = ReadFile(content / "game.json");
+             std::ofstream(content / "game.json", std::ios::trunc) << std::regex_replace(text, std::regex("\"Level01\""), "\"NoSuchLevel\"");
+         },
+         "no scene named \"NoSuchLevel\""},
+    };
+    for (const Case& c : cases) {
+        const fs::path content = CopyOfTheShippedContent(dir);
+        c.spoil(content);
+        const Outcome run = Pellwick("--headless --frames 30 --content '" + content.string() + "' " + Data());
+        EXPECT_EQ(run.exitCode, 1) << c.what << ": " << run.err;
+        EXPECT_NE(run.err.find(c.expected), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_NE(run.err.find("a scene could not be loaded"), std::string::npos) << c.what << ": " << run.err;
+    }
+}
 
 // A copy of the shipped content with game.json spoiled in one way stops the start naming the file.
 TEST_F(AppRun, ABadTuningFileStopsTheStartNamingGameJson) {

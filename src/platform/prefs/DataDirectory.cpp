@@ -1,6 +1,12 @@
 #include "platform/prefs/DataDirectory.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#include <utility>
 #include <system_error>
 
 namespace Engine {
@@ -42,6 +48,46 @@ std::optional<std::filesystem::path> DefaultDataDirectory(std::string* outError)
         return std::nullopt;
     }
     return directory;
+}
+
+std::optional<DataDirectoryLock> DataDirectoryLock::Acquire(const std::filesystem::path& directory, std::string& outError)
+{
+    const std::filesystem::path file = directory / FileName;
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        outError = "cannot lock the data directory " + directory.string() + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    // flock: released by the kernel when the process ends, even by kill -9.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int reason = errno;
+        ::close(fd);
+        outError = reason == EWOULDBLOCK
+                       ? "the data directory " + directory.string() + " is in use by another pellwick"
+                       : "cannot lock the data directory " + directory.string() + ": " + std::strerror(reason);
+        return std::nullopt;
+    }
+    return DataDirectoryLock(fd);
+}
+
+DataDirectoryLock::DataDirectoryLock(DataDirectoryLock&& other) noexcept : _fd(std::exchange(other._fd, -1)) {}
+
+DataDirectoryLock& DataDirectoryLock::operator=(DataDirectoryLock&& other) noexcept
+{
+    if (this != &other) {
+        if (_fd >= 0) {
+            ::close(_fd);
+        }
+        _fd = std::exchange(other._fd, -1);
+    }
+    return *this;
+}
+
+DataDirectoryLock::~DataDirectoryLock()
+{
+    if (_fd >= 0) {
+        ::close(_fd);
+    }
 }
 
 } // namespace Engine

@@ -17,4 +17,27 @@ namespace Engine {
 /// `--data-dir DIR` names one.
 [[nodiscard]] std::optional<std::filesystem::path> DefaultDataDirectory(std::string* outError = nullptr);
 
+/// An exclusive lock on a data directory, held until destroyed (or the process ends, however it
+/// ends): two programs writing one directory would lose each other's updates.
+class DataDirectoryLock {
+public:
+    /// Name of the lock file inside the directory.
+    static constexpr std::string_view FileName = "pellwick.lock";
+
+    /// Takes the lock of `directory` without waiting. Nothing when another process holds it or
+    /// the lock file cannot be opened; `outError` then names the directory.
+    [[nodiscard]] static std::optional<DataDirectoryLock> Acquire(const std::filesystem::path& directory,
+                                                                  std::string& outError);
+
+    DataDirectoryLock(DataDirectoryLock&& other) noexcept;
+    DataDirectoryLock& operator=(DataDirectoryLock&& other) noexcept;
+    DataDirectoryLock(const DataDirectoryLock&) = delete;
+    DataDirectoryLock& operator=(const DataDirectoryLock&) = delete;
+    ~DataDirectoryLock();
+
+private:
+    explicit DataDirectoryLock(int fd) : _fd(fd) {}
+    int _fd = -1;
+};
+
 } // namespace Engine
