@@ -4,6 +4,8 @@
 #include "platform/reactive/MainThreadQueue.h"
 #include "platform/reactive/WorkerPool.h"
 
+#include <sys/stat.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -97,6 +99,38 @@ TEST_F(RemoteSettingsTest, BadFilesAreNamedAndContributeNothing)
         EXPECT_THAT(errors[0], HasSubstr(DefaultsFile().string()));
         EXPECT_THAT(errors[1], HasSubstr(OverrideFile().string()));
     }
+}
+
+TEST_F(RemoteSettingsTest, NumbersBeyondRangeAndSpecialFilesAreReportedNotFatal)
+{
+    struct Case {
+        const char* name;
+        const char* text;  // null: a FIFO in place of the file
+        const char* error;
+    };
+    const Case cases[] = {
+        {"beyond a double", R"({"InterstitialTime": 1e400})", "number overflow parsing '1e400'"},
+        {"a FIFO", nullptr, "not a regular file"},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        errors.clear();
+        std::filesystem::remove(OverrideFile());
+        if (testCase.text) {
+            WriteText(OverrideFile(), testCase.text);
+        } else {
+            ASSERT_EQ(::mkfifo(OverrideFile().c_str(), 0600), 0);
+        }
+        const RemoteSettings settings = Open();
+        EXPECT_EQ(settings.GetInt("InterstitialTime", 1), 45);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_THAT(errors[0], HasSubstr(OverrideFile().string()));
+        EXPECT_THAT(errors[0], HasSubstr(testCase.error));
+    }
+    // A number a double holds but a float does not reads as the caller's default, not infinity.
+    std::filesystem::remove(OverrideFile());
+    WriteText(OverrideFile(), R"({"BannerScale": 1e300})");
+    EXPECT_FLOAT_EQ(Open().GetFloat("BannerScale", 2.0f), 2.0f);
 }
 
 TEST_F(RemoteSettingsTest, ValueOfAnotherKindIsSkippedByName)
