@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -153,6 +154,13 @@ ObjMesh ParseObj(const std::string& text) {
 }
 
 ObjMesh ReadObj(const std::string& path) {
+    // Only regular files: a FIFO would block and /dev/zero would never end.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) throw std::runtime_error(path + ": not a regular file");
+    if (std::filesystem::exists(status) && std::filesystem::file_size(path, error) > kMaxObjBytes) {
+        throw std::runtime_error(path + ": larger than the limit of " + std::to_string(kMaxObjBytes) + " bytes");
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) throw std::runtime_error(path + ": cannot be read");
     std::stringstream text;

@@ -2,6 +2,7 @@
 // A small Wavefront OBJ reader and writer for the split tool: positions, texture coordinates,
 // normals, and faces grouped into submeshes by group and material.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,10 @@ struct ObjMesh {
 /// Throws std::runtime_error with "LINE: message" for malformed or non-finite numbers, indices
 /// out of range, or a file without faces.
 ObjMesh ParseObj(const std::string& text);
-/// Reads and parses a file; errors name the file.
+/// Largest OBJ file ReadObj reads.
+inline constexpr std::uintmax_t kMaxObjBytes = std::uintmax_t{256} << 20;
+
+/// Reads and parses a regular file of at most kMaxObjBytes; errors name the file.
 ObjMesh ReadObj(const std::string& path);
 
 /// OBJ text of one split side: one group per non-empty submesh, named after the source

@@ -16,6 +16,7 @@
 #include "TestMeshes.h"
 #include "splitting/core/MeshSplitterBase.h"
 #include "splitting/tool/ObjFile.h"
+#include "splitting/tool/PieceCheck.h"
 
 using namespace Orvan::Splitting;
 namespace fs = std::filesystem;
@@ -200,4 +201,114 @@ TEST(ObjParser, FacesFansNegativeIndicesAndGroups) {
     EXPECT_TRUE(m.mesh.normals.empty());
     EXPECT_TRUE(m.mesh.uv.empty());
     EXPECT_EQ(m.mesh.vertices.size(), 4u);
+}
+
+namespace {
+
+/// The cube fixture with every coordinate multiplied by `factor`, written to `path`.
+void WriteScaledCube(const std::string& path, float factor) {
+    Orvan::Splitting::Tool::ObjMesh cube = Orvan::Splitting::Tool::ReadObj(Fixture("cube.obj"));
+    MeshData d = AsMeshData(cube);
+    for (Vector3& v : d.vertices) v = v * factor;
+    d.unfilteredSubmeshes.clear();
+    for (const auto& list : d.trianglesSubmeshes) d.unfilteredSubmeshes.push_back(static_cast<int32_t>(list.size()));
+    Orvan::Splitting::Tool::WriteObj(path, d, cube.submeshNames);
+}
+
+}  // namespace
+
+TEST_F(SplitTool, HelpIsUsageOnStandardOutputWithExitZero) {
+    for (const char* flag : {"--help", "-h"}) {
+        const ToolRun r = Execute(flag);
+        EXPECT_EQ(r.exitCode, 0) << flag << "\n" << r.out;
+        EXPECT_EQ(r.out.rfind("usage: orvan-split", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find("Exit codes"), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(SplitTool, OptionValuesMayFollowAnEqualsSign) {
+    const ToolRun r = Execute(Fixture("cube.obj") + " --plane=0,0.25,0,0,1,0 --pos=" + Path("pos.obj") + " --neg=" + Path("neg.obj"));
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(Json(r.out)["cut"], "true");
+    EXPECT_TRUE(fs::exists(Path("pos.obj")));
+    EXPECT_TRUE(fs::exists(Path("neg.obj")));
+    EXPECT_EQ(Execute(Fixture("cube.obj") + " --plane 0,0,0,0,1,0 --async=yes" + Outputs()).exitCode, 2);
+}
+
+TEST_F(SplitTool, OutputsThatNameOneFileOrTheInputAreRefused) {
+    fs::copy_file(Fixture("cube.obj"), Path("cube.obj"));
+    const struct {
+        std::string pos, neg;
+        const char* message;
+    } cases[] = {
+        {Path("piece.obj"), Path("piece.obj"), "--pos and --neg name the same file"},
+        {Path("piece.obj"), (dir / "." / "sub" / ".." / "piece.obj").string(), "--pos and --neg name the same file"},
+        {Path("cube.obj"), Path("neg.obj"), "an output would overwrite the input"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun r = Execute(Path("cube.obj") + " --plane 0,0,0,0,1,0 --pos " + c.pos + " --neg " + c.neg);
+        EXPECT_EQ(r.exitCode, 2) << c.neg << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    }
+    EXPECT_FALSE(fs::exists(Path("piece.obj")));
+    EXPECT_EQ(Orvan::Splitting::Tool::ReadObj(Path("cube.obj")).mesh.IndexCount(), 36) << "the input is untouched";
+}
+
+TEST_F(SplitTool, AnUnwritableNegLeavesNoPosBehind) {
+    const ToolRun r = Execute(Fixture("cube.obj") + " --plane 0,0,0,0,1,0 --pos " + Path("pos.obj") + " --neg " + Path("no/such/dir/neg.obj"));
+    EXPECT_EQ(r.exitCode, 2) << r.out;
+    EXPECT_NE(r.out.find("neg.obj: cannot be written"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::is_empty(dir)) << "neither the piece nor a temporary may stay";
+}
+
+TEST_F(SplitTool, AHugeNormalIsNormalisedBeforeItIsSquared) {
+    // 3e38 squared is infinite in float; normalised first it is the diagonal plane x + y = 0.
+    const ToolRun r = Execute(Fixture("cube.obj") + " --plane 0,0,0,3e38,3e38,0" + Outputs());
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const Orvan::Splitting::Tool::Solid pos = Orvan::Splitting::Tool::Measure(Orvan::Splitting::Tool::ReadObj(Path("pos.obj")).mesh);
+    const Orvan::Splitting::Tool::Solid neg = Orvan::Splitting::Tool::Measure(Orvan::Splitting::Tool::ReadObj(Path("neg.obj")).mesh);
+    EXPECT_TRUE(pos.closed) << pos.firstOpenEdge;
+    EXPECT_NEAR(pos.volume, 4.0, 1e-5) << "the cube of volume 8 is cut in halves";
+    EXPECT_NEAR(neg.volume, 4.0, 1e-5);
+}
+
+TEST_F(SplitTool, AMeshFarSmallerThanTheTolerancesStillGetsItsCaps) {
+    WriteScaledCube(Path("tiny.obj"), 1e-7f);
+    const ToolRun r = Execute(Path("tiny.obj") + " --plane 0,0,0,0,1,0" + Outputs());
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(Json(r.out)["cap_loops"], "1");
+    for (const char* piece : {"pos.obj", "neg.obj"}) {
+        const Orvan::Splitting::Tool::Solid solid = Orvan::Splitting::Tool::Measure(Orvan::Splitting::Tool::ReadObj(Path(piece)).mesh);
+        EXPECT_TRUE(solid.closed) << piece << ": " << solid.firstOpenEdge;
+        EXPECT_NEAR(solid.volume, 4e-21, 1e-25) << piece;
+    }
+}
+
+TEST_F(SplitTool, PiecesThatCannotBeSoundAreReportedAndNotWritten) {
+    WriteScaledCube(Path("huge.obj"), 3e38f);
+    const struct {
+        std::string args;
+        const char* problem;
+    } cases[] = {
+        // Interpolating across 6e38 overflows a float.
+        {Path("huge.obj") + " --plane 0,1e38,0,0,1,0", "a vertex is not finite"},
+        // Planes that only touch the cube: on a face, along an edge.
+        {Fixture("cube.obj") + " --plane 0,1,0,0,1,0", "piece of a closed mesh is not closed"},
+        {Fixture("cube.obj") + " --plane 1,1,0,1,1,0", "(nothing, or inside out)"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun r = Execute(c.args + Outputs());
+        EXPECT_EQ(r.exitCode, 1) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find("the split cannot be made soundly"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(c.problem), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("nothing written"), std::string::npos) << r.out;
+        EXPECT_FALSE(fs::exists(Path("pos.obj"))) << c.args;
+        EXPECT_FALSE(fs::exists(Path("neg.obj"))) << c.args;
+    }
+}
+
+TEST_F(SplitTool, OnlyRegularFilesAreRead) {
+    const ToolRun r = Execute("/dev/zero --plane 0,0,0,0,1,0" + Outputs());
+    EXPECT_EQ(r.exitCode, 2) << r.out;
+    EXPECT_NE(r.out.find("/dev/zero: not a regular file"), std::string::npos) << r.out;
 }
