@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -165,6 +166,38 @@ TEST_F(AppRun, RelativeContentPathsAreReadOnce) {
         EXPECT_EQ(run.exitCode, 0) << given << ": " << run.err;
         EXPECT_NE(Log().find("[Info] opened scene Boot\n"), std::string::npos) << given;
     }
+}
+
+// Runs of one seed and one input script repeat byte for byte, even when a worker thread (the
+// remote-settings fetch, slowed by a large override file) finishes at a different moment each time.
+TEST_F(AppRun, ParallelRunsOfOneSeedAndInputWriteIdenticalLogsEventsAndPreferences) {
+    std::ostringstream script;
+    script << "1.0 down 0.5 0.3\n";
+    for (int i = 0; i < 150; ++i) script << 1.2 + 0.25 * i << " move " << 0.5 + 0.15 * std::sin(0.7 * (1.2 + 0.25 * i)) << " 0.3\n";
+    script << "40.0 up 0.5 0.3\n";
+    std::ostringstream overrides;
+    overrides << "{\"ConsentIsRequired\": false";
+    for (int i = 0; i < 50000; ++i) overrides << ", \"Padding" << i << "\": " << i * 0.5;
+    overrides << "}";
+    const char* runs[] = {"a", "b", "c"};
+    std::string command;
+    for (const char* run : runs) {
+        fs::create_directories(dir / run / "data");
+        std::ofstream(dir / run / "play.txt") << script.str();
+        std::ofstream(dir / run / "data" / "remote_settings.json") << overrides.str();
+        command += "(cd '" + (dir / run).string() + "' && '" PELLWICK_EXECUTABLE
+                   "' --headless --frames 40000 --seed 11 --input play.txt --data-dir data > out.txt 2>&1; echo $? > status.txt) & ";
+    }
+    ASSERT_EQ(std::system((command + "wait").c_str()), 0);
+    for (const char* file : {"status.txt", "out.txt", "data/pellwick.log", "data/events.jsonl", "data/prefs.json"}) {
+        const std::string first = ReadFile(dir / runs[0] / file);
+        EXPECT_FALSE(first.empty()) << file;
+        for (const char* run : {runs[1], runs[2]}) EXPECT_EQ(ReadFile(dir / run / file), first) << file << " of run " << run;
+    }
+    EXPECT_EQ(ReadFile(dir / "a" / "status.txt"), "0\n");
+    EXPECT_NE(ReadFile(dir / "a" / "data" / "pellwick.log").find("new state: Win"), std::string::npos) << "the script plays a level to its end";
+    EXPECT_NE(ReadFile(dir / "a" / "data" / "events.jsonl").find("\"sdk\":\"attribution\""), std::string::npos)
+        << "the fetch must complete within the run";
 }
 
 // The boot scene opens the level a frame later; when that level cannot be loaded the run stops.

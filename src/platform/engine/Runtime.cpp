@@ -3,6 +3,8 @@
 #include <cassert>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Service.h"
+#include "platform/reactive/WorkerPool.h"
 
 namespace Engine {
 
@@ -60,6 +62,11 @@ void Runtime::Tick() {
     // 4. What waits on time or on other threads.
     routines_.ResumeDue(clock_.FrameCount(), now, clock_.RealNow());
     if (tween_) tween_->Advance(clock_.DeltaTime());
+    // With fixed frames a run must repeat exactly: worker results are taken at this frame's
+    // drain whatever the threads' timing, by letting the shared pool finish what it was given.
+    if (settings_.time.useFixedFrameTime) {
+        if (WorkerPool* workers = Service<WorkerPool>::Get()) workers->WaitIdle();
+    }
     queue_.Drain();
     timers_.Tick(now);
 

@@ -11,7 +11,8 @@
 //      trigger events are dispatched inside);
 //   3. pending starts, then every behaviour's Update in creation order;
 //   4. routines whose wait is over resume; tweens advance (TweenHook); the main-thread queue is
-//      drained; game-time timers fire;
+//      drained (with fixed frame times, only once the WorkerPool of the service slot is idle, so
+//      worker results arrive at the same frame on every run); game-time timers fire;
 //   5. late updates, then the camera brain (CameraHook);
 //   6. render (RenderHook), not when headless;
 //   7. end of frame: deferred destructions, then a pending scene load (the open scenes are closed

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "RuntimeFixture.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/RoutineScheduler.h"
+#include "platform/engine/Service.h"
+#include "platform/engine/Time.h"
+#include "platform/reactive/WorkerPool.h"
 
 using namespace Engine;
 using EngineTest::CallLog;
@@ -170,6 +174,25 @@ TEST_F(RuntimeTest, WorkPostedFromAnotherThreadRunsInStepFour) {
     b.onLateUpdate = [&](Scripted&) { log.AddAtFrame("LateUpdate"); };
     Frames(1);
     EXPECT_EQ(log.calls, (std::vector<std::string>{"Update@1", "result@1", "LateUpdate@1"}));
+}
+
+TEST_F(RuntimeTest, WithFixedFramesAWorkerResultArrivesInTheFrameItsJobStarted) {
+    WorkerPool pool(2);
+    Service<WorkerPool>::Set(&pool);
+    SyncContext context = MainThreadQueue::Current();
+    Scripted& b = AddScripted("a");
+    b.onUpdate = [&](Scripted&) {
+        if (Time::FrameCount() != 2) return;
+        // However long the job takes, its result is there at this frame's drain.
+        ASSERT_TRUE(pool.Submit([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            context.Post([&] { log.AddAtFrame("result"); });
+        }));
+    };
+    b.onLateUpdate = [&](Scripted&) { log.AddAtFrame("LateUpdate"); };
+    Frames(3);
+    Service<WorkerPool>::Clear();
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"LateUpdate@1", "result@2", "LateUpdate@2", "LateUpdate@3"}));
 }
 
 TEST_F(RuntimeTest, BehavioursUpdateInCreationOrderAndStartBeforeTheirFirstUpdate) {
