@@ -14,11 +14,36 @@ struct Failure {
     std::string message;
 };
 
+/// `text` with control characters written as escapes ("\n", "\u001b"), so that a name taken from
+/// a file can never split a message into lines or drive a terminal.
+inline std::string OneLine(std::string text) {
+    constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (byte < 0x20 || byte == 0x7f) {
+            out += "\\u00";
+            out += hex[byte >> 4];
+            out += hex[byte & 0xf];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 template <class T>
 class [[nodiscard]] Result {
 public:
     Result(T value) : value_(std::move(value)) {}  // NOLINT: implicit by design
-    Result(Failure failure) : error_(std::move(failure.message)) {}  // NOLINT
+    Result(Failure failure) : error_(OneLine(std::move(failure.message))) {}  // NOLINT
 
     bool Ok() const { return value_.has_value(); }
     explicit operator bool() const { return Ok(); }
@@ -43,7 +68,7 @@ template <>
 class [[nodiscard]] Result<void> {
 public:
     Result() = default;
-    Result(Failure failure) : error_(std::move(failure.message)), failed_(true) {}  // NOLINT
+    Result(Failure failure) : error_(OneLine(std::move(failure.message))), failed_(true) {}  // NOLINT
 
     bool Ok() const { return !failed_; }
     explicit operator bool() const { return Ok(); }

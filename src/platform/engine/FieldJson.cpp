@@ -233,6 +233,16 @@ void FieldJsonReader::Visit(const char* name, std::int32_t& out) {
     });
 }
 
+void FieldJsonReader::VisitCount(const char* name, std::int32_t& out, std::int32_t low, std::int32_t high) {
+    Field(name, [&](const Json& j) {
+        const double d = IsIntegral(j) ? j.get<double>() : std::numeric_limits<double>::quiet_NaN();
+        if (!(d >= low && d <= high)) {
+            return Fail("expected a whole number " + std::to_string(low) + ".." + std::to_string(high) + ", got " + DescribeJson(j));
+        }
+        out = static_cast<std::int32_t>(d);
+    });
+}
+
 void FieldJsonReader::Visit(const char* name, float& out) {
     Field(name, [&](const Json& j) {
         if (!j.is_number()) return Fail("expected a number, got " + DescribeJson(j));
@@ -313,7 +323,7 @@ void FieldJsonReader::Visit(const char* name, RefBase& out) {
             case ReferenceLookup::Outcome::Missing:
                 out.Reset();
                 ++missing_;
-                Log::Error(file_ + ": " + Where() + ": " + found.message + "; the reference stays empty");
+                Log::Error(OneLine(file_ + ": " + Where() + ": " + found.message + "; the reference stays empty"));
                 break;
             case ReferenceLookup::Outcome::Invalid:
                 Fail(found.message);

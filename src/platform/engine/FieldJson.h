@@ -83,6 +83,7 @@ public:
 
     void Visit(const char* name, bool& value) override;
     void Visit(const char* name, std::int32_t& value) override;
+    void VisitCount(const char* name, std::int32_t& value, std::int32_t low, std::int32_t high) override;
     void Visit(const char* name, float& value) override;
     void Visit(const char* name, std::string& value) override;
     void Visit(const char* name, Vector2& value) override;

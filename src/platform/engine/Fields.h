@@ -95,6 +95,13 @@ public:
     virtual void VisitRecord(const char* name, RecordAccess& record) = 0;
     /// Enumerations as their underlying value, with the names of values 0..count-1.
     virtual void VisitEnum(const char* name, std::int32_t& value, const char* const* names, std::size_t count) = 0;
+    /// A whole number that sizes something (a count of particles, of divisions): a reader refuses
+    /// values outside [low, high] by field name; other visitors see a plain int.
+    virtual void VisitCount(const char* name, std::int32_t& value, std::int32_t low, std::int32_t high) {
+        (void)low;
+        (void)high;
+        Visit(name, value);
+    }
     /// Layer masks; visitors that do not care see the bits as an integer.
     virtual void Visit(const char* name, LayerMask& value) {
         auto bits = static_cast<std::int32_t>(value.value);

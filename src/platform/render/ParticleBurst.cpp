@@ -83,7 +83,7 @@ void ParticleBurst::OnDeactivated() {
 }
 
 void ParticleBurst::DescribeFields(FieldVisitor& v) {
-    v("count", count);
+    v.VisitCount("count", count, 0, kMaxParticles);
     v("speedMin", speedMin);
     v("speedMax", speedMax);
     v("spreadAngle", spreadAngle);

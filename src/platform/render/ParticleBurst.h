@@ -23,6 +23,8 @@ struct Particle {
 class ParticleBurst final : public Behaviour {
     ENGINE_COMPONENT(ParticleBurst)
 public:
+    /// Most particles one burst may have (content asking for more is refused when it loads).
+    static constexpr std::int32_t kMaxParticles = 4096;
     std::int32_t count = 24;
     /// Launch speed range, units per second.
     float speedMin = 2.0f;

@@ -18,11 +18,13 @@ namespace {
 
 using Pellwick::Progress;
 
-class ProgressStore : public ::testing::Test {
+/// Progress on a store of its own; `saveOnEveryChange` false lets a test see whether anything was written.
+template <bool saveOnEveryChange>
+class ProgressOn : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::PreferencesOptions options;
-        options.SaveOnEveryChange = false;  // so a test can see whether anything was written
+        options.SaveOnEveryChange = saveOnEveryChange;
         store = std::make_unique<Engine::Preferences>(dir.Path(), options);
         Engine::Service<Engine::Preferences>::Set(store.get());
     }
@@ -33,6 +35,8 @@ protected:
     Engine::Testing::TempDirectory dir{"progress"};
     std::unique_ptr<Engine::Preferences> store;
 };
+using ProgressStore = ProgressOn<false>;
+using ProgressSavedOnEveryChange = ProgressOn<true>;
 
 TEST_F(ProgressStore, AFreshStoreReadsTheDefaults) {
     EXPECT_EQ(Progress::CurrentLevel(), 0);
@@ -93,20 +97,6 @@ TEST_F(ProgressStore, AWinSaturatesInsteadOfWrapping) {
         EXPECT_EQ(Progress::CurrentLevel(), c.levelAfter) << c.level;
     }
 }
-
-class ProgressSavedOnEveryChange : public ::testing::Test {
-protected:
-    void SetUp() override {
-        store = std::make_unique<Engine::Preferences>(dir.Path());
-        Engine::Service<Engine::Preferences>::Set(store.get());
-    }
-    void TearDown() override {
-        Engine::Service<Engine::Preferences>::Clear();
-        store.reset();
-    }
-    Engine::Testing::TempDirectory dir{"progress"};
-    std::unique_ptr<Engine::Preferences> store;
-};
 
 /// How many times a file named `name` was renamed into `directory` while `change` ran: one per
 /// atomic replacement of the preference file.

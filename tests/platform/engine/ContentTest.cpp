@@ -370,6 +370,8 @@ const BadContent kBadContent[] = {
     {"TuningBeyondAFloat", "game.json", R"({"StartSpeed": 1e300})",
      "game.json: /StaticData/StartSpeed: expected a number within a float's range (about 3.4e38), got 1e+300"},
     {"TuningNumberBeyondADouble", "game.json", R"({"StartSpeed": 1e400})", "game.json: |number overflow parsing '1e400'"},
+    {"ControlCharactersInNamesStayOnOneLine", "scenes/Bad.json", R"({"objects": [{"name": "A\nB\u001b[2J", "colour": 1}]})",
+     "scenes/Bad.json: /A\\nB\\u001b[2J/colour: unknown key|"},
     {"FieldNestedTooDeep", "scenes/Bad.json", kDeepField.c_str(),
      "scenes/Bad.json: line 1, column |: nested deeper than 128 arrays and objects (the limit)"},
     {"ChildrenNestedTooDeep", "scenes/Bad.json", kDeepChildren.c_str(),

@@ -195,4 +195,30 @@ TEST(RenderContent, BadAssetValuesStopTheLoadWithTheirPath) {
     EXPECT_NE(r.Error().find("donut"), std::string::npos) << r.Error();
 }
 
+TEST(RenderContent, SizesFromContentAreBoundedByField) {
+    SceneManager manager;
+    ComponentRegistry registry;
+    RegisterRenderComponents(registry);
+    auto opened = ContentDatabase::Open(PELLWICK_SOURCE_DIR "/tests/platform/render/fixtures/content", registry);
+    ASSERT_TRUE(opened.Ok()) << opened.Error();
+    ASSERT_TRUE(AddRenderAssets(*opened.Value()).Ok());
+    const struct {
+        const char* component;
+        const char* error;
+    } cases[] = {
+        {R"({"type": "ParticleBurst", "count": 2147483647})", "bad.json: /A/ParticleBurst/count: expected a whole number 0..4096, got 2147483647"},
+        {R"({"type": "ParticleBurst", "count": -1})", "bad.json: /A/ParticleBurst/count: expected a whole number 0..4096, got -1"},
+        {R"({"type": "MeshFilter", "sharedMesh": {"mesh": "plane", "rings": 100000}})",
+         "bad.json: /A/MeshFilter/sharedMesh: mesh field \"rings\": expected a whole number 0..256, got 100000"},
+    };
+    for (const auto& c : cases) {
+        const Json scene = Json::parse(std::string(R"({"objects": [{"name": "A", "components": [)") + c.component + "]}]}");
+        Result<Scene*> r = LoadSceneFromJson(*opened.Value(), scene, "Bad", "bad.json");
+        ASSERT_FALSE(r.Ok()) << c.component;
+        EXPECT_EQ(r.Error(), c.error);
+    }
+    const Json fine = Json::parse(R"({"objects": [{"name": "A", "components": [{"type": "ParticleBurst", "count": 4096}]}]})");
+    EXPECT_TRUE(LoadSceneFromJson(*opened.Value(), fine, "Fine", "fine.json").Ok());
+}
+
 }  // namespace
