@@ -150,6 +150,18 @@ TEST_F(LevelStart, ARequestAfterThePlayerWasDestroyedJustInstallsTheNewOne) {
     EXPECT_EQ(Player()->CharacterIndex, 1);
 }
 
+class AtTheLastLevelNumber : public GameFixture {
+protected:
+    void SeedPreferences(Engine::Preferences& prefs) override { prefs.SetInt("CurrentLevel", std::numeric_limits<std::int32_t>::max()); }
+};
+
+TEST_F(AtTheLastLevelNumber, TheReportedLevelStaysThereInsteadOfWrapping) {
+    Open("CoreTestLevel");
+    Tick();
+    EXPECT_EQ(Runtime().Level, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(Ui().GameScreen->CurrentLevelLabel->text, "2147483648");
+}
+
 class StoredSkinOutOfRange : public GameFixture {
 protected:
     void SeedPreferences(Engine::Preferences& prefs) override { prefs.SetInt("CurrentSkin", 999); }

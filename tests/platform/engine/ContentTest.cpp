@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -482,6 +485,29 @@ TEST_P(BadContentTest, GivesOneMessageNamingFilePathAndField) {
             at = next;
         }
     }
+}
+
+TEST(SpecialContentFiles, AreRefusedByNameInsteadOfReadForever) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("pellwick-special-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "scenes");
+    fs::create_symlink("/dev/zero", dir / "content.json");
+    Result<std::unique_ptr<ContentDatabase>> opened = ContentDatabase::Open(dir);
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.Error(), (dir / "content.json").generic_string() + ": not a regular file");
+
+    fs::remove(dir / "content.json");
+    ASSERT_EQ(::mkfifo((dir / "game.json").c_str(), 0600), 0);
+    SceneManager manager;
+    opened = ContentDatabase::Open(dir);
+    ASSERT_TRUE(opened) << opened.Error();
+    Tuning tuning;
+    const Result<void> read = opened.Value()->LoadRecord("game.json", "StaticData", tuning);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.Error(), (dir / "game.json").generic_string() + ": not a regular file");
+    opened.Value().reset();
+    fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, BadContentTest, ::testing::ValuesIn(kBadContent),
