@@ -1,5 +1,6 @@
 #pragma once
 // Component and record types the content tests load, copy and dump.
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -102,7 +103,7 @@ protected:
     // Records what the hook can see: its own fields, and whether the object it targets already has
     // its components (it must: the whole hierarchy exists before anything wakes).
     void Awake() override {
-        std::string seen = GetGameObject().Name() + ".Awake speed=" + std::to_string(static_cast<int>(Speed));
+        std::string seen = GetGameObject().Name() + ".Awake speed=" + std::to_string(static_cast<int>(std::clamp(Speed, -1e9f, 1e9f)));
         if (Target) seen += " target=" + Target->Name() + "(" + std::to_string(Target->Components().size()) + ")";
         Events().push_back(seen);
     }
