@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/ContentDatabase.h"
 #include "platform/engine/SceneLoader.h"
@@ -179,29 +181,31 @@ TEST(RenderContent, RenderTargetsAreSharedByName) {
     EXPECT_FALSE(resolver.ResolveTexture(Json::parse(R"({"renderTarget": "X", "colour": 1})")).Ok());
 }
 
-TEST(RenderContent, BadAssetValuesStopTheLoadWithTheirPath) {
+/// The render fixture content opened with the render assets readable.
+struct RenderContentLoaded : ::testing::Test {
     SceneManager manager;
     ComponentRegistry registry;
-    RegisterRenderComponents(registry);
-    auto opened = ContentDatabase::Open(PELLWICK_SOURCE_DIR "/tests/platform/render/fixtures/content", registry);
-    ASSERT_TRUE(opened.Ok()) << opened.Error();
-    ASSERT_TRUE(AddRenderAssets(*opened.Value()).Ok());
+    std::unique_ptr<ContentDatabase> content;
+    void SetUp() override {
+        RegisterRenderComponents(registry);
+        auto opened = ContentDatabase::Open(PELLWICK_SOURCE_DIR "/tests/platform/render/fixtures/content", registry);
+        ASSERT_TRUE(opened.Ok()) << opened.Error();
+        content = std::move(opened.Value());
+        ASSERT_TRUE(AddRenderAssets(*content).Ok());
+    }
+};
+
+TEST_F(RenderContentLoaded, BadAssetValuesStopTheLoadWithTheirPath) {
     const Json scene = Json::parse(R"({"objects": [{"name": "A", "components": [
         {"type": "MeshFilter", "sharedMesh": {"mesh": "donut"}}]}]})");
-    Result<Scene*> r = LoadSceneFromJson(*opened.Value(), scene, "Bad", "bad.json");
+    Result<Scene*> r = LoadSceneFromJson(*content, scene, "Bad", "bad.json");
     ASSERT_FALSE(r.Ok());
     EXPECT_NE(r.Error().find("bad.json"), std::string::npos) << r.Error();
     EXPECT_NE(r.Error().find("sharedMesh"), std::string::npos) << r.Error();
     EXPECT_NE(r.Error().find("donut"), std::string::npos) << r.Error();
 }
 
-TEST(RenderContent, SizesFromContentAreBoundedByField) {
-    SceneManager manager;
-    ComponentRegistry registry;
-    RegisterRenderComponents(registry);
-    auto opened = ContentDatabase::Open(PELLWICK_SOURCE_DIR "/tests/platform/render/fixtures/content", registry);
-    ASSERT_TRUE(opened.Ok()) << opened.Error();
-    ASSERT_TRUE(AddRenderAssets(*opened.Value()).Ok());
+TEST_F(RenderContentLoaded, SizesFromContentAreBoundedByField) {
     const struct {
         const char* component;
         const char* error;
@@ -213,12 +217,12 @@ TEST(RenderContent, SizesFromContentAreBoundedByField) {
     };
     for (const auto& c : cases) {
         const Json scene = Json::parse(std::string(R"({"objects": [{"name": "A", "components": [)") + c.component + "]}]}");
-        Result<Scene*> r = LoadSceneFromJson(*opened.Value(), scene, "Bad", "bad.json");
+        Result<Scene*> r = LoadSceneFromJson(*content, scene, "Bad", "bad.json");
         ASSERT_FALSE(r.Ok()) << c.component;
         EXPECT_EQ(r.Error(), c.error);
     }
     const Json fine = Json::parse(R"({"objects": [{"name": "A", "components": [{"type": "ParticleBurst", "count": 4096}]}]})");
-    EXPECT_TRUE(LoadSceneFromJson(*opened.Value(), fine, "Fine", "fine.json").Ok());
+    EXPECT_TRUE(LoadSceneFromJson(*content, fine, "Fine", "fine.json").Ok());
 }
 
 }  // namespace
