@@ -168,7 +168,7 @@ TEST_F(AsyncSplit, ManySplittersSplitAtOnce) {
         });
     }
     EXPECT_EQ(MeshSplitterBase::meshesBeingSplit.Size(), static_cast<size_t>(kObjects));
-    ASSERT_TRUE(TickUntil([&] { return done == kObjects; }));
+    ASSERT_TRUE(TickUntil([&] { return done == kObjects; }, 600, &wide));
     wide.WaitIdle();
     runtime.Tick();
     S::SetSplitWorkerPool(&pool);

@@ -81,11 +81,11 @@ struct SplitScene : ::testing::Test {
     }
 
     /// Ticks until `done` holds, at most `frames` frames. After a frame that leaves it unmet the
-    /// workers are waited for, so what they post is handed over in the next frame.
-    bool TickUntil(const std::function<bool()>& done, int frames = 600) {
+    /// workers (`workers`, else the fixture's pool) are waited for, so what they post is handed over in the next frame.
+    bool TickUntil(const std::function<bool()>& done, int frames = 600, Engine::WorkerPool* workers = nullptr) {
         for (int i = 0; i < frames && !done(); ++i) {
             runtime.Tick();
-            if (!done()) pool.WaitIdle();
+            if (!done()) (workers ? *workers : pool).WaitIdle();
         }
         return done();
     }

@@ -52,6 +52,17 @@ void WorkerPool::WaitIdle()
     _idle.wait(lock, [this] { return _jobs.empty() && _running == 0; });
 }
 
+void WorkerPool::SetPaused(bool paused)
+{
+    {
+        std::lock_guard lock(_mutex);
+        _paused = paused;
+    }
+    if (!paused) {
+        _workAvailable.notify_all();
+    }
+}
+
 std::size_t WorkerPool::Shutdown(ShutdownMode mode)
 {
     std::deque<std::function<void()>> dropped;
@@ -80,7 +91,7 @@ void WorkerPool::WorkerLoop()
         std::function<void()> job;
         {
             std::unique_lock lock(_mutex);
-            _workAvailable.wait(lock, [this] { return _stopping || !_jobs.empty(); });
+            _workAvailable.wait(lock, [this] { return _stopping || (!_paused && !_jobs.empty()); });
             if (_jobs.empty()) {
                 return; // stopping and nothing left to finish
             }

@@ -50,6 +50,10 @@ public:
     /// Makes every job wait `delay` on its worker before it runs: a slow machine on purpose, for
     /// tests that must not depend on how fast the workers are. Zero (the default): no wait.
     void SetJobDelay(std::chrono::microseconds delay) { _jobDelay.store(delay.count(), std::memory_order_relaxed); }
+    /// While paused, queued jobs wait and no new job starts (running ones finish): a test holds the
+    /// workers between frames this way, so results arrive at a frame that does not depend on their
+    /// speed. WaitIdle() while paused with jobs queued would never return.
+    void SetPaused(bool paused);
     /// Number of worker threads.
     [[nodiscard]] std::size_t ThreadCount() const { return _threads.size(); }
 
@@ -63,6 +67,7 @@ private:
     std::vector<std::thread> _threads;
     std::size_t _running = 0;
     bool _stopping = false;
+    bool _paused = false;
     ErrorSink _onJobError;
     std::atomic<std::chrono::microseconds::rep> _jobDelay{0};
 };

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <future>
 
 #include "../../running/RunningFixture.h"
 #include "core/CharacterView.h"
@@ -64,9 +63,12 @@ protected:
         Pellwick::RegisterAllComponents(Engine::ComponentRegistry::Default());
         Orvan::Splitting::SetSplitWorkerPool(&pool);
         Pellwick::Testing::ApplyWorkerDelay(pool);
+        // Workers run only between frames: a fast worker cannot finish before the frame's drain.
+        pool.SetPaused(true);
     }
     ~SawScene() override {
         ReleaseWorkers();
+        pool.SetPaused(false);
         // Finish the cuts and bakes still under way: a completion dropped with the runtime's queue
         // would leave its mesh in the splitter's set of meshes being split for good.
         for (int i = 0; i < 3; ++i) {
@@ -162,12 +164,15 @@ protected:
         return stand;
     }
 
-    /// Runs `count` frames. Each ends by waiting for the workers (unless HoldWorkers holds them),
-    /// so a cut started in one frame hands its pieces over in the next, however slow the worker.
+    /// Runs `count` frames. The workers run only after each frame (unless HoldWorkers holds them),
+    /// so a cut started in one frame hands its pieces over in the next, however fast or slow the worker.
     void Frame(int count = 1) {
         for (int i = 0; i < count; ++i) {
             RunningScene::Frame();
-            if (!held_) pool.WaitIdle();
+            if (held_) continue;
+            pool.SetPaused(false);
+            pool.WaitIdle();
+            pool.SetPaused(true);
         }
     }
     /// Runs frames until `done` holds, at most `frames` frames.
@@ -176,17 +181,9 @@ protected:
         return done();
     }
 
-    /// Keeps both workers busy until ReleaseWorkers(): a cut started meanwhile stays in progress.
-    void HoldWorkers() {
-        gate_ = std::promise<void>();
-        std::shared_future<void> open = gate_.get_future().share();
-        for (int i = 0; i < kWorkers; ++i) pool.Submit([open] { open.wait(); });
-        held_ = true;
-    }
-    void ReleaseWorkers() {
-        if (held_) gate_.set_value();
-        held_ = false;
-    }
+    /// Keeps the workers from starting anything until ReleaseWorkers(): a cut started meanwhile stays in progress.
+    void HoldWorkers() { held_ = true; }
+    void ReleaseWorkers() { held_ = false; }
 
     /// Live flight entities (Hat with FlyTarget).
     int Flights() {
@@ -202,7 +199,6 @@ protected:
     Engine::MaterialPtr brain = std::make_shared<Engine::Material>("Brain");
 
 private:
-    std::promise<void> gate_;
     bool held_ = false;
 };
 

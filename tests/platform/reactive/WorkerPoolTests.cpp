@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <mutex>
 #include <stdexcept>
@@ -53,6 +54,25 @@ TEST(WorkerPool, WorkerResultsComeBackOnlyOnTheThreadThatDrains)
         EXPECT_EQ(deliveredOn[job], mainThread);
         EXPECT_NE(workerOfJob[job], mainThread) << "job " << job << " ran on the main thread";
     }
+}
+
+TEST(WorkerPool, APausedPoolStartsNothingUntilResumedAndStillFinishesItsQueueOnShutdown)
+{
+    std::atomic<int> ran{0};
+    {
+        WorkerPool pool(2);
+        pool.SetPaused(true);
+        for (int i = 0; i < 8; ++i) ASSERT_TRUE(pool.Submit([&] { ++ran; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(ran.load(), 0);
+        pool.SetPaused(false);
+        pool.WaitIdle();
+        EXPECT_EQ(ran.load(), 8);
+
+        pool.SetPaused(true);
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(pool.Submit([&] { ++ran; }));
+    }
+    EXPECT_EQ(ran.load(), 11) << "jobs queued while paused run when the pool shuts down";
 }
 
 // Blocks the only worker of a pool until released, so jobs queue up behind it.
