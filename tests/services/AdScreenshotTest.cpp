@@ -134,4 +134,24 @@ TEST_F(AdScreenshots, TheInterstitialCoversTheGameWithItsCountdownThenItsCloseCo
         << "the countdown is gone";
 }
 
+TEST_F(AdScreenshots, ARewardedVideoOffersItsCloseControlFromTheStartBesideItsRewardCountdown) {
+    Open("Level01");
+    Tick(80);
+    auto* ads = Engine::Service<Pellwick::Wrappers::IronSourceWrapper>::Get();
+    ASSERT_NE(ads, nullptr);
+    ASSERT_TRUE(ads->HasRewarded());
+    ads->ShowRewarded("StartBigger").Subscribe([](bool) {});
+    Tick(6);
+    Shoot("ad-rewarded");
+    const float scale = static_cast<float>(width) / 1080.0f;
+    EXPECT_TRUE(Near(At(10, height / 2), kBackdrop)) << Describe(10, height / 2);
+    const int closeX = width - static_cast<int>(145 * scale);
+    const int closeY = height - static_cast<int>(95 * scale);
+    EXPECT_TRUE(Near(At(closeX, closeY), {255, 255, 255}, 30)) << "closing early is offered: " << Describe(closeX, closeY);
+    const int top = height - static_cast<int>(40 * scale);
+    const int countdownRight = width - static_cast<int>(190 * scale);
+    EXPECT_GT(WhiteIn(countdownRight - static_cast<int>(300 * scale), top - static_cast<int>(110 * scale), countdownRight, top), 40)
+        << "no reward countdown in " << path;
+}
+
 }  // namespace
