@@ -135,16 +135,22 @@ TEST_P(RewardedOffer, IsAnsweredOnceAndTheLevelStartsAfterwards) {
     EXPECT_TRUE(completed);
     EXPECT_EQ(AdMediation::Agent().Showing(), Engine::Sdk::FullScreenAd::None);
 
-    std::vector<std::string> actions;
+    std::vector<std::string> actions, sdkLines;
     const auto lines = EventLines();
     for (std::size_t i = before; i < lines.size(); ++i) {
         const EventJson line = EventJson::parse(lines[i]);
+        if (line["sdk"] == "ads") sdkLines.push_back(line["name"]);
         if (line["sdk"] == "social" && line["name"] == "RV" && line["parameters"].value("Action", "") != "Loaded") {
             actions.push_back(line["parameters"]["Action"]);
             EXPECT_EQ(line["parameters"]["Placement"], "StartBigger");
         }
     }
     EXPECT_EQ(actions, GetParam().actions);
+    if (GetParam().outcome == AdOutcome::Instant) {
+        EXPECT_EQ(sdkLines, (std::vector<std::string>{"show rewarded video", "rewarded video availability changed: false",
+                                                      "rewarded video started", "rewarded video rewarded: DefaultRewardedVideo",
+                                                      "rewarded video closed", "rewarded video availability changed: true"}));
+    }
 
     // Nothing of the ad is left over the play area: the run starts.
     Engine::Log::Capture log;
