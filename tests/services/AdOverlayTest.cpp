@@ -1,7 +1,7 @@
 // The full-screen ad in a running level, pressed as a player presses: presses on the ad do not
 // reach the game, its close control works only once offered, and after the ad the same press
 // starts the run.
-#include "core/GameFixture.h"
+#include "game/GameFixture.h"
 #include "platform/input/ScriptedInput.h"
 #include "services/IronSourceWrapper.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "core/GameFixture.h"
+#include "game/GameFixture.h"
 #include "core/Helper.h"
 #include "platform/ui/EventSystem.h"
 #include "services/IronSourceWrapper.h"

@@ -4,7 +4,7 @@
 // GL context can be made.
 #include <stb_image.h>
 
-#include "core/GameFixture.h"
+#include "game/GameFixture.h"
 #include "platform/render/Graphics.h"
 #include "services/IronSourceWrapper.h"
 

@@ -3,7 +3,7 @@
 // play reported as a failed level.
 #include <functional>
 
-#include "core/GameFixture.h"
+#include "game/GameFixture.h"
 #include "core/Helper.h"
 #include "services/AnalyticsWrapper.h"
 
