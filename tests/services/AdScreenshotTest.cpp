@@ -1,7 +1,7 @@
 // What the ad network puts on screen, drawn offscreen over the first level and checked by the
 // colours at known places: the banner strip with the wrapper's backing beside it, and the
-// interstitial with its countdown and, once that has run out, its close control. Skipped where no
-// GL context can be made.
+// interstitial with its countdown and, once that has run out, its close control. The pictures go
+// to a scratch directory of the test's own. Skipped where no GL context can be made.
 #include <stb_image.h>
 
 #include "game/GameFixture.h"
@@ -29,7 +29,6 @@ protected:
         GameFixture::SetUp();
         Engine().SetRenderHook(&graphics->GetRenderer());
         ui.Install(Engine(), &graphics->GetRenderer());
-        fs::create_directories(outDir);
     }
     void TearDown() override {
         if (!graphics) return;
@@ -39,7 +38,7 @@ protected:
     }
     /// Writes the last frame to `name`.png and reads it back (rows from the top).
     void Shoot(const std::string& name) {
-        path = (outDir / (name + ".png")).string();
+        path = (shots.Path() / (name + ".png")).string();
         auto written = graphics->GetRenderer().WriteScreenshot(path);
         ASSERT_TRUE(written.Ok()) << written.Error();
         int channels = 0;
@@ -71,7 +70,7 @@ protected:
 
     std::unique_ptr<Engine::Graphics> graphics;
     Engine::Ui::UiSystem ui;
-    fs::path outDir = fs::temp_directory_path() / "pellwick-shots";
+    CoreTest::TempDirectory shots{"adshots"};
     std::string path;
     int width = 0, height = 0;
     std::vector<unsigned char> pixels;
