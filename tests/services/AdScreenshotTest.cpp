@@ -24,17 +24,14 @@ protected:
         options.vsync = false;
         auto opened = Engine::Graphics::Open(false, options);
         if (!opened) GTEST_SKIP() << opened.Error();
-        graphics = std::move(opened.Value());
-        headless = false;
+        window = std::move(opened.Value());
+        graphics = window.get();
         GameFixture::SetUp();
-        Engine().SetRenderHook(&graphics->GetRenderer());
-        ui.Install(Engine(), &graphics->GetRenderer());
     }
     void TearDown() override {
-        if (!graphics) return;
-        ui.Uninstall();
+        if (!window) return;
         GameFixture::TearDown();
-        graphics.reset();
+        window.reset();
     }
     /// Writes the last frame to `name`.png and reads it back (rows from the top).
     void Shoot(const std::string& name) {
@@ -68,8 +65,7 @@ protected:
                std::to_string(c.g) + " " + std::to_string(c.b);
     }
 
-    std::unique_ptr<Engine::Graphics> graphics;
-    Engine::Ui::UiSystem ui;
+    std::unique_ptr<Engine::Graphics> window;
     CoreTest::TempDirectory shots{"adshots"};
     std::string path;
     int width = 0, height = 0;
