@@ -4,8 +4,7 @@
 // to a scratch directory of the test's own. Skipped where no GL context can be made.
 #include <stb_image.h>
 
-#include "game/GameFixture.h"
-#include "platform/render/Graphics.h"
+#include "game/OffscreenGameFixture.h"
 #include "services/IronSourceWrapper.h"
 
 namespace {
@@ -16,23 +15,8 @@ struct Rgb {
     int r, g, b;
 };
 
-class AdScreenshots : public CoreTest::GameFixture {
+class AdScreenshots : public CoreTest::OffscreenGameFixture {
 protected:
-    void SetUp() override {
-        Engine::WindowOptions options;
-        options.offscreen = true;
-        options.vsync = false;
-        auto opened = Engine::Graphics::Open(false, options);
-        if (!opened) GTEST_SKIP() << opened.Error();
-        window = std::move(opened.Value());
-        graphics = window.get();
-        GameFixture::SetUp();
-    }
-    void TearDown() override {
-        if (!window) return;
-        GameFixture::TearDown();
-        window.reset();
-    }
     /// Writes the last frame to `name`.png and reads it back (rows from the top).
     void Shoot(const std::string& name) {
         path = (shots.Path() / (name + ".png")).string();
@@ -65,7 +49,6 @@ protected:
                std::to_string(c.g) + " " + std::to_string(c.b);
     }
 
-    std::unique_ptr<Engine::Graphics> window;
     CoreTest::TempDirectory shots{"adshots"};
     std::string path;
     int width = 0, height = 0;
