@@ -84,7 +84,7 @@ constexpr Flag kFlags[] = {
          return true;
      }},
     {"--ads", "fill|nofill|fail|instant",
-     "what the stand-in ad network answers (instant: ads fill and end at once, for bots; default: services.json)",
+     "what the stand-in ad network answers (default: services.json; instant ends ads at once, for bots)",
      [](AppOptions& o, std::string_view v, std::string& error) {
          if (v != "fill" && v != "nofill" && v != "fail" && v != "instant") {
              error = "--ads needs fill, nofill, fail or instant: " + std::string(v);

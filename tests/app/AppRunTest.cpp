@@ -91,7 +91,7 @@ TEST_F(AppRun, TheDataDirectoryDefaultsToTheUsersDataHome) {
 }
 
 TEST_F(AppRun, UsageErrorsExitTwoWithTheUsage) {
-    for (const char* arguments : {"--fast", "--frames none", "--headless --screenshot a.png"}) {
+    for (const char* arguments : {"--fast", "--frames none", "--headless --screenshot a.png", "--headless --ads sometimes"}) {
         const Outcome run = Pellwick(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments;
         EXPECT_NE(run.err.find("usage: pellwick"), std::string::npos) << arguments;
@@ -255,4 +255,26 @@ TEST_F(AppRun, ABadTuningFileStopsTheStartNamingGameJson) {
         EXPECT_NE(run.err.find("game.json"), std::string::npos) << c.what << ": " << run.err;
         EXPECT_NE(run.err.find(c.expected), std::string::npos) << c.what << ": " << run.err;
     }
+}
+
+// A spoiled ad block in services.json stops the start naming the file and the field.
+TEST_F(AppRun, ABadAdOutcomeInServicesJsonStopsTheStartNamingFileAndField) {
+    const fs::path copy = dir / "content";
+    fs::copy(fs::path(PELLWICK_SOURCE_DIR) / "content", copy, fs::copy_options::recursive);
+    std::ofstream(copy / "services.json", std::ios::trunc) << R"({"ads": {"outcome": "sometimes"}})";
+    const Outcome run = Pellwick("--headless --frames 1 --content '" + copy.string() + "' " + Data());
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("services.json: /ads/outcome: expected one of fill, nofill, fail, instant"), std::string::npos)
+        << run.err;
+    const Outcome overridden = Pellwick("--headless --frames 1 --ads fill --content '" + copy.string() + "' " + Data());
+    EXPECT_EQ(overridden.exitCode, 1) << "the file is still read and still wrong";
+}
+
+// An events file that cannot be written is one error line; the game runs its frames all the same.
+TEST_F(AppRun, AnUnwritableEventsFileIsOneErrorLineAndTheGameRuns) {
+    fs::create_directories(dir / "data" / "events.jsonl");
+    const Outcome run = Pellwick("--headless --frames 120 " + Data());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(Log().find("[Error] events: cannot open"), std::string::npos);
+    EXPECT_NE(Log().find("stopped after 120 frames"), std::string::npos);
 }

@@ -37,6 +37,8 @@ TEST(CommandLine, EachFlagSetsItsOption) {
         {{"--scene", "scenes/Demo.json"}, [](const AppOptions& o) { return o.scene == "scenes/Demo.json"; }},
         {{"--input", "taps.txt"}, [](const AppOptions& o) { return o.inputScript == "taps.txt"; }},
         {{"--screenshot", "out.png"}, [](const AppOptions& o) { return o.screenshot == "out.png"; }},
+        {{"--ads", "instant"}, [](const AppOptions& o) { return o.ads == "instant"; }},
+        {{"--ads=nofill"}, [](const AppOptions& o) { return o.ads == "nofill"; }},
         {{"--frames", "5", "--frames", "9"}, [](const AppOptions& o) { return o.frames == 9u; }},  // last wins
         {{"--headless", "--frames", "120", "--seed", "4", "--scene", "Boot"},
          [](const AppOptions& o) { return o.headless && o.frames == 120u && o.seed == 4u && o.scene == "Boot"; }},
@@ -75,6 +77,9 @@ TEST(CommandLine, UnknownFlagsAndBadValuesAreUsageErrors) {
         {{"--scene="}, "--scene needs a value"},
         {{"--data-dir", ""}, "--data-dir needs a value"},
         {{"--headless=yes"}, "--headless takes no value"},
+        {{"--ads", "always"}, "--ads needs fill, nofill, fail or instant: always"},
+        {{"--ads", "Fill"}, "--ads needs fill, nofill, fail or instant: Fill"},
+        {{"--ads"}, "--ads needs a value (fill|nofill|fail|instant)"},
         {{"--headless", "--screenshot", "a.png"}, "--screenshot needs rendering and cannot be used with --headless"},
     };
     for (const Case& c : cases) {
@@ -88,7 +93,8 @@ TEST(CommandLine, UnknownFlagsAndBadValuesAreUsageErrors) {
 TEST(CommandLine, UsageListsEveryFlag) {
     const std::string usage = UsageText();
     for (const char* flag : {"--headless", "--frames N", "--data-dir DIR", "--content DIR", "--seed N",
-                             "--scene NAME|PATH", "--input FILE", "--screenshot FILE", "--help"}) {
+                             "--scene NAME|PATH", "--input FILE", "--screenshot FILE", "--ads fill|nofill|fail|instant",
+                             "--help"}) {
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
     }
 }

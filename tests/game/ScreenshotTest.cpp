@@ -1,35 +1,19 @@
 // Frames of the first level drawn offscreen, menu and run: written as PNG files and checked to be
 // pictures, not blank frames. Skipped where no GL context can be made.
-#include "GameFixture.h"
+#include "OffscreenGameFixture.h"
 
 #include <set>
 
 #include <stb_image.h>
 
 #include "core/Helper.h"
-#include "platform/render/Graphics.h"
 
 namespace {
 
 using namespace Pellwick;
 
-class Screenshots : public CoreTest::GameFixture {
+class Screenshots : public CoreTest::OffscreenGameFixture {
 protected:
-    void SetUp() override {
-        Engine::WindowOptions options;
-        options.offscreen = true;
-        options.vsync = false;
-        auto opened = Engine::Graphics::Open(false, options);
-        if (!opened) GTEST_SKIP() << opened.Error();
-        window = std::move(opened.Value());
-        graphics = window.get();
-        GameFixture::SetUp();
-    }
-    void TearDown() override {
-        if (!window) return;
-        GameFixture::TearDown();
-        window.reset();
-    }
     /// Writes the last frame and checks it is a picture: many colours, not a cleared screen.
     void Shoot(const std::string& name) {
         const std::string path = (outDir / (name + ".png")).string();
@@ -46,7 +30,6 @@ protected:
         stbi_image_free(pixels);
         EXPECT_GT(colours.size(), 200u) << name << ": " << path << " looks blank";
     }
-    std::unique_ptr<Engine::Graphics> window;
     std::filesystem::path outDir = std::filesystem::temp_directory_path() / "pellwick-shots";
 };
 

@@ -28,6 +28,9 @@ const AdError kAlreadyShowing{1037, "Another ad is on screen"};
 
 // A rewarded video that did not fill is asked for again this much later, as networks retry.
 constexpr double kRewardedRetrySeconds = 10.0;
+// A long session on a failing network (a banner load a second) must not grow the record for ever:
+// past this many entries the older half goes (the event log keeps them all).
+constexpr std::size_t kMaxRecorded = 4096;
 }  // namespace
 
 const char* ToString(AdOutcome outcome) {
@@ -59,6 +62,7 @@ void AdMediation::Record(std::string_view kind, std::string call) {
     EventJson fields = EventJson::object();
     fields["name"] = call;
     EventLog::Write("ads", kind, fields);
+    if (calls_.size() >= kMaxRecorded) calls_.erase(calls_.begin(), calls_.begin() + kMaxRecorded / 2);
     calls_.push_back(std::move(call));
 }
 

@@ -144,7 +144,8 @@ public:
     bool RewardGranted() const { return s_.rewardGranted; }
     bool BannerShown() const { return s_.bannerShown; }
 
-    /// Every call and callback so far, as logged without the "Ads: " prefix, oldest first.
+    /// The calls and callbacks so far (the latest few thousand), as logged without the "Ads: "
+    /// prefix, oldest first.
     const std::vector<std::string>& Calls() const { return calls_; }
     /// Back to a fresh agent: default settings, no listeners, nothing loaded or recorded (tests).
     void Reset();
