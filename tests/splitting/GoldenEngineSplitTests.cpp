@@ -77,6 +77,8 @@ struct GoldenEngineSplit : SplitScene {
         s.targetMeshFilter = &filter;
         s.CapMaterial = capMaterial;
         s.generateMeshColliders = false;
+        s.CapUVMin = {c.capUVMin.x, c.capUVMin.y};  // what the pieces' splitters are made with
+        s.CapUVMax = {c.capUVMax.x, c.capUVMax.y};
         s.Splitter()->CapUVMin = c.capUVMin;
         s.Splitter()->CapUVMax = c.capUVMax;
         return s;

@@ -115,21 +115,25 @@ void MeshSplitterBase::AllocateMemory(MeshSnapshot&& mesh, const Matrix4x4& loca
     localToWorldMatrix = localToWorld;
     plane = slicePlane;
     const int64_t indexCount = mesh.IndexCount();
-    originalVertices = std::move(mesh.vertices);
-    originalNormals = std::move(mesh.normals);
-    originalTangents = std::move(mesh.tangents);
-    originalUVs = std::move(mesh.uv);
-    originalUV2s = std::move(mesh.uv2);
-    originalColors = std::move(mesh.colors);
-    originalBoneWeights = std::move(mesh.boneWeights);
+    // Swapped, not moved: the last split's arrays come back through SpareSnapshot to be refilled.
+    originalVertices.swap(mesh.vertices);
+    originalNormals.swap(mesh.normals);
+    originalTangents.swap(mesh.tangents);
+    originalUVs.swap(mesh.uv);
+    originalUV2s.swap(mesh.uv2);
+    originalColors.swap(mesh.colors);
+    originalBoneWeights.swap(mesh.boneWeights);
     originalBindPoses = std::make_shared<const Array<Matrix4x4>>(std::move(mesh.bindPoses));
-    originalSubMeshes = std::move(mesh.subMeshes);
+    originalSubMeshes.swap(mesh.subMeshes);
+    _spareSnapshot = std::move(mesh);
     const uint32_t vertexCount = static_cast<uint32_t>(originalVertices.size());
     bool inRange = true;
     for (const Array<int32_t>& list : originalSubMeshes) inRange &= IndicesBelow<false>(list.data(), nullptr, list.size(), vertexCount);
     if (!inRange) ThrowForBadIndex(originalSubMeshes, originalVertices.size());
     PrepareLists(indexCount);
 }
+
+MeshSnapshot MeshSplitterBase::SpareSnapshot() { return std::move(_spareSnapshot); }
 
 void MeshSplitterBase::PrepareLists(int64_t indexCount) {
     originalVerticesCount = static_cast<int32_t>(originalVertices.size());

@@ -70,6 +70,9 @@ public:
     void AllocateMemory(const MeshSnapshot& mesh, const Matrix4x4& localToWorld, Quaternion worldRotation, const PointPlane& slicePlane);
     /// The same, taking the snapshot's arrays over instead of copying them.
     void AllocateMemory(MeshSnapshot&& mesh, const Matrix4x4& localToWorld, Quaternion worldRotation, const PointPlane& slicePlane);
+    /// The source arrays of the split before the last one taken over (their memory, contents
+    /// stale), to fill with the next snapshot instead of allocating; empty when there are none.
+    MeshSnapshot SpareSnapshot();
 
     /// The compute stage after AllocateMemory: world positions (WorldPositionsStep), sides,
     /// intersections, and, when both sides have triangles, caps and both MeshData. Never throws.
@@ -203,6 +206,7 @@ private:
     Array<int32_t> _firstUse;   // output index -> combined index
     TriangulatorScratch _triangulatorScratch;
     std::vector<MeshData> _spare;  // recycled outputs, at most two
+    MeshSnapshot _spareSnapshot;   // source arrays of the split before the last
     bool _sidesReady = false;      // set by the fused default world-position step
     Array<uint8_t> _sideCodes;     // per vertex: 1 below the plane, 2 at or above, 0 NaN
     Vector3 _capTangentNormal{0, 0, 0};  // every cap vertex of a side has one normal: its tangent once
