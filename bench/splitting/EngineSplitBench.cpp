@@ -4,6 +4,7 @@
 // and physics meshes; collider bakes left out. Compared with a memcpy of the source mesh's bytes
 // between two touched buffers.
 //
+// The process keeps freed memory as the game does (Engine::KeepFreedMemory).
 // cold: the first split of a fresh process whose free memory has been handed back to the system
 // (nothing warmed up); warm: the median of the splits after it, each on the same source, the
 // pieces of the one before destroyed. Page faults are the process's minor faults over the split.
@@ -24,6 +25,7 @@
 
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ProcessMemory.h"
 #include "platform/engine/Runtime.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ProceduralMesh.h"
@@ -130,6 +132,7 @@ void Run(int triangles, int splits) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    Engine::KeepFreedMemory();
     std::vector<int> sizes;
     int splits = 16;
     for (int i = 1; i < argc; ++i) {

@@ -45,11 +45,7 @@ MeshData MeshSplitterBase::CreateMeshData(const int32_t* triangles, const std::v
         }
     } reset{remap, firstUse, n};
 
-    MeshData spare;
-    if (!_spare.empty()) {
-        spare = std::move(_spare.back());
-        _spare.pop_back();
-    }
+    MeshData spare = TakeSpare();
     std::vector<Array<int32_t>> trianglesSubmeshes = std::move(spare.trianglesSubmeshes);
     size_t lists = 0;
     int64_t offset = 0;
@@ -73,7 +69,36 @@ MeshData MeshSplitterBase::CreateMeshData(const int32_t* triangles, const std::v
         offset += count;
     }
     trianglesSubmeshes.resize(lists);
+    return GatherSide(std::move(spare), std::move(trianglesSubmeshes), subMeshes, firstUse, n);
+}
 
+MeshData MeshSplitterBase::AssembleSide(const int32_t* numbered, const std::vector<int32_t>& subMeshes, const int32_t* firstUse, int n) {
+    MeshData spare = TakeSpare();
+    std::vector<Array<int32_t>> trianglesSubmeshes = std::move(spare.trianglesSubmeshes);
+    size_t lists = 0;
+    int64_t offset = 0;
+    for (const int32_t count : subMeshes) {
+        if (count <= 0) continue;
+        if (lists == trianglesSubmeshes.size()) trianglesSubmeshes.emplace_back();
+        trianglesSubmeshes[lists++].assign(numbered + offset, numbered + offset + count);
+        offset += count;
+    }
+    trianglesSubmeshes.resize(lists);
+    return GatherSide(std::move(spare), std::move(trianglesSubmeshes), subMeshes, firstUse, n);
+}
+
+MeshData MeshSplitterBase::TakeSpare() {
+    MeshData spare;
+    if (!_spare.empty()) {
+        spare = std::move(_spare.back());
+        _spare.pop_back();
+    }
+    return spare;
+}
+
+MeshData MeshSplitterBase::GatherSide(MeshData&& spare, std::vector<Array<int32_t>>&& trianglesSubmeshes, const std::vector<int32_t>& subMeshes,
+                                      const int32_t* firstUse, int n) {
+    const int V = originalVerticesCount;
     return MeshData(Gather(std::move(spare.vertices), originalVertices, verticesNew, firstUse, n, V),
                     Gather(std::move(spare.normals), originalNormals, normalsNew, firstUse, n, V),
                     Gather(std::move(spare.tangents), originalTangents, tangentsNew, firstUse, n, V),
