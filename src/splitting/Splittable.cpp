@@ -51,10 +51,9 @@ void Splittable::SplitAsync(const PointPlane& plane, SplitResultCallback callbac
             return;
         }
         SplitResult result = splitter->CreateSplitObjects(me->GetGameObject(), *data, me->CapMaterial, me->DestroyOriginalMeshWhenSplit, me->SplitForce);
-        if (me->generateMeshColliders) {
-            if (Engine::GameObject* pos = result.posMeshObject.Get()) MeshSplitter::GenerateMeshColliderAsync(*pos, data->posMeshData.Mesh());
-            if (Engine::GameObject* neg = result.negMeshObject.Get()) MeshSplitter::GenerateMeshColliderAsync(*neg, data->negMeshData.Mesh());
-        }
+        if (me->generateMeshColliders)
+            MeshSplitter::GenerateMeshCollidersAsync({{result.posMeshObject.Get(), data->posMeshData.Mesh()},
+                                                      {result.negMeshObject.Get(), data->negMeshData.Mesh()}});
         splitter->Recycle(std::move(*data));
         me->PassSplitterOn(result, splitter);
         me->StartCenterOfMassReset(result);
