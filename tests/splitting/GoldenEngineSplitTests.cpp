@@ -12,31 +12,11 @@ namespace {
 namespace S = Orvan::Splitting;
 namespace G = Orvan::Splitting::Golden;
 
-template <typename To, typename From, typename A>
-void CopyChannel(std::vector<To>& to, const std::vector<From, A>& from) {
-    static_assert(sizeof(To) == sizeof(From));
-    to.resize(from.size());
-    if (!from.empty()) std::memcpy(static_cast<void*>(to.data()), from.data(), from.size() * sizeof(From));
-}
-
+// The source mesh as the engine holds it (the same conversion that builds the pieces' meshes).
 MeshPtr ToEngineMesh(const S::MeshSnapshot& s) {
-    auto mesh = std::make_shared<Mesh>("Golden");
-    CopyChannel(mesh->vertices, s.vertices);
-    CopyChannel(mesh->normals, s.normals);
-    CopyChannel(mesh->tangents, s.tangents);
-    CopyChannel(mesh->uv, s.uv);
-    CopyChannel(mesh->uv2, s.uv2);
-    CopyChannel(mesh->colors, s.colors);
-    CopyChannel(mesh->bindposes, s.bindPoses);
-    for (const S::BoneWeight& w : s.boneWeights) {
-        BoneWeight e;
-        e.weight0 = w.weight0, e.weight1 = w.weight1, e.weight2 = w.weight2, e.weight3 = w.weight3;
-        e.boneIndex0 = w.boneIndex0, e.boneIndex1 = w.boneIndex1, e.boneIndex2 = w.boneIndex2, e.boneIndex3 = w.boneIndex3;
-        mesh->boneWeights.push_back(e);
-    }
-    for (const auto& list : s.subMeshes) mesh->submeshes.emplace_back(list.begin(), list.end());
-    mesh->RecalculateBounds();
-    return mesh;
+    const S::MeshData arrays(s.vertices, s.normals, s.tangents, s.uv, s.uv2, s.colors, s.boneWeights,
+                             std::make_shared<const S::Array<S::Matrix4x4>>(s.bindPoses), s.subMeshes, {});
+    return S::CreateMesh(arrays, "Golden");
 }
 
 G::SideView View(const Mesh& m) {

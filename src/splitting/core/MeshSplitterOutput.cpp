@@ -28,6 +28,22 @@ struct GatherChannel {
     }
 };
 
+// The triangle lists of a side's non-empty submeshes, in order, reusing `lists`; fill(list,
+// first entry, count) writes each from the side's storage (empty submeshes own no entries there).
+template <typename Fill>
+std::vector<Array<int32_t>> SideLists(std::vector<Array<int32_t>>&& lists, const int32_t* triangles, const std::vector<int32_t>& subMeshes, Fill&& fill) {
+    size_t used = 0;
+    int64_t offset = 0;
+    for (const int32_t count : subMeshes) {
+        if (count <= 0) continue;
+        if (used == lists.size()) lists.emplace_back();
+        fill(lists[used++], triangles + offset, count);
+        offset += count;
+    }
+    lists.resize(used);
+    return std::move(lists);
+}
+
 }  // namespace
 
 MeshData MeshSplitterBase::CreateMeshData(const int32_t* triangles, const std::vector<int32_t>& subMeshes) {
@@ -50,44 +66,29 @@ MeshData MeshSplitterBase::CreateMeshData(const int32_t* triangles, const std::v
     } reset{remap, firstUse, n};
 
     MeshData spare = TakeSpare();
-    std::vector<Array<int32_t>> trianglesSubmeshes = std::move(spare.trianglesSubmeshes);
-    size_t lists = 0;
-    int64_t offset = 0;
-    for (const int32_t count : subMeshes) {
-        if (count <= 0) continue;
-        if (lists == trianglesSubmeshes.size()) trianglesSubmeshes.emplace_back();
-        Array<int32_t>& a = trianglesSubmeshes[lists++];
-        a.resize(static_cast<size_t>(count));
-        int32_t* out = a.data();
-        const int32_t* in = triangles + offset;
-        for (int32_t j = 0; j < count; ++j) {
-            const int32_t v = in[j];
-            int32_t r = remap[v];
-            if (r < 0) {
-                r = n++;
-                remap[v] = r;
-                firstUse[r] = v;
+    std::vector<Array<int32_t>> trianglesSubmeshes =
+        SideLists(std::move(spare.trianglesSubmeshes), triangles, subMeshes, [&](Array<int32_t>& a, const int32_t* in, int32_t count) {
+            a.resize(static_cast<size_t>(count));
+            int32_t* out = a.data();
+            for (int32_t j = 0; j < count; ++j) {
+                const int32_t v = in[j];
+                int32_t r = remap[v];
+                if (r < 0) {
+                    r = n++;
+                    remap[v] = r;
+                    firstUse[r] = v;
+                }
+                out[j] = r;
             }
-            out[j] = r;
-        }
-        offset += count;
-    }
-    trianglesSubmeshes.resize(lists);
+        });
     return GatherSide(std::move(spare), std::move(trianglesSubmeshes), subMeshes, firstUse, n);
 }
 
 MeshData MeshSplitterBase::AssembleSide(const int32_t* numbered, const std::vector<int32_t>& subMeshes, const int32_t* firstUse, int n) {
     MeshData spare = TakeSpare();
-    std::vector<Array<int32_t>> trianglesSubmeshes = std::move(spare.trianglesSubmeshes);
-    size_t lists = 0;
-    int64_t offset = 0;
-    for (const int32_t count : subMeshes) {
-        if (count <= 0) continue;
-        if (lists == trianglesSubmeshes.size()) trianglesSubmeshes.emplace_back();
-        trianglesSubmeshes[lists++].assign(numbered + offset, numbered + offset + count);
-        offset += count;
-    }
-    trianglesSubmeshes.resize(lists);
+    std::vector<Array<int32_t>> trianglesSubmeshes =
+        SideLists(std::move(spare.trianglesSubmeshes), numbered, subMeshes,
+                  [](Array<int32_t>& a, const int32_t* in, int32_t count) { a.assign(in, in + count); });
     return GatherSide(std::move(spare), std::move(trianglesSubmeshes), subMeshes, firstUse, n);
 }
 
