@@ -58,6 +58,32 @@ TEST(GoldenSplits, OneSplitterReusedAcrossAllCasesGivesTheSameArrays) {
         }
 }
 
+TEST(GoldenSplits, TheStepsOneByOneGiveWhatTheComputeStageGives) {
+    // The compute stage numbers the output while it sorts; the steps number it afterwards.
+    const std::vector<Golden::Case> cases = Golden::Cases();
+    for (const Golden::Case& c : cases) {
+        MeshSplitterBase whole, steps;
+        for (MeshSplitterBase* s : {&whole, &steps}) {
+            s->CapUVMin = c.capUVMin;
+            s->CapUVMax = c.capUVMax;
+            s->AllocateMemory(c.mesh, c.localToWorld, c.rotation, c.plane);
+        }
+        std::optional<MeshSplitData> data = whole.ComputeSplitOrThrow();
+        steps.CalculateWorldPositions();
+        steps.CalculateSides();
+        steps.CheckForIntersections();
+        ASSERT_EQ(data.has_value(), steps.BothSidesHaveTriangles()) << c.name;
+        if (!data) continue;
+        steps.CreateCaps(steps.newEdges, steps.MeshSpaceNormal());
+        const MeshData pos = steps.CreateMeshData(steps.trisPos.RawArray(), steps.subMeshesPos);
+        const MeshData neg = steps.CreateMeshData(steps.trisNeg.RawArray(), steps.subMeshesNeg);
+        EXPECT_EQ(Golden::SideDigest(Golden::View(pos), pos.unfilteredSubmeshes),
+                  Golden::SideDigest(Golden::View(data->posMeshData), data->posMeshData.unfilteredSubmeshes)) << c.name;
+        EXPECT_EQ(Golden::SideDigest(Golden::View(neg), neg.unfilteredSubmeshes),
+                  Golden::SideDigest(Golden::View(data->negMeshData), data->negMeshData.unfilteredSubmeshes)) << c.name;
+    }
+}
+
 TEST(GoldenSplits, TheDigestSeesAChangeOfVertexOrder) {
     // A swap of two output vertices (with the indices fixed up) is the same mesh in another order:
     // the digest must tell them apart, or the tests above could not pin the order.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,14 @@ inline std::vector<Case> Cases() {
         cases.push_back({"every channel, moved object", WithEveryChannel(UVSphere(10, 20, 1.0f, true)), m, Quaternion{0, 0, h, h},
                          PointPlane({0.5f, -2.8f, 0.6f}, Vector3{0.6f, 0.3f, -0.2f})});
     }
+    {
+        // Its side value is not a number: the triangles around it that straddle are dropped or
+        // cut by the rules for such values, and it may land on both sides.
+        MeshSnapshot m = UVSphere(10, 20);
+        m.vertices[57].y = std::numeric_limits<float>::quiet_NaN();
+        cases.push_back({"a vertex that is not a number", std::move(m), Matrix4x4::Identity(), Quaternion::Identity(),
+                         PointPlane({0, 0.2f, 0}, Vector3{0.1f, 1, 0})});
+    }
     cases.push_back({"plane misses", UVSphere(8, 16), Matrix4x4::Identity(), Quaternion::Identity(),
                      PointPlane({0, 5, 0}, Vector3{0, 1, 0})});
     return cases;
@@ -165,6 +174,7 @@ inline std::vector<Expected> ExpectedResults() {
         {0x9d04cdeaaf93aebaull, 0x1c7e01427b17bf26ull, 240, 280},
         {0xf459bba3878d0b5full, 0xcba7b2c8072ddc13ull, 165, 195},
         {0x7308e8bc902065ecull, 0xf57d9c1e1f6977d7ull, 209, 176},
+        {0x028627e89b58d907ull, 0x38aac8d68efa4e78ull, 160, 181},
         {0, 0, 0, 0},
     };
 }
