@@ -6,7 +6,6 @@
 //
 //   bench_level_runs [Level01 ...]      default: every level of the tuning record
 #include <malloc.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,12 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "ShippedHost.h"
 #include "core/Components.h"
 #include "core/RuntimeData.h"
 #include "core/StaticData.h"
 #include "game/Host.h"
 #include "platform/ecs/Ecs.h"
-#include "platform/engine/Log.h"
 #include "platform/engine/Service.h"
 #include "platform/engine/ProcessMemory.h"
 #include "platform/input/ScriptedInput.h"
@@ -64,7 +63,6 @@ int posix_memalign(void** out, size_t a, size_t n) {
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace Pellwick;
 using Clock = std::chrono::steady_clock;
 
@@ -133,28 +131,12 @@ LevelFigures Play(Host& host, const std::string& level) {
     return f;
 }
 
-// The game's host on the shipped content and a scratch data directory of this process.
-struct Harness {
-    fs::path data = fs::temp_directory_path() / ("pellwick-bench-level-runs-" + std::to_string(::getpid()));
-    Host host;
-    std::string error;
-    Harness() {
-        Engine::Log::SetMinimumLevel(Engine::LogLevel::Warning);
-        fs::remove_all(data);
-        HostOptions options;
-        options.content = fs::path(PELLWICK_SOURCE_DIR) / "content";
-        options.data = data;
-        if (auto started = host.Start(options); !started) error = started.Error();
-    }
-    ~Harness() { fs::remove_all(data); }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     Engine::KeepFreedMemory();
     std::vector<std::string> levels(argv + 1, argv + argc);
-    Harness harness;
+    LevelBench::ShippedHost harness;
     if (!harness.error.empty()) {
         std::fprintf(stderr, "%s\n", harness.error.c_str());
         return 1;
