@@ -2,40 +2,20 @@
 // physics, tweens, UI routing and cameras, as the game runs it without a window.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <memory>
-
+#include "ShippedHost.h"
 #include "core/CharacterView.h"
 #include "core/Helper.h"
 #include "core/StaticData.h"
 #include "game/Game.h"
-#include "game/Host.h"
 #include "platform/ecs/Ecs.h"
-#include "platform/engine/Log.h"
 #include "platform/engine/Service.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace Pellwick;
 
-/// The game's host on the shipped content and a scratch data directory, as the executable runs
-/// it without a window.
-struct Harness {
-    fs::path data = fs::temp_directory_path() / "pellwick-bench-core";
-    Host host;
-    std::string error;
-
-    Harness() {
-        Engine::Log::SetMinimumLevel(Engine::LogLevel::Warning);
-        fs::remove_all(data);
-        HostOptions options;
-        options.content = fs::path(PELLWICK_SOURCE_DIR) / "content";
-        options.data = data;
-        if (auto started = host.Start(options); !started) error = started.Error();
-    }
-    ~Harness() { fs::remove_all(data); }
-
+/// The shipped game's host with a run in it.
+struct Harness : LevelBench::ShippedHost {
     /// The player is alive, moving and the state is Playing.
     bool StillRunning() const {
         const auto* runtimeData = Engine::Service<RuntimeData>::Get();

@@ -3,8 +3,10 @@
 
 #include "app/App.h"
 #include "app/CommandLine.h"
+#include "platform/engine/ProcessMemory.h"
 
 int main(int argc, char** argv) {
+    Engine::KeepFreedMemory();
     const Pellwick::CommandLineResult parsed = Pellwick::ParseCommandLine(argc, argv);
     switch (parsed.status) {
         case Pellwick::CommandLineResult::Status::Help:

@@ -15,9 +15,11 @@ static_assert(std::is_trivially_copyable_v<Engine::Vector3> && std::is_trivially
 
 template <typename To, typename From, typename ToAlloc, typename FromAlloc>
 void CopyBytes(std::vector<To, ToAlloc>& to, const std::vector<From, FromAlloc>& from) {
-    static_assert(sizeof(To) == sizeof(From));
-    to.resize(from.size());
-    if (!from.empty()) std::memcpy(static_cast<void*>(to.data()), static_cast<const void*>(from.data()), from.size() * sizeof(From));
+    static_assert(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> && std::is_trivially_copyable_v<From>);
+    // assign, not resize and copy: the elements are written once (the library moves trivially
+    // copyable elements as bytes), and memory kept from an earlier fill is reused.
+    const To* first = reinterpret_cast<const To*>(from.data());
+    to.assign(first, first + from.size());
 }
 
 }  // namespace
@@ -33,6 +35,11 @@ Engine::Vector3 ToEngine(Vector3 v) { return {v.x, v.y, v.z}; }
 
 MeshSnapshot TakeSnapshot(const Engine::Mesh& mesh) {
     MeshSnapshot s;
+    TakeSnapshot(mesh, s);
+    return s;
+}
+
+void TakeSnapshot(const Engine::Mesh& mesh, MeshSnapshot& s) {
     CopyBytes(s.vertices, mesh.vertices);
     CopyBytes(s.normals, mesh.normals);
     CopyBytes(s.tangents, mesh.tangents);
@@ -47,10 +54,9 @@ MeshSnapshot TakeSnapshot(const Engine::Mesh& mesh) {
     }
     s.subMeshes.resize(mesh.submeshes.size());
     for (size_t i = 0; i < mesh.submeshes.size(); ++i) CopyBytes(s.subMeshes[i], mesh.submeshes[i]);
-    return s;
 }
 
-Engine::MeshPtr CreateMesh(const MeshData& data, std::string name) {
+Engine::MeshPtr CreateMesh(const MeshData& data, std::string name, const Engine::Bounds* bounds) {
     auto mesh = std::make_shared<Engine::Mesh>(std::move(name));
     if (data.Uses32BitIndices()) mesh->indexFormat = Engine::IndexFormat::UInt32;
     CopyBytes(mesh->vertices, data.vertices);
@@ -69,15 +75,21 @@ Engine::MeshPtr CreateMesh(const MeshData& data, std::string name) {
     if (data.bindPoses) CopyBytes(mesh->bindposes, *data.bindPoses);
     mesh->submeshes.resize(data.trianglesSubmeshes.size());
     for (size_t i = 0; i < data.trianglesSubmeshes.size(); ++i) CopyBytes(mesh->submeshes[i], data.trianglesSubmeshes[i]);
-    mesh->RecalculateBounds();
+    if (bounds) mesh->bounds = *bounds;
+    else mesh->RecalculateBounds();
     return mesh;
 }
 
 const Engine::MeshPtr& EngineMeshData::Mesh() {
-    if (!_mesh || _mesh->IsDestroyRequested()) _mesh = Orvan::Splitting::CreateMesh(arrays, std::string());
+    if (!_mesh || _mesh->IsDestroyRequested()) _mesh = CreateMesh(std::string());
     return _mesh;
 }
 
-Engine::MeshPtr EngineMeshData::CreateMesh(std::string name) const { return Orvan::Splitting::CreateMesh(arrays, std::move(name)); }
+Engine::MeshPtr EngineMeshData::CreateMesh(std::string name) {
+    // Both meshes of a side hold the same positions: their bounds are computed once.
+    Engine::MeshPtr mesh = Orvan::Splitting::CreateMesh(arrays, std::move(name), _bounds ? &*_bounds : nullptr);
+    _bounds = mesh->bounds;
+    return mesh;
+}
 
 }  // namespace Orvan::Splitting

@@ -29,10 +29,11 @@ public:
     /// made before was destroyed; the same mesh otherwise. Main thread.
     const Engine::MeshPtr& Mesh();
     /// A new engine mesh of these arrays named `name` on every call; Mesh() is not touched. Main thread.
-    Engine::MeshPtr CreateMesh(std::string name) const;
+    Engine::MeshPtr CreateMesh(std::string name);
 
 private:
     Engine::MeshPtr _mesh;
+    std::optional<Engine::Bounds> _bounds;  // of the first mesh made; the arrays do not change
 };
 
 /// The two sides of one split for the engine: positive (where the plane normal points) and negative.
@@ -47,11 +48,13 @@ struct EngineMeshSplitData {
 
 /// A new engine mesh of `data` named `name`: every present channel, one submesh per triangle
 /// list, 32-bit indices when there are more than 65 535 vertices (16-bit otherwise), bounds
-/// recomputed from the positions.
-Engine::MeshPtr CreateMesh(const MeshData& data, std::string name);
+/// recomputed from the positions unless `bounds` gives them.
+Engine::MeshPtr CreateMesh(const MeshData& data, std::string name, const Engine::Bounds* bounds = nullptr);
 
 /// Copies every channel and submesh of `mesh` into the core's snapshot form.
 MeshSnapshot TakeSnapshot(const Engine::Mesh& mesh);
+/// The same into `into`, reusing the memory it holds.
+void TakeSnapshot(const Engine::Mesh& mesh, MeshSnapshot& into);
 
 /// The engine's values in the core's types and back (same components, same order).
 Vector3 ToCore(const Engine::Vector3& v);

@@ -54,8 +54,15 @@ void EngineSplitterBase::CheckRequest(const Engine::MeshPtr& mesh, const std::st
 
 void EngineSplitterBase::AllocateMemory(const Engine::Transform& meshTransform, const Engine::MeshPtr& mesh, const PointPlane& slicePlane) {
     originalMesh = mesh;
-    MeshSplitterBase::AllocateMemory(TakeSnapshot(*mesh), ToCore(meshTransform.LocalToWorldMatrix()), ToCore(meshTransform.Rotation()),
+    MeshSnapshot snapshot = SpareSnapshot();
+    TakeSnapshot(*mesh, snapshot);
+    MeshSplitterBase::AllocateMemory(std::move(snapshot), ToCore(meshTransform.LocalToWorldMatrix()), ToCore(meshTransform.Rotation()),
                                      slicePlane);
+}
+
+void EngineSplitterBase::Recycle(EngineMeshSplitData&& used) {
+    if (IsSplitting()) return;  // a worker may be filling outputs right now
+    MeshSplitterBase::Recycle(MeshSplitData(std::move(used.posMeshData.arrays), std::move(used.negMeshData.arrays)));
 }
 
 void EngineSplitterBase::StartAsync(const Engine::MeshPtr& mesh, const std::function<void()>& snapshot, MeshSplitCallback callback) {

@@ -62,6 +62,11 @@ public:
     /// negObject's rigid bodies (those still there). Start it on a behaviour.
     static Engine::Routine ResetCenterOfMassNextFrame(SplitResult gameobjects);
 
+    using MeshSplitterBase::Recycle;
+    /// Hands a split's arrays back for the next split to fill, once its engine meshes are made
+    /// (the sides' arrays are left empty). Nothing while an asynchronous split runs. Main thread.
+    void Recycle(EngineMeshSplitData&& used);
+
     /// The mesh of the last split.
     const Engine::MeshPtr& OriginalMesh() const { return originalMesh; }
     /// True from the start of an asynchronous split until its completion step or its failure.

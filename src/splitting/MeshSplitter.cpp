@@ -73,26 +73,37 @@ void MeshSplitter::GenerateMeshCollider(Engine::GameObject& go, const Engine::Me
 }
 
 void MeshSplitter::GenerateMeshColliderAsync(Engine::GameObject& go, Engine::MeshPtr mesh) {
-    if (!mesh) return;
-    const Engine::SyncContext context = Engine::MainThreadQueue::Current();
-    if (context.IsEmpty()) throw std::logic_error("An asynchronous bake must start on a thread with a main-thread queue.");
+    GenerateMeshCollidersAsync({{&go, std::move(mesh)}});
+}
+
+void MeshSplitter::GenerateMeshCollidersAsync(std::initializer_list<ColliderRequest> requests) {
     struct Bake {
         Engine::Ref<Engine::GameObject> target;
         Engine::MeshPtr mesh;
+        bool baked = false;
     };
-    auto bake = std::make_shared<Bake>(Bake{Engine::Ref<Engine::GameObject>(go), std::move(mesh)});
-    const bool submitted = SplitWorkerPool().Submit([bake, context]() mutable {
-        bool baked = true;
-        try {
-            Engine::BakeConvexMesh(*bake->mesh);
-        } catch (const std::exception& e) {
-            LogWrapper::LogError(std::string("Convex bake of mesh \"") + bake->mesh->Name() + "\" failed: " + e.what());
-            baked = false;
+    // One job and one hand-back for all of them: each submission may wait on the pool's lock
+    // and wake a worker, which the main thread pays for within its frame.
+    auto bakes = std::make_shared<std::vector<Bake>>();
+    bakes->reserve(requests.size());
+    for (const ColliderRequest& r : requests)
+        if (r.go && r.mesh) bakes->push_back(Bake{Engine::Ref<Engine::GameObject>(*r.go), r.mesh});
+    if (bakes->empty()) return;
+    const Engine::SyncContext context = Engine::MainThreadQueue::Current();
+    if (context.IsEmpty()) throw std::logic_error("An asynchronous bake must start on a thread with a main-thread queue.");
+    const bool submitted = SplitWorkerPool().Submit([bakes, context]() mutable {
+        for (Bake& bake : *bakes) {
+            try {
+                Engine::BakeConvexMesh(*bake.mesh);
+                bake.baked = true;
+            } catch (const std::exception& e) {
+                LogWrapper::LogError(std::string("Convex bake of mesh \"") + bake.mesh->Name() + "\" failed: " + e.what());
+            }
         }
-        // The mesh reference is dropped on the main thread either way.
-        context.Post([bake = std::move(bake), baked] {
-            if (!baked) return;
-            if (Engine::GameObject* target = bake->target.Get()) AddMeshCollider(*target, bake->mesh);
+        // The mesh references are dropped on the main thread either way.
+        context.Post([bakes = std::move(bakes)] {
+            for (Bake& bake : *bakes)
+                if (Engine::GameObject* target = bake.target.Get(); target && bake.baked) AddMeshCollider(*target, bake.mesh);
         });
     });
     if (!submitted) LogWrapper::LogError("Convex bake not started: the worker pool is shut down.");

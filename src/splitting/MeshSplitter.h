@@ -3,6 +3,8 @@
 // (SplitMeshAsync), and builds the two piece objects (CreateSplitObjects) and their convex
 // colliders (GenerateMeshCollider, GenerateMeshColliderAsync). Splittable is its usual caller.
 
+#include <initializer_list>
+
 #include "splitting/EngineSplitterBase.h"
 
 namespace Engine {
@@ -43,6 +45,14 @@ public:
     /// Bakes on a worker; the collider is added on the main thread in a later frame (not at all
     /// when go is gone by then, or the bake failed: that is logged). Main thread.
     static void GenerateMeshColliderAsync(Engine::GameObject& go, Engine::MeshPtr mesh);
+    /// An object and the mesh to bake for its collider.
+    struct ColliderRequest {
+        Engine::GameObject* go;
+        Engine::MeshPtr mesh;
+    };
+    /// GenerateMeshColliderAsync for each request (those with an object and a mesh), baked one
+    /// after the other in a single worker job. Main thread.
+    static void GenerateMeshCollidersAsync(std::initializer_list<ColliderRequest> requests);
 
 private:
     static void AddMeshCollider(Engine::GameObject& go, const Engine::MeshPtr& mesh);

@@ -24,7 +24,7 @@ bool Splittable::HasTarget() {
 
 SplitResult Splittable::Split(const PointPlane& plane) {
     if (!HasTarget()) return {};
-    MeshSplitter& splitter = *Splitter();
+    MeshSplitter& splitter = IdleSplitter();
     std::optional<EngineMeshSplitData> data = splitter.SplitMesh(*targetMeshFilter, plane);
     if (!data) return {};
     SplitResult result = splitter.CreateSplitObjects(GetGameObject(), *data, CapMaterial, DestroyOriginalMeshWhenSplit, SplitForce);
@@ -32,6 +32,8 @@ SplitResult Splittable::Split(const PointPlane& plane) {
         if (Engine::GameObject* pos = result.posMeshObject.Get()) MeshSplitter::GenerateMeshCollider(*pos, data->posMeshData.Mesh());
         if (Engine::GameObject* neg = result.negMeshObject.Get()) MeshSplitter::GenerateMeshCollider(*neg, data->negMeshData.Mesh());
     }
+    splitter.Recycle(std::move(*data));
+    PassSplitterOn(result, _meshSplitter);
     StartCenterOfMassReset(result);
     return result;
 }
@@ -39,7 +41,8 @@ SplitResult Splittable::Split(const PointPlane& plane) {
 void Splittable::SplitAsync(const PointPlane& plane, SplitResultCallback callback) {
     if (!HasTarget()) return;
     Engine::Ref<Splittable> self(this);
-    Splitter()->SplitMeshAsync(*targetMeshFilter, plane, [self, callback = std::move(callback)](std::optional<EngineMeshSplitData> data) {
+    MeshSplitter& running = IdleSplitter();
+    running.SplitMeshAsync(*targetMeshFilter, plane, [self, splitter = _meshSplitter, callback = std::move(callback)](std::optional<EngineMeshSplitData> data) {
         Splittable* me = self.Get();
         // The source was destroyed meanwhile: there is nothing to copy, the request is dropped.
         if (!me) return;
@@ -47,15 +50,28 @@ void Splittable::SplitAsync(const PointPlane& plane, SplitResultCallback callbac
             if (callback) callback(SplitResult());
             return;
         }
-        SplitResult result =
-            me->_meshSplitter->CreateSplitObjects(me->GetGameObject(), *data, me->CapMaterial, me->DestroyOriginalMeshWhenSplit, me->SplitForce);
-        if (me->generateMeshColliders) {
-            if (Engine::GameObject* pos = result.posMeshObject.Get()) MeshSplitter::GenerateMeshColliderAsync(*pos, data->posMeshData.Mesh());
-            if (Engine::GameObject* neg = result.negMeshObject.Get()) MeshSplitter::GenerateMeshColliderAsync(*neg, data->negMeshData.Mesh());
-        }
+        SplitResult result = splitter->CreateSplitObjects(me->GetGameObject(), *data, me->CapMaterial, me->DestroyOriginalMeshWhenSplit, me->SplitForce);
+        if (me->generateMeshColliders)
+            MeshSplitter::GenerateMeshCollidersAsync({{result.posMeshObject.Get(), data->posMeshData.Mesh()},
+                                                      {result.negMeshObject.Get(), data->negMeshData.Mesh()}});
+        splitter->Recycle(std::move(*data));
+        me->PassSplitterOn(result, splitter);
         me->StartCenterOfMassReset(result);
         if (callback) callback(result);
     });
+}
+
+void Splittable::PassSplitterOn(const SplitResult& result, const std::shared_ptr<MeshSplitter>& splitter) {
+    for (Engine::GameObject* piece : {result.posObject.Get(), result.negObject.Get()}) {
+        Splittable* copy = piece ? piece->GetComponent<Splittable>() : nullptr;
+        if (copy && copy != this) copy->_meshSplitter = splitter;
+    }
+}
+
+MeshSplitter& Splittable::IdleSplitter() {
+    // A splitter shared with pieces may be busy with one of them: this split takes a new one.
+    if (!_meshSplitter || _meshSplitter->IsSplitting()) _meshSplitter = std::make_shared<MeshSplitter>(ToCore(CapUVMin), ToCore(CapUVMax));
+    return *_meshSplitter;
 }
 
 void Splittable::DescribeFields(Engine::FieldVisitor& v) {

@@ -37,6 +37,11 @@ protected:
 private:
     /// False, with an error line, when targetMeshFilter is not set.
     bool HasTarget();
+    /// The pieces are cut next when a head is cut again and again: they share this splitter,
+    /// whose memory is warm from this split, instead of starting from a new one.
+    void PassSplitterOn(const SplitResult& result, const std::shared_ptr<MeshSplitter>& splitter);
+    /// This object's splitter, or a new one when the shared one is running another split.
+    MeshSplitter& IdleSplitter();
 
     std::shared_ptr<MeshSplitter> _meshSplitter;
 };

@@ -115,21 +115,25 @@ void MeshSplitterBase::AllocateMemory(MeshSnapshot&& mesh, const Matrix4x4& loca
     localToWorldMatrix = localToWorld;
     plane = slicePlane;
     const int64_t indexCount = mesh.IndexCount();
-    originalVertices = std::move(mesh.vertices);
-    originalNormals = std::move(mesh.normals);
-    originalTangents = std::move(mesh.tangents);
-    originalUVs = std::move(mesh.uv);
-    originalUV2s = std::move(mesh.uv2);
-    originalColors = std::move(mesh.colors);
-    originalBoneWeights = std::move(mesh.boneWeights);
+    // Swapped, not moved: the last split's arrays come back through SpareSnapshot to be refilled.
+    originalVertices.swap(mesh.vertices);
+    originalNormals.swap(mesh.normals);
+    originalTangents.swap(mesh.tangents);
+    originalUVs.swap(mesh.uv);
+    originalUV2s.swap(mesh.uv2);
+    originalColors.swap(mesh.colors);
+    originalBoneWeights.swap(mesh.boneWeights);
     originalBindPoses = std::make_shared<const Array<Matrix4x4>>(std::move(mesh.bindPoses));
-    originalSubMeshes = std::move(mesh.subMeshes);
+    originalSubMeshes.swap(mesh.subMeshes);
+    _spareSnapshot = std::move(mesh);
     const uint32_t vertexCount = static_cast<uint32_t>(originalVertices.size());
     bool inRange = true;
     for (const Array<int32_t>& list : originalSubMeshes) inRange &= IndicesBelow<false>(list.data(), nullptr, list.size(), vertexCount);
     if (!inRange) ThrowForBadIndex(originalSubMeshes, originalVertices.size());
     PrepareLists(indexCount);
 }
+
+MeshSnapshot MeshSplitterBase::SpareSnapshot() { return std::move(_spareSnapshot); }
 
 void MeshSplitterBase::PrepareLists(int64_t indexCount) {
     originalVerticesCount = static_cast<int32_t>(originalVertices.size());
@@ -225,6 +229,8 @@ void MeshSplitterBase::WorldPositionsStep() {
     _sidesReady = true;
 }
 
+bool MeshSplitterBase::EverySideIsANumber() const { return std::memchr(_sideCodes.data(), 0, _sideCodes.size()) == nullptr; }
+
 void MeshSplitterBase::CalculateWorldPositions() {
     const Matrix4x4 m = localToWorldMatrix;
     const Vector3* src = originalVertices.data();
@@ -304,6 +310,12 @@ constexpr TriangleActions kActions;
 }  // namespace
 
 void MeshSplitterBase::CheckForIntersections() {
+    _numbering = false;
+    SortTriangles<false>();
+}
+
+template <bool Numbered>
+void MeshSplitterBase::SortTriangles() {
     subMeshesPos.clear();
     subMeshesNeg.clear();
     const uint8_t* code = _sideCodes.data();
@@ -320,10 +332,18 @@ void MeshSplitterBase::CheckForIntersections() {
             const int32_t i0 = idx[j], i1 = idx[j + 1], i2 = idx[j + 2];
             const uint8_t action = kActions.action[code[i0] | code[i1] << 2 | code[i2] << 4];
             if (action == kWholePos) {
-                pos[pc] = i0; pos[pc + 1] = i1; pos[pc + 2] = i2;
+                if constexpr (Numbered) {
+                    pos[pc] = NumberSource(i0, _numbered[0]); pos[pc + 1] = NumberSource(i1, _numbered[0]); pos[pc + 2] = NumberSource(i2, _numbered[0]);
+                } else {
+                    pos[pc] = i0; pos[pc + 1] = i1; pos[pc + 2] = i2;
+                }
                 pc += 3;
             } else if (action == kWholeNeg) {
-                neg[nc] = i0; neg[nc + 1] = i1; neg[nc + 2] = i2;
+                if constexpr (Numbered) {
+                    neg[nc] = NumberSource(i0, _numbered[1]); neg[nc + 1] = NumberSource(i1, _numbered[1]); neg[nc + 2] = NumberSource(i2, _numbered[1]);
+                } else {
+                    neg[nc] = i0; neg[nc + 1] = i1; neg[nc + 2] = i2;
+                }
                 nc += 3;
             } else if (action != kDrop) {
                 trisPos.Count = pc;
@@ -342,13 +362,54 @@ void MeshSplitterBase::CheckForIntersections() {
     }
 }
 
+void MeshSplitterBase::BeginNumbering() {
+    const size_t sources = static_cast<size_t>(originalVerticesCount);
+    if (_sourceNumber.size() < sources) _sourceNumber.resize(sources, -1);  // entries stay -1 between splits
+    for (Numbering& side : _numbered) {
+        side.count = 0;
+        // A side uses each source vertex and each new vertex at most once.
+        const size_t most = sources + static_cast<size_t>(verticesNew.Capacity());
+        if (side.firstUse.size() < most) side.firstUse.resize(most);
+    }
+    _numbering = true;
+}
+
+void MeshSplitterBase::EndNumbering() noexcept {
+    if (!_numbering) return;
+    const int32_t sources = originalVerticesCount;
+    for (Numbering& side : _numbered) {
+        for (int i = 0; i < side.count; ++i) {
+            const int32_t v = side.firstUse[static_cast<size_t>(i)];
+            if (v < sources) _sourceNumber[static_cast<size_t>(v)] = -1;
+            else side.newNumber[static_cast<size_t>(v - sources)] = -1;
+        }
+        side.count = 0;
+    }
+    _numbering = false;
+}
+
+int32_t MeshSplitterBase::NumberNew(int32_t combined, Numbering& side) {
+    const size_t k = static_cast<size_t>(combined - originalVerticesCount);
+    if (k >= side.newNumber.size()) side.newNumber.resize(std::max<size_t>(k + 1, 2 * side.newNumber.size()), -1);
+    // Numbers so far: at most every source vertex and new vertices 0..k, so this much room keeps
+    // NumberSource from running past the end.
+    const size_t most = static_cast<size_t>(originalVerticesCount) + k + 1;
+    if (side.firstUse.size() < most) side.firstUse.resize(std::max(most, 2 * side.firstUse.size()));
+    int32_t& r = side.newNumber[k];
+    if (r < 0) {
+        r = side.count;
+        side.firstUse[static_cast<size_t>(side.count++)] = combined;
+    }
+    return r;
+}
+
 void MeshSplitterBase::SliceTrianglePos(int posIndex, const int32_t* t) {
     const int P = t[posIndex], N1 = t[(posIndex + 1) % 3], N2 = t[(posIndex + 2) % 3];
     const int a = AddLerpVertex(P, N1);
     const int b = AddLerpVertex(P, N2);
-    trisPos.Add(P); trisPos.Add(a); trisPos.Add(b);
-    trisNeg.Add(N1); trisNeg.Add(b); trisNeg.Add(a);
-    trisNeg.Add(N2); trisNeg.Add(b); trisNeg.Add(N1);
+    trisPos.Add(PosIndex(P)); trisPos.Add(PosIndex(a)); trisPos.Add(PosIndex(b));
+    trisNeg.Add(NegIndex(N1)); trisNeg.Add(NegIndex(b)); trisNeg.Add(NegIndex(a));
+    trisNeg.Add(NegIndex(N2)); trisNeg.Add(NegIndex(b)); trisNeg.Add(NegIndex(N1));
     const Vector3 A = worldSpaceVerticesNew[a - originalVerticesCount];
     const Vector3 B = worldSpaceVerticesNew[b - originalVerticesCount];
     if (SqrMagnitude(A - B) < SqrErrorThreshold) return;
@@ -359,9 +420,9 @@ void MeshSplitterBase::SliceTriangleNeg(int negIndex, const int32_t* t) {
     const int Q = t[negIndex], P1 = t[(negIndex + 1) % 3], P2 = t[(negIndex + 2) % 3];
     const int a = AddLerpVertex(P1, Q);
     const int b = AddLerpVertex(P2, Q);
-    trisNeg.Add(Q); trisNeg.Add(a); trisNeg.Add(b);
-    trisPos.Add(P1); trisPos.Add(b); trisPos.Add(a);
-    trisPos.Add(P2); trisPos.Add(b); trisPos.Add(P1);
+    trisNeg.Add(NegIndex(Q)); trisNeg.Add(NegIndex(a)); trisNeg.Add(NegIndex(b));
+    trisPos.Add(PosIndex(P1)); trisPos.Add(PosIndex(b)); trisPos.Add(PosIndex(a));
+    trisPos.Add(PosIndex(P2)); trisPos.Add(PosIndex(b)); trisPos.Add(PosIndex(P1));
     const Vector3 A = worldSpaceVerticesNew[a - originalVerticesCount];
     const Vector3 B = worldSpaceVerticesNew[b - originalVerticesCount];
     if (SqrMagnitude(A - B) < SqrErrorThreshold) return;
@@ -478,11 +539,27 @@ std::optional<MeshSplitData> MeshSplitterBase::ComputeSplitOrThrow() {
     _sidesReady = false;
     WorldPositionsStep();
     if (!_sidesReady) CalculateSides();
-    CheckForIntersections();
+    if (!EverySideIsANumber()) {
+        // A vertex whose side is not a number can land on both sides: numbered afterwards.
+        CheckForIntersections();
+        if (!BothSidesHaveTriangles()) return std::nullopt;
+        CreateCaps(newEdges, MeshSpaceNormal());
+        MeshData pos = CreateMeshData(trisPos.RawArray(), subMeshesPos);
+        MeshData neg = CreateMeshData(trisNeg.RawArray(), subMeshesNeg);
+        return MeshSplitData(std::move(pos), std::move(neg));
+    }
+    // Every other vertex lies on one side only: the triangle lists get output numbers (first use
+    // by the side's triangles) as they are written, and the sides need no renumbering pass.
+    struct End {
+        MeshSplitterBase& s;
+        ~End() { s.EndNumbering(); }
+    } end{*this};
+    BeginNumbering();
+    SortTriangles<true>();
     if (!BothSidesHaveTriangles()) return std::nullopt;
     CreateCaps(newEdges, MeshSpaceNormal());
-    MeshData pos = CreateMeshData(trisPos.RawArray(), subMeshesPos);
-    MeshData neg = CreateMeshData(trisNeg.RawArray(), subMeshesNeg);
+    MeshData pos = AssembleSide(trisPos.RawArray(), subMeshesPos, _numbered[0].firstUse.data(), _numbered[0].count);
+    MeshData neg = AssembleSide(trisNeg.RawArray(), subMeshesNeg, _numbered[1].firstUse.data(), _numbered[1].count);
     return MeshSplitData(std::move(pos), std::move(neg));
 }
 

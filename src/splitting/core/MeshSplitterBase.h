@@ -70,6 +70,9 @@ public:
     void AllocateMemory(const MeshSnapshot& mesh, const Matrix4x4& localToWorld, Quaternion worldRotation, const PointPlane& slicePlane);
     /// The same, taking the snapshot's arrays over instead of copying them.
     void AllocateMemory(MeshSnapshot&& mesh, const Matrix4x4& localToWorld, Quaternion worldRotation, const PointPlane& slicePlane);
+    /// The source arrays of the split before the last one taken over (their memory, contents
+    /// stale), to fill with the next snapshot instead of allocating; empty when there are none.
+    MeshSnapshot SpareSnapshot();
 
     /// The compute stage after AllocateMemory: world positions (WorldPositionsStep), sides,
     /// intersections, and, when both sides have triangles, caps and both MeshData. Never throws.
@@ -194,19 +197,56 @@ public:
     bool HasBoneWeights() const { return !originalBoneWeights.empty(); }
 
 private:
+    // One side's output numbering while ComputeSplit writes the triangle lists.
+    struct Numbering {
+        Array<int32_t> firstUse;   // output number -> combined index
+        Array<int32_t> newNumber;  // new vertex k -> output number, -1 between splits
+        int count = 0;
+    };
+
     void PrepareLists(int64_t indexCount);
+    template <bool Numbered>
+    void SortTriangles();
     void SliceTrianglePos(int posIndex, const int32_t* currentTriangle);
     void SliceTriangleNeg(int negIndex, const int32_t* currentTriangle);
+    bool EverySideIsANumber() const;
+    void BeginNumbering();
+    void EndNumbering() noexcept;
+    /// Output number of a source vertex on `side` (a source vertex has one side, so one table serves both).
+    int32_t NumberSource(int32_t v, Numbering& side) {
+        int32_t& r = _sourceNumber[static_cast<size_t>(v)];
+        if (r < 0) {
+            r = side.count;
+            side.firstUse[static_cast<size_t>(side.count++)] = v;
+        }
+        return r;
+    }
+    int32_t NumberNew(int32_t combined, Numbering& side);
+    int32_t Number(int32_t combined, Numbering& side) {
+        return combined < originalVerticesCount ? NumberSource(combined, side) : NumberNew(combined, side);
+    }
+    /// What a triangle list entry of the side holds for `combined`: itself, or its output number while numbering.
+    int32_t PosIndex(int32_t combined) { return _numbering ? Number(combined, _numbered[0]) : combined; }
+    int32_t NegIndex(int32_t combined) { return _numbering ? Number(combined, _numbered[1]) : combined; }
+    /// One side's MeshData from triangle lists already in output numbering.
+    MeshData AssembleSide(const int32_t* numbered, const std::vector<int32_t>& subMeshes, const int32_t* firstUse, int n);
+    MeshData GatherSide(MeshData&& spare, std::vector<Array<int32_t>>&& trianglesSubmeshes, const std::vector<int32_t>& subMeshes,
+                        const int32_t* firstUse, int n);
+    MeshData TakeSpare();
 
     // Scratch kept between splits.
     Array<int32_t> _remap;      // combined index -> output index, -1 between calls
     Array<int32_t> _firstUse;   // output index -> combined index
     TriangulatorScratch _triangulatorScratch;
     std::vector<MeshData> _spare;  // recycled outputs, at most two
+    MeshSnapshot _spareSnapshot;   // source arrays of the split before the last
     bool _sidesReady = false;      // set by the fused default world-position step
     Array<uint8_t> _sideCodes;     // per vertex: 1 below the plane, 2 at or above, 0 NaN
     Vector3 _capTangentNormal{0, 0, 0};  // every cap vertex of a side has one normal: its tangent once
     Vector4 _capTangent{0, 0, 0, 0};
+    bool _numbering = false;        // triangle lists take output numbers (ComputeSplit)
+    Array<int32_t> _sourceNumber;   // source vertex -> output number on its side, -1 between splits
+    Numbering _numbered[2];         // positive, negative
 };
 
 }  // namespace Orvan::Splitting

@@ -46,7 +46,7 @@ void MeshSplitterBase::CreateCaps(FList<VertexEdge>& capEdges, Vector3 normal) {
     for (size_t i = 0, o = 0; i < loops.size(); o += loops[i].size(), ++i)
         for (size_t j = 0; j < loops[i].size(); ++j) AddCapVertex(loops[i][j].OriginalIndex, -normal, uv[o + j]);
     for (size_t i = 0, o = 0; i < loops.size(); o += loops[i].size(), ++i)
-        for (int32_t x : tris[i]) trisPos.Add(basePos + static_cast<int>(o) + x);
+        for (int32_t x : tris[i]) trisPos.Add(PosIndex(basePos + static_cast<int>(o) + x));
     subMeshesPos.push_back(trisPos.Count - startPos);
 
     // Negative piece: faces +normal, every triangle turned over.
@@ -55,7 +55,7 @@ void MeshSplitterBase::CreateCaps(FList<VertexEdge>& capEdges, Vector3 normal) {
     for (size_t i = 0, o = 0; i < loops.size(); o += loops[i].size(), ++i)
         for (size_t j = 0; j < loops[i].size(); ++j) AddCapVertex(loops[i][j].OriginalIndex, normal, uv[o + j]);
     for (size_t i = 0, o = 0; i < loops.size(); o += loops[i].size(), ++i)
-        for (auto x = tris[i].rbegin(); x != tris[i].rend(); ++x) trisNeg.Add(baseNeg + static_cast<int>(o) + *x);
+        for (auto x = tris[i].rbegin(); x != tris[i].rend(); ++x) trisNeg.Add(NegIndex(baseNeg + static_cast<int>(o) + *x));
     subMeshesNeg.push_back(trisNeg.Count - startNeg);
 }
 

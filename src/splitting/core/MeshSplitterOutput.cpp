@@ -6,22 +6,42 @@ namespace Orvan::Splitting {
 
 namespace {
 
-// out[i] = channel value of combined index firstUse[i]: source array below the source count,
-// the new-vertex list above it.
+// One channel of the gather: the output array sized for n (empty when the source lacks the
+// channel) and where combined index v reads from: the source array below the source count, the
+// new-vertex list above it (one base pointer serves both, offset by the source count).
 template <typename T>
-Array<T> Gather(Array<T>&& recycled, const Array<T>& source, const FList<T>& added, const int32_t* firstUse, int n, int sourceCount) {
-    Array<T> out = std::move(recycled);
-    out.clear();
-    if (source.empty()) return out;
-    out.resize(static_cast<size_t>(n));
-    const T* src = source.data();
-    const T* add = added.RawArray() - sourceCount;
-    T* dst = out.data();
-    for (int i = 0; i < n; ++i) {
-        const int v = firstUse[i];
-        dst[i] = v < sourceCount ? src[v] : add[v];
+struct GatherChannel {
+    Array<T> out;
+    const T* src = nullptr;
+    const T* add = nullptr;
+    T* dst = nullptr;
+    GatherChannel(Array<T>&& recycled, const Array<T>& source, const FList<T>& added, int n, int sourceCount) : out(std::move(recycled)) {
+        out.clear();
+        if (source.empty()) return;
+        out.resize(static_cast<size_t>(n));
+        src = source.data();
+        add = added.RawArray() - sourceCount;
+        dst = out.data();
     }
-    return out;
+    void Copy(int i, int v, bool fromSource) const {
+        if (dst) dst[i] = fromSource ? src[v] : add[v];
+    }
+};
+
+// The triangle lists of a side's non-empty submeshes, in order, reusing `lists`; fill(list,
+// first entry, count) writes each from the side's storage (empty submeshes own no entries there).
+template <typename Fill>
+std::vector<Array<int32_t>> SideLists(std::vector<Array<int32_t>>&& lists, const int32_t* triangles, const std::vector<int32_t>& subMeshes, Fill&& fill) {
+    size_t used = 0;
+    int64_t offset = 0;
+    for (const int32_t count : subMeshes) {
+        if (count <= 0) continue;
+        if (used == lists.size()) lists.emplace_back();
+        fill(lists[used++], triangles + offset, count);
+        offset += count;
+    }
+    lists.resize(used);
+    return std::move(lists);
 }
 
 }  // namespace
@@ -45,42 +65,66 @@ MeshData MeshSplitterBase::CreateMeshData(const int32_t* triangles, const std::v
         }
     } reset{remap, firstUse, n};
 
+    MeshData spare = TakeSpare();
+    std::vector<Array<int32_t>> trianglesSubmeshes =
+        SideLists(std::move(spare.trianglesSubmeshes), triangles, subMeshes, [&](Array<int32_t>& a, const int32_t* in, int32_t count) {
+            a.resize(static_cast<size_t>(count));
+            int32_t* out = a.data();
+            for (int32_t j = 0; j < count; ++j) {
+                const int32_t v = in[j];
+                int32_t r = remap[v];
+                if (r < 0) {
+                    r = n++;
+                    remap[v] = r;
+                    firstUse[r] = v;
+                }
+                out[j] = r;
+            }
+        });
+    return GatherSide(std::move(spare), std::move(trianglesSubmeshes), subMeshes, firstUse, n);
+}
+
+MeshData MeshSplitterBase::AssembleSide(const int32_t* numbered, const std::vector<int32_t>& subMeshes, const int32_t* firstUse, int n) {
+    MeshData spare = TakeSpare();
+    std::vector<Array<int32_t>> trianglesSubmeshes =
+        SideLists(std::move(spare.trianglesSubmeshes), numbered, subMeshes,
+                  [](Array<int32_t>& a, const int32_t* in, int32_t count) { a.assign(in, in + count); });
+    return GatherSide(std::move(spare), std::move(trianglesSubmeshes), subMeshes, firstUse, n);
+}
+
+MeshData MeshSplitterBase::TakeSpare() {
     MeshData spare;
     if (!_spare.empty()) {
         spare = std::move(_spare.back());
         _spare.pop_back();
     }
-    std::vector<Array<int32_t>> trianglesSubmeshes = std::move(spare.trianglesSubmeshes);
-    size_t lists = 0;
-    int64_t offset = 0;
-    for (const int32_t count : subMeshes) {
-        if (count <= 0) continue;
-        if (lists == trianglesSubmeshes.size()) trianglesSubmeshes.emplace_back();
-        Array<int32_t>& a = trianglesSubmeshes[lists++];
-        a.resize(static_cast<size_t>(count));
-        int32_t* out = a.data();
-        const int32_t* in = triangles + offset;
-        for (int32_t j = 0; j < count; ++j) {
-            const int32_t v = in[j];
-            int32_t r = remap[v];
-            if (r < 0) {
-                r = n++;
-                remap[v] = r;
-                firstUse[r] = v;
-            }
-            out[j] = r;
-        }
-        offset += count;
-    }
-    trianglesSubmeshes.resize(lists);
+    return spare;
+}
 
-    return MeshData(Gather(std::move(spare.vertices), originalVertices, verticesNew, firstUse, n, V),
-                    Gather(std::move(spare.normals), originalNormals, normalsNew, firstUse, n, V),
-                    Gather(std::move(spare.tangents), originalTangents, tangentsNew, firstUse, n, V),
-                    Gather(std::move(spare.uv), originalUVs, uvsNew, firstUse, n, V), Gather(std::move(spare.uv2), originalUV2s, uv2sNew, firstUse, n, V),
-                    Gather(std::move(spare.colors), originalColors, colorsNew, firstUse, n, V),
-                    Gather(std::move(spare.boneWeights), originalBoneWeights, boneWeightsNew, firstUse, n, V), originalBindPoses,
-                    std::move(trianglesSubmeshes), subMeshes);
+MeshData MeshSplitterBase::GatherSide(MeshData&& spare, std::vector<Array<int32_t>>&& trianglesSubmeshes, const std::vector<int32_t>& subMeshes,
+                                      const int32_t* firstUse, int n) {
+    const int V = originalVerticesCount;
+    GatherChannel<Vector3> vertices(std::move(spare.vertices), originalVertices, verticesNew, n, V);
+    GatherChannel<Vector3> normals(std::move(spare.normals), originalNormals, normalsNew, n, V);
+    GatherChannel<Vector4> tangents(std::move(spare.tangents), originalTangents, tangentsNew, n, V);
+    GatherChannel<Vector2> uv(std::move(spare.uv), originalUVs, uvsNew, n, V);
+    GatherChannel<Vector2> uv2(std::move(spare.uv2), originalUV2s, uv2sNew, n, V);
+    GatherChannel<Color> colors(std::move(spare.colors), originalColors, colorsNew, n, V);
+    GatherChannel<BoneWeight> boneWeights(std::move(spare.boneWeights), originalBoneWeights, boneWeightsNew, n, V);
+    // One pass over the numbering for every channel: each output vertex's index is read once.
+    for (int i = 0; i < n; ++i) {
+        const int v = firstUse[i];
+        const bool fromSource = v < V;
+        vertices.Copy(i, v, fromSource);
+        normals.Copy(i, v, fromSource);
+        tangents.Copy(i, v, fromSource);
+        uv.Copy(i, v, fromSource);
+        uv2.Copy(i, v, fromSource);
+        colors.Copy(i, v, fromSource);
+        boneWeights.Copy(i, v, fromSource);
+    }
+    return MeshData(std::move(vertices.out), std::move(normals.out), std::move(tangents.out), std::move(uv.out), std::move(uv2.out),
+                    std::move(colors.out), std::move(boneWeights.out), originalBindPoses, std::move(trianglesSubmeshes), subMeshes);
 }
 
 void MeshSplitterBase::Recycle(MeshData&& used) {

@@ -1,0 +1,159 @@
+// Every shipped level played headless from the press to its end (win, loss or 40 s of play) with
+// the finger pressed on the middle of the play area and held: the main thread's time per frame
+// (median, p99, maximum), the frames in which a head cut completed, and the heap allocations made
+// after the level's first second, by every allocation function (malloc, calloc, realloc, the
+// aligned forms; operator new comes through malloc), on the main thread and on all threads.
+//
+//   bench_level_runs [Level01 ...]      default: every level of the tuning record
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ShippedHost.h"
+#include "core/Components.h"
+#include "core/RuntimeData.h"
+#include "core/StaticData.h"
+#include "game/Host.h"
+#include "platform/ecs/Ecs.h"
+#include "platform/engine/Service.h"
+#include "platform/engine/ProcessMemory.h"
+#include "platform/input/ScriptedInput.h"
+
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+void __libc_free(void*);
+}
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<uint64_t> allThreads{0};
+thread_local uint64_t thisThread = 0;
+inline void Count() {
+    if (!counting.load(std::memory_order_relaxed)) return;
+    allThreads.fetch_add(1, std::memory_order_relaxed);
+    ++thisThread;
+}
+}  // namespace
+
+extern "C" {
+void* malloc(size_t n) { Count(); return __libc_malloc(n); }
+void* calloc(size_t n, size_t s) { Count(); return __libc_calloc(n, s); }
+void* realloc(void* p, size_t n) { Count(); return __libc_realloc(p, n); }
+void free(void* p) { __libc_free(p); }
+void* memalign(size_t a, size_t n) { Count(); return __libc_memalign(a, n); }
+void* aligned_alloc(size_t a, size_t n) { Count(); return __libc_memalign(a, n); }
+int posix_memalign(void** out, size_t a, size_t n) {
+    Count();
+    void* p = __libc_memalign(a, n);
+    if (!p) return 12;  // ENOMEM
+    *out = p;
+    return 0;
+}
+}
+
+namespace {
+
+using namespace Pellwick;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kFramesPerSecond = 60;
+constexpr int kMaxFrames = 40 * kFramesPerSecond;
+
+struct LevelFigures {
+    std::string level;
+    int frames = 0;
+    double medianUs = 0, p99Us = 0, maxUs = 0;
+    int maxFrame = 0;
+    std::vector<double> cutFramesUs;
+    uint64_t mainAllocations = 0, allAllocations = 0;
+    std::string end;
+};
+
+LevelFigures Play(Host& host, const std::string& level) {
+    LevelFigures f;
+    f.level = level;
+    Engine::InputScript script = Engine::ParseInputScript("0.50 down 0.500 0.45\n", "hold");
+    Engine::ScriptedInput finger(std::move(script.events));
+    host.SetInputSource(&finger);
+    if (auto opened = host.Open(level); !opened) {
+        f.end = opened.Error();
+        return f;
+    }
+    std::vector<double> times;
+    bool cutting = false;
+    uint64_t main0 = 0, all0 = 0;
+    for (int frame = 0; frame < kMaxFrames; ++frame) {
+        if (frame == kFramesPerSecond) {
+            main0 = thisThread, all0 = allThreads.load();
+            counting = true;
+        }
+        const auto t0 = Clock::now();
+        host.Tick();
+        const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+        times.push_back(us);
+        const auto* data = Engine::Service<RuntimeData>::Get();
+        Engine::Ecs::World* world = Engine::Service<Engine::Ecs::World>::Get();
+        Engine::Ecs::Entity e;
+        const bool player = data && world && data->Player && data->Player->Entity.Unpack(e);
+        const bool nowCutting = player && world->Has<SplitingInProcess>(e);
+        if (cutting && !nowCutting) f.cutFramesUs.push_back(us);
+        cutting = nowCutting;
+        if (data && (data->State == State::Win || data->State == State::Lose)) {
+            f.end = data->State == State::Win ? "won" : "lost";
+            // A few frames of the end screen, then stop.
+            if (f.frames == 0) f.frames = frame + 30;
+        }
+        if (f.frames && frame >= f.frames) break;
+    }
+    counting = false;
+    f.mainAllocations = thisThread - main0;
+    f.allAllocations = allThreads.load() - all0;
+    if (f.end.empty()) f.end = "still running";
+    f.frames = static_cast<int>(times.size());
+    const auto worst = std::max_element(times.begin(), times.end());
+    f.maxUs = *worst;
+    f.maxFrame = static_cast<int>(worst - times.begin());
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    f.medianUs = sorted[sorted.size() / 2];
+    f.p99Us = sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
+    host.SetInputSource(nullptr);
+    return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Engine::KeepFreedMemory();
+    std::vector<std::string> levels(argv + 1, argv + argc);
+    LevelBench::ShippedHost harness;
+    if (!harness.error.empty()) {
+        std::fprintf(stderr, "%s\n", harness.error.c_str());
+        return 1;
+    }
+    if (levels.size() != 1) {
+        // Each level in a process of its own, as the game meets it: a fresh start-up before it.
+        if (levels.empty()) levels = StaticData::Asset()->Scenes;
+        for (const std::string& level : levels)
+            if (std::system((std::string(argv[0]) + " " + level).c_str()) != 0) return 1;
+        return 0;
+    }
+    const LevelFigures f = Play(harness.host, levels[0]);
+    std::printf("%-8s %5d frames (%s)  median %6.1f us  p99 %6.1f us  max %7.1f us (frame %d)  cuts:", f.level.c_str(), f.frames, f.end.c_str(),
+                f.medianUs, f.p99Us, f.maxUs, f.maxFrame);
+    for (double c : f.cutFramesUs) std::printf(" %.0f", c);
+    std::printf(" us  allocations after 1 s: main %llu, all threads %llu\n", static_cast<unsigned long long>(f.mainAllocations),
+                static_cast<unsigned long long>(f.allAllocations));
+    std::fflush(stdout);
+    return 0;
+}

@@ -1,0 +1,153 @@
+// A split the game's way, end to end on the main thread: Splittable::Split on a sphere whose mesh
+// carries every static channel (position, normal, tangent, two texture coordinates, colour: 18
+// floats a vertex), snapshot, geometry, caps, both sides' arrays and the pieces with their display
+// and physics meshes; collider bakes left out. Compared with a memcpy of the source mesh's bytes
+// between two touched buffers.
+//
+// The process keeps freed memory as the game does (Engine::KeepFreedMemory).
+// cold: the first split of a fresh process whose free memory has been handed back to the system
+// (nothing warmed up); warm: the median of the splits after it, each on the same source, the
+// pieces of the one before destroyed. Page faults are the process's minor faults over the split.
+//
+//   bench_splitting_engine [triangles ...]      default: 100000 1000000, 16 splits each
+//   bench_splitting_engine --splits N triangles  N splits in this process (for a profiler)
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cmath>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/ProcessMemory.h"
+#include "platform/engine/Runtime.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ProceduralMesh.h"
+#include "platform/render/RenderAssets.h"
+#include "splitting/Splittable.h"
+#include "splitting/SplittingComponents.h"
+
+namespace {
+
+using namespace Engine;
+namespace S = Orvan::Splitting;
+using Clock = std::chrono::steady_clock;
+
+long MinorFaults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+
+double MemcpySeconds(size_t bytes) {
+    std::vector<char> from(bytes, 1), to(bytes, 2);
+    double best = 1e9;
+    for (int round = 0; round < 7; ++round) {
+        const auto t0 = Clock::now();
+        std::memcpy(to.data(), from.data(), bytes);
+        asm volatile("" : : "r"(to.data()) : "memory");
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    return best;
+}
+
+// Sphere of about `triangles` triangles with every static channel filled.
+MeshPtr SourceMesh(int triangles) {
+    const int rings = std::max(3, static_cast<int>(std::sqrt(triangles / 4.0)) + 1);
+    const int segments = std::max(3, triangles / (2 * (rings - 1)));
+    MeshPtr m = CreateSphereMesh(0.5f, segments, rings);
+    m->SetName("BenchHead");
+    m->RecalculateTangents();
+    m->uv2.reserve(m->vertices.size());
+    m->colors.reserve(m->vertices.size());
+    for (const Vector3& p : m->vertices) {
+        m->uv2.emplace_back(p.x + 0.5f, p.z + 0.5f);
+        m->colors.push_back(Color{0.5f + p.x, 0.5f + p.y, 0.5f + p.z, 1.0f});
+    }
+    return m;
+}
+
+size_t MeshBytes(const Mesh& m) {
+    size_t b = m.vertices.size() * sizeof(Vector3) + m.normals.size() * sizeof(Vector3) + m.tangents.size() * sizeof(Vector4) +
+               m.uv.size() * sizeof(Vector2) + m.uv2.size() * sizeof(Vector2) + m.colors.size() * sizeof(Color);
+    for (const auto& s : m.submeshes) b += s.size() * sizeof(uint32_t);
+    return b;
+}
+
+struct Figures {
+    double seconds;
+    long faults;
+};
+
+void Run(int triangles, int splits) {
+    Log::SetMinimumLevel(LogLevel::Warning);
+    Runtime runtime;
+    ComponentRegistry& registry = ComponentRegistry::Default();
+    RegisterRenderComponents(registry);
+    S::RegisterSplittingComponents(registry);
+    Scene& scene = runtime.Scenes().CreateScene("bench");
+    GameObject& head = scene.CreateGameObject("Head");
+    auto& filter = head.AddComponent<MeshFilter>();
+    filter.sharedMesh = SourceMesh(triangles);
+    head.AddComponent<MeshRenderer>().sharedMaterials = {std::make_shared<Material>("Skin")};
+    auto& splittable = head.AddComponent<S::Splittable>();
+    splittable.targetMeshFilter = &filter;
+    splittable.CapMaterial = std::make_shared<Material>("Cap");
+    splittable.generateMeshColliders = false;
+    const S::PointPlane plane(S::Vector3{0.013f, 0.021f, -0.007f}, S::Vector3{0.3f, 0.8f, 0.5f});
+    const Mesh& source = *filter.sharedMesh;
+    const size_t bytes = MeshBytes(source);
+    const double copy = MemcpySeconds(bytes);
+    malloc_trim(0);  // whatever the set-up freed goes back: the first split meets a fresh heap
+
+    std::vector<Figures> runs;
+    for (int i = 0; i < splits; ++i) {
+        const long f0 = MinorFaults();
+        const auto t0 = Clock::now();
+        S::SplitResult r = splittable.Split(plane);
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        runs.push_back({s, MinorFaults() - f0});
+        if (r.IsEmpty()) {
+            std::fprintf(stderr, "the plane did not cut the mesh\n");
+            std::exit(1);
+        }
+        Destroy(*r.posObject);
+        Destroy(*r.negObject);
+        runtime.Tick();
+    }
+    std::vector<Figures> warm(runs.begin() + 1, runs.end());
+    std::sort(warm.begin(), warm.end(), [](const Figures& a, const Figures& b) { return a.seconds < b.seconds; });
+    const Figures& median = warm[warm.size() / 2];
+    std::printf("triangles %zu  vertices %zu  %.1f MB  memcpy %.3f ms | cold %.3f ms = %.1fx memcpy, %ld faults | warm median %.3f ms = %.1fx, %ld faults, best %.3f ms\n",
+                source.TriangleCount(), source.vertices.size(), bytes / 1048576.0, copy * 1e3, runs[0].seconds * 1e3, runs[0].seconds / copy,
+                runs[0].faults, median.seconds * 1e3, median.seconds / copy, median.faults, warm.front().seconds * 1e3);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Engine::KeepFreedMemory();
+    std::vector<int> sizes;
+    int splits = 16;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--splits") == 0 && i + 1 < argc) splits = std::max(2, std::atoi(argv[++i]));
+        else sizes.push_back(std::atoi(argv[i]));
+    }
+    if (sizes.empty()) sizes = {100000, 1000000};
+    // Each size in a process of its own, so that every cold figure is a first split.
+    if (sizes.size() == 1) {
+        Run(sizes[0], splits);
+        return 0;
+    }
+    for (int n : sizes) {
+        const std::string cmd = std::string(argv[0]) + " " + std::to_string(n);
+        if (std::system(cmd.c_str()) != 0) return 1;
+    }
+    return 0;
+}
