@@ -17,6 +17,7 @@
 #include "platform/prefs/DataDirectory.h"
 #include "platform/render/Graphics.h"
 #include "platform/sdk/AdMediation.h"
+#include "tools/Autoplay.h"
 
 namespace Pellwick {
 
@@ -117,10 +118,18 @@ int RunApp(const AppOptions& options) {
     if (!opened) return StartFailed(opened.Error());
     Engine::Graphics& graphics = *opened.Value();
 
-    // Declared before the host, so it outlives the host that reads it.
+    // Declared before the host, so they outlive the host that reads them.
     std::unique_ptr<Engine::ScriptedInput> script;
+    std::unique_ptr<Autoplay> bot;
     Host host;
     if (std::string error = StartApp(host, options, graphics, dataDir, script); !error.empty()) return StartFailed(error);
+    if (options.autoplay != AutoplayMode::Off) {
+        // The window still reports closing and resizing; the bot moves the pointer.
+        bot = std::make_unique<Autoplay>(options.autoplay == AutoplayMode::Wrong ? Autoplay::Aim::Wrong : Autoplay::Aim::Best,
+                                         graphics.WindowInput());
+        host.SetInputSource(bot.get());
+        Engine::Log::Info("autoplay: a bot plays");
+    }
     Engine::Runtime& runtime = host.Runtime();
     Engine::Input& input = host.Input();
 

@@ -93,6 +93,16 @@ constexpr Flag kFlags[] = {
          o.ads = std::string(v);
          return true;
      }},
+    {"--autoplay", "", "let a bot play with the pointer: it steers for brains and right panels, around saws",
+     [](AppOptions& o, std::string_view, std::string&) {
+         o.autoplay = AutoplayMode::Best;
+         return true;
+     }},
+    {"--autoplay-wrong", "", "let a bot play that takes every wrong choice (it loses)",
+     [](AppOptions& o, std::string_view, std::string&) {
+         o.autoplay = AutoplayMode::Wrong;
+         return true;
+     }},
     {"--help", "", "print this help and exit", nullptr},
 };
 
@@ -144,6 +154,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string_view>& argument
         }
         std::string error;
         if (!flag->apply(result.options, value, error)) return Rejected(error);
+    }
+    if (result.options.autoplay != AutoplayMode::Off && !result.options.inputScript.empty()) {
+        return Rejected("--autoplay and --input both play the pointer; give one");
     }
     if (result.options.headless && !result.options.screenshot.empty()) {
         return Rejected("--screenshot needs rendering and cannot be used with --headless");

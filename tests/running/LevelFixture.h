@@ -79,6 +79,8 @@ protected:
         scripted_ = std::make_unique<Engine::ScriptedInput>(std::move(script.events));
         host_->SetInputSource(scripted_.get());
     }
+    /// Feeds the pointer from `source` (a bot) instead of the test's own pointer.
+    void UseInput(Engine::InputSource* source) { host_->SetInputSource(source); }
     void Tick(int frames = 1) { host_->Tick(frames); }
 
     Pellwick::Game& GameOf() {
