@@ -123,8 +123,7 @@ void Autoplay::Scan(const Engine::SplineComputer& playerRoute) {
     }
 }
 
-void Autoplay::AddReward(const Item& item, float along, float halfWidth, float radius, float reward) {
-    (void)halfWidth;
+void Autoplay::AddReward(const Item& item, float along, float radius, float reward) {
     const float ahead = item.distance - along;
     if (ahead <= 0.0f) return;
     const int slice = static_cast<int>(ahead / kSlice);
@@ -143,15 +142,15 @@ float Autoplay::PlanLane(const Engine::SplineComputer& route, float along, float
     for (const Pickup& p : pickups_) {
         if (p.route != &route || !Alive(p.collectable.Get())) continue;
         if (p.value >= 0) {
-            AddReward(p, along, half, 0.85f, best ? static_cast<float>(p.value) : -static_cast<float>(p.value));
+            AddReward(p, along, 0.85f, best ? static_cast<float>(p.value) : -static_cast<float>(p.value));
         } else {
-            AddReward(p, along, half, best ? 1.3f : 0.8f, best ? 3.0f * static_cast<float>(p.value) : 10.0f);
+            AddReward(p, along, best ? 1.3f : 0.8f, best ? 3.0f * static_cast<float>(p.value) : 10.0f);
         }
     }
     for (const HatItem& h : hats_) {
         const HatView* hat = h.hat.Get();
         if (h.route != &route || wearsHat || hat == nullptr || !hat->Collider || !hat->Collider->IsActiveAndEnabled()) continue;
-        if (best) AddReward(h, along, half, 0.8f, 4.0f);
+        if (best) AddReward(h, along, 0.8f, 4.0f);
     }
     for (const SawItem& s : saws_) {
         const HeadSawObstacle* saw = s.saw.Get();
@@ -160,7 +159,7 @@ float Autoplay::PlanLane(const Engine::SplineComputer& route, float along, float
         for (float d = -0.75f; d <= 0.75f; d += kSlice) {
             Item at = s;
             at.distance += d;
-            AddReward(at, along, half, reach, best ? kBlocked : 40.0f);
+            AddReward(at, along, reach, best ? kBlocked : 40.0f);
         }
     }
     for (const GateItem& g : gates_) {

@@ -73,7 +73,7 @@ private:
     bool Locate(const Engine::Vector3& world, Item& out) const;
     /// The lateral offset to steer to now.
     float PlanLane(const Engine::SplineComputer& route, float along, float x, float halfWidth, bool wearsHat);
-    void AddReward(const Item& item, float along, float halfWidth, float radius, float reward);
+    void AddReward(const Item& item, float along, float radius, float reward);
     /// Where the finger goes for the runner to stand at `x`; false when it is off the screen.
     bool FingerFor(float x, Engine::Vector2& out) const;
 

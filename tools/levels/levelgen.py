@@ -183,9 +183,7 @@ def collectable(level, line, value_text):
 
 
 def place_collectable(level, piece, value, at, x):
-    name = f"Brain{'+' if value > 0 else ''}{value}_{level.count('brain')}".replace("+", "")
-    if value < 0:
-        name = f"Rotten{-value}_{level.count('rotten')}"
+    name = f"Brain{value}_{level.count('brain')}" if value > 0 else f"Rotten{-value}_{level.count('rotten')}"
     level.objects.append(instance(COLLECTABLES[value], name, piece.world(at, x)))
 
 
@@ -274,7 +272,7 @@ def v_slalom(level, line, args):
     lanes = (-1.4, 1.4)
     if "lanes" in rest:
         i = rest.index("lanes")
-        if i + 2 >= len(rest) + 0 and len(rest) < i + 3:
+        if len(rest) < i + 3:
             level.fail(line, "lanes A B")
         lanes = (lane(level, line, rest[i + 1]), lane(level, line, rest[i + 2]))
         rest = rest[:i] + rest[i + 3:]
