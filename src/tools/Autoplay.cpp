@@ -9,6 +9,8 @@
 #include "core/RuntimeData.h"
 #include "core/SceneData.h"
 #include "core/StaticData.h"
+#include "menus/ResultScreen.h"
+#include "menus/UI.h"
 #include "obstacles/Collectable.h"
 #include "obstacles/HatView.h"
 #include "obstacles/HeadSawObstacle.h"
@@ -21,6 +23,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Ray.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/spline/SplineComponents.h"
 
 namespace Pellwick {
@@ -217,6 +220,22 @@ float Autoplay::PlanLane(const Engine::SplineComputer& route, float along, float
     return laneX_[lane];
 }
 
+void Autoplay::TapNext(Engine::Input& input, State state) {
+    // Like a player who reads the result first: the screen has faded in by then.
+    if (++resultFrames_ % 150 != 0) return;
+    const UI* ui = Engine::Service<UI>::Get();
+    if (ui == nullptr) return;
+    const ResultScreen* screen = state == State::Win ? static_cast<const ResultScreen*>(ui->WinScreen.Get())
+                                                     : static_cast<const ResultScreen*>(ui->LoseScreen.Get());
+    if (screen == nullptr || !screen->NextLevel) return;
+    const auto* rect = screen->NextLevel->GetGameObject().GetComponent<Engine::Ui::RectTransform>();
+    if (rect == nullptr || !screen->NextLevel->GetGameObject().ActiveInHierarchy()) return;
+    const Engine::Rect r = rect->ScreenRect();
+    const Engine::Vector2 centre(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+    input.FeedPointerDown(centre);
+    input.FeedPointerUp(centre);
+}
+
 bool Autoplay::FingerFor(float x, Engine::Vector2& out) const {
     const Engine::Transform& view = camera_->GetTransform();
     const Engine::Vector3 forward = view.Forward();
@@ -257,6 +276,12 @@ void Autoplay::Poll(double gameTime, Engine::Input& input) {
         return;
     }
     pressedToStart_ = false;
+    if (runtime->State == State::Win || runtime->State == State::Lose) {
+        release();
+        TapNext(input, runtime->State);
+        return;
+    }
+    resultFrames_ = 0;
     CharacterView* player = runtime->Player.Get();
     Engine::Ecs::World* world = nullptr;
     Engine::Ecs::Entity entity;

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "core/Components.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 #include "platform/input/InputSource.h"
@@ -76,6 +77,8 @@ private:
     void AddReward(const Item& item, float along, float radius, float reward);
     /// Where the finger goes for the runner to stand at `x`; false when it is off the screen.
     bool FingerFor(float x, Engine::Vector2& out) const;
+    /// On the win or lose screen: taps its next button, as a player goes on.
+    void TapNext(Engine::Input& input, State state);
 
     Aim aim_;
     Engine::InputSource* inner_;
@@ -93,6 +96,7 @@ private:
     bool down_ = false;
     bool pressedToStart_ = false;
     int upFrames_ = 0;
+    int resultFrames_ = 0;
     float aimX_ = 0;
     // The drag as the steering measures it: where it began and how deep its plane lies.
     Engine::Vector3 dragStart_{0, 0, 0};

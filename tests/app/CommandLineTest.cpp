@@ -37,6 +37,8 @@ TEST(CommandLine, EachFlagSetsItsOption) {
         {{"--scene", "scenes/Demo.json"}, [](const AppOptions& o) { return o.scene == "scenes/Demo.json"; }},
         {{"--input", "taps.txt"}, [](const AppOptions& o) { return o.inputScript == "taps.txt"; }},
         {{"--screenshot", "out.png"}, [](const AppOptions& o) { return o.screenshot == "out.png"; }},
+        {{"--autoplay"}, [](const AppOptions& o) { return o.autoplay == Pellwick::AutoplayMode::Best; }},
+        {{"--autoplay-wrong"}, [](const AppOptions& o) { return o.autoplay == Pellwick::AutoplayMode::Wrong; }},
         {{"--frames", "5", "--frames", "9"}, [](const AppOptions& o) { return o.frames == 9u; }},  // last wins
         {{"--headless", "--frames", "120", "--seed", "4", "--scene", "Boot"},
          [](const AppOptions& o) { return o.headless && o.frames == 120u && o.seed == 4u && o.scene == "Boot"; }},
@@ -76,6 +78,8 @@ TEST(CommandLine, UnknownFlagsAndBadValuesAreUsageErrors) {
         {{"--data-dir", ""}, "--data-dir needs a value"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--headless", "--screenshot", "a.png"}, "--screenshot needs rendering and cannot be used with --headless"},
+        {{"--autoplay", "--input", "taps.txt"}, "--autoplay and --input both play the pointer; give one"},
+        {{"--autoplay=yes"}, "--autoplay takes no value"},
     };
     for (const Case& c : cases) {
         const CommandLineResult r = Parse(c.arguments);
@@ -88,7 +92,8 @@ TEST(CommandLine, UnknownFlagsAndBadValuesAreUsageErrors) {
 TEST(CommandLine, UsageListsEveryFlag) {
     const std::string usage = UsageText();
     for (const char* flag : {"--headless", "--frames N", "--data-dir DIR", "--content DIR", "--seed N",
-                             "--scene NAME|PATH", "--input FILE", "--screenshot FILE", "--help"}) {
+                             "--scene NAME|PATH", "--input FILE", "--screenshot FILE", "--autoplay", "--autoplay-wrong",
+                             "--help"}) {
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
     }
 }
