@@ -7,6 +7,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "app/ContactSheet.h"
 #include "game/Host.h"
 #include "platform/engine/ContentDatabase.h"
 #include "platform/engine/Log.h"
@@ -15,6 +16,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/prefs/DataDirectory.h"
+#include "platform/render/GlRenderer.h"
 #include "platform/render/Graphics.h"
 #include "platform/sdk/AdMediation.h"
 #include "tools/Autoplay.h"
@@ -121,6 +123,7 @@ int RunApp(const AppOptions& options) {
     // Declared before the host, so they outlive the host that reads them.
     std::unique_ptr<Engine::ScriptedInput> script;
     std::unique_ptr<Autoplay> bot;
+    std::unique_ptr<ContactSheet> sheet;
     Host host;
     if (std::string error = StartApp(host, options, graphics, dataDir, script); !error.empty()) return StartFailed(error);
     if (options.autoplay != AutoplayMode::Off) {
@@ -132,6 +135,12 @@ int RunApp(const AppOptions& options) {
     }
     Engine::Runtime& runtime = host.Runtime();
     Engine::Input& input = host.Input();
+    if (!options.contactSheet.empty()) {
+        auto* gl = dynamic_cast<Engine::GlRenderer*>(&graphics.GetRenderer());
+        if (gl == nullptr) return StartFailed("--contact-sheet needs the OpenGL renderer");
+        sheet = std::make_unique<ContactSheet>(*gl, options.sheetEvery);
+        runtime.SetRenderHook(sheet.get());
+    }
 
     stopSignalled.store(false);
     std::signal(SIGINT, OnStopSignal);
@@ -153,6 +162,13 @@ int RunApp(const AppOptions& options) {
             Engine::Log::Info("screenshot " + options.screenshot.string());
         } else {
             exitCode = StartFailed("screenshot " + options.screenshot.string() + ": " + written.Error());
+        }
+    }
+    if (sheet) {
+        if (Engine::Result<void> written = sheet->Write(options.contactSheet.string()); written) {
+            Engine::Log::Info("contact sheet " + options.contactSheet.string() + ": " + std::to_string(sheet->Cells()) + " frames");
+        } else {
+            exitCode = StartFailed(written.Error());
         }
     }
     return exitCode;

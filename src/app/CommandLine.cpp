@@ -103,6 +103,22 @@ constexpr Flag kFlags[] = {
          o.autoplay = AutoplayMode::Wrong;
          return true;
      }},
+    {"--contact-sheet", "FILE", "draw only every Nth frame (--sheet-every) and save them side by side as one PNG",
+     [](AppOptions& o, std::string_view v, std::string& error) {
+         if (!NotEmpty("--contact-sheet", v, error)) return false;
+         o.contactSheet = std::filesystem::path(v);
+         return true;
+     }},
+    {"--sheet-every", "N", "frames between two cells of the contact sheet (default 150)",
+     [](AppOptions& o, std::string_view v, std::string& error) {
+         std::uint64_t n = 0;
+         if (!ParseWhole(v, n) || n == 0) {
+             error = "--sheet-every needs a whole number of frames, 1 or more: " + std::string(v);
+             return false;
+         }
+         o.sheetEvery = n;
+         return true;
+     }},
     {"--help", "", "print this help and exit", nullptr},
 };
 
@@ -157,6 +173,12 @@ CommandLineResult ParseCommandLine(const std::vector<std::string_view>& argument
     }
     if (result.options.autoplay != AutoplayMode::Off && !result.options.inputScript.empty()) {
         return Rejected("--autoplay and --input both play the pointer; give one");
+    }
+    if (result.options.headless && !result.options.contactSheet.empty()) {
+        return Rejected("--contact-sheet needs rendering and cannot be used with --headless");
+    }
+    if (!result.options.contactSheet.empty() && !result.options.frames) {
+        return Rejected("--contact-sheet needs --frames: the sheet is written when the run stops");
     }
     if (result.options.headless && !result.options.screenshot.empty()) {
         return Rejected("--screenshot needs rendering and cannot be used with --headless");

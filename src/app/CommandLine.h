@@ -28,6 +28,10 @@ struct AppOptions {
     std::string scene;
     /// --input FILE: a pointer script played instead of live input.
     std::filesystem::path inputScript;
+    /// --contact-sheet FILE: every sheetEvery-th frame is drawn and shrunk into one PNG.
+    std::filesystem::path contactSheet;
+    /// --sheet-every N.
+    std::uint64_t sheetEvery = 150;
     /// --autoplay / --autoplay-wrong: a bot plays through the pointer.
     AutoplayMode autoplay = AutoplayMode::Off;
     /// --screenshot FILE: a PNG of the rendered frame (needs rendering).

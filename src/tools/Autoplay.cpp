@@ -17,6 +17,7 @@
 #include "obstacles/MathAnswer.h"
 #include "obstacles/MathObstacle.h"
 #include "platform/ecs/World.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Service.h"
 #include "platform/input/Input.h"
@@ -276,11 +277,17 @@ void Autoplay::Poll(double gameTime, Engine::Input& input) {
         return;
     }
     pressedToStart_ = false;
+    ++frames_;
     if (runtime->State == State::Win || runtime->State == State::Lose) {
+        if (resultFrames_ == 0) {
+            Engine::Log::Info(std::string("autoplay: ") + (runtime->State == State::Win ? "won" : "lost") + " after " +
+                              std::to_string(frames_) + " frames");
+        }
         release();
         TapNext(input, runtime->State);
         return;
     }
+    if (resultFrames_ != 0) frames_ = 0;  // the next level
     resultFrames_ = 0;
     CharacterView* player = runtime->Player.Get();
     Engine::Ecs::World* world = nullptr;

@@ -97,6 +97,8 @@ private:
     bool pressedToStart_ = false;
     int upFrames_ = 0;
     int resultFrames_ = 0;
+    /// Frames polled since the level's first, logged when it ends.
+    int frames_ = 0;
     float aimX_ = 0;
     // The drag as the steering measures it: where it began and how deep its plane lies.
     Engine::Vector3 dragStart_{0, 0, 0};
