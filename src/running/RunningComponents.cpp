@@ -1,6 +1,7 @@
 #include "running/RunningComponents.h"
 
 #include "platform/engine/ComponentRegistry.h"
+#include "running/HeadCamera.h"
 #include "running/Jumper.h"
 #include "running/SplineFollowerTrigger.h"
 
@@ -9,6 +10,7 @@ namespace Pellwick {
 void RegisterRunningComponents(Engine::ComponentRegistry& registry) {
     registry.Register<Jumper>();
     registry.Register<SplineFollowerTrigger>();
+    registry.Register<HeadCamera>();
 }
 
 }  // namespace Pellwick

@@ -504,7 +504,9 @@ def build(level):
         node("RunCamera", (0, 7, -6), [{
             "type": "VirtualCamera", "FollowOffset": [0, 10.0, -6.5], "Space": "TargetHeading",
             "Damping": [0.25, 0.35, 0.2], "LookAtOffset": [0, 1.2, 8.0], "LookAtDamping": 0.2,
-            "FieldOfView": 58, "Priority": 10}], rotation=[28, 0, 0]),
+            "FieldOfView": 58, "Priority": 10},
+            {"type": "HeadCamera", "FollowOffset": [0, 10.0, -6.5], "LookAtOffset": [0, 1.2, 8.0]}],
+            rotation=[28, 0, 0]),
         node("EventSystem", components=[{"type": "EventSystem"}]),
         node("Level", components=[
             dict({"type": "SceneData", "VirtualCamera": "RunCamera:VirtualCamera", "Camera": "Main Camera:Camera",
