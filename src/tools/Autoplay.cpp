@@ -5,17 +5,17 @@
 
 #include "core/CharacterView.h"
 #include "core/Components.h"
+#include "core/HatView.h"
 #include "core/RouteDescription.h"
 #include "core/RuntimeData.h"
 #include "core/SceneData.h"
 #include "core/StaticData.h"
 #include "menus/ResultScreen.h"
 #include "menus/UI.h"
-#include "obstacles/Collectable.h"
-#include "obstacles/HatView.h"
-#include "obstacles/HeadSawObstacle.h"
-#include "obstacles/MathAnswer.h"
-#include "obstacles/MathObstacle.h"
+#include "obstacles/collectables/Collectable.h"
+#include "obstacles/gates/MathAnswer.h"
+#include "obstacles/gates/MathObstacle.h"
+#include "obstacles/saws/HeadSawObstacle.h"
 #include "platform/ecs/World.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
@@ -24,8 +24,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Ray.h"
 #include "platform/render/Camera.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/spline/SplineComponents.h"
+#include "platform/ui/RectTransform.h"
 
 namespace Pellwick {
 

@@ -13,12 +13,12 @@
 #include <nlohmann/json.hpp>
 
 #include "core/SceneData.h"
-#include "obstacles/Door.h"
-#include "obstacles/FinalStage.h"
-#include "obstacles/MathAnswer.h"
-#include "obstacles/MathObstacle.h"
-#include "obstacles/MeterBoard.h"
-#include "obstacles/ResultView.h"
+#include "obstacles/doors/Door.h"
+#include "obstacles/final/FinalStage.h"
+#include "obstacles/gates/MathAnswer.h"
+#include "obstacles/gates/MathObstacle.h"
+#include "obstacles/final/MeterBoard.h"
+#include "obstacles/final/ResultView.h"
 #include "running/LevelFixture.h"
 #include "tools/Autoplay.h"
 #include "platform/engine/Random.h"

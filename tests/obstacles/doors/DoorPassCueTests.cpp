@@ -1,6 +1,6 @@
 // A shipped door tints its sign against the player's IQ until a runner meets it.
-#include "obstacles/Door.h"
-#include "obstacles/DoorPassCue.h"
+#include "obstacles/doors/Door.h"
+#include "obstacles/doors/DoorPassCue.h"
 #include "running/LevelFixture.h"
 
 namespace DoorTests {
