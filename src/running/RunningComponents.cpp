@@ -1,6 +1,7 @@
 #include "running/RunningComponents.h"
 
 #include "platform/engine/ComponentRegistry.h"
+#include "running/DragHint.h"
 #include "running/HeadCamera.h"
 #include "running/Jumper.h"
 #include "running/SplineFollowerTrigger.h"
@@ -11,6 +12,7 @@ void RegisterRunningComponents(Engine::ComponentRegistry& registry) {
     registry.Register<Jumper>();
     registry.Register<SplineFollowerTrigger>();
     registry.Register<HeadCamera>();
+    registry.Register<DragHint>();
 }
 
 }  // namespace Pellwick

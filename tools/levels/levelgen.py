@@ -448,6 +448,22 @@ def jump_object(piece, n):
     ])
 
 
+def drag_hint():
+    """A pointing hand with a 'DRAG' caption that swings in front of the runner until it steers."""
+    skin = {"color": "#FFE2CC", "shading": "unlit"}
+    return node("DragHint", (0, 0.3, 6), [{"type": "DragHint"}], [
+        node("Palm", (0, 1.2, 0), [mesh("sphere", radius=0.32, segments=16, rings=10), renderer(skin)],
+             scale=[1.0, 1.15, 0.6]),
+        node("Finger", (0, 0.62, 0), [mesh("capsule", radius=0.1, height=0.62, segments=12, rings=4), renderer(skin)]),
+        node("Thumb", (-0.3, 1.05, 0), [mesh("capsule", radius=0.09, height=0.36, segments=12, rings=4), renderer(skin)],
+             rotation=[0, 0, 50]),
+        node("Ring", (0, 0.03, 0), [mesh("cylinder", radius=0.42, height=0.02, segments=24),
+                                    renderer({"color": [1, 1, 1, 0.6], "shading": "unlit", "blend": "transparent"})]),
+        node("Caption", (0, 1.95, 0), [{"type": "TextLabel3D", "text": "DRAG", "fontSize": 0.5, "color": "#FFFFFF",
+                                        "faceCamera": True, "bold": True, "shadowColor": [0, 0, 0, 0.4]}]),
+    ])
+
+
 def tree(name, position, scale, look):
     return node(name, position, children=[
         node("Trunk", (0, 1.1, 0), [mesh("cylinder", radius=0.22, height=2.2), renderer("Wood")]),
@@ -517,6 +533,8 @@ def build(level):
         node("Sea", (0, -4.2, end_z / 2 + 40), [mesh("plane", size=[460, end_z + 320], rings=4),
                                                 renderer({"material": "Water", "color": look["sea"]})]),
     ]
+    if level.hint:
+        objects.append(drag_hint())
     jumps = 0
     for piece in level.pieces:
         objects.append(route_object(level, piece, look))
