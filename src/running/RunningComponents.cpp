@@ -3,6 +3,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "running/DragHint.h"
 #include "running/HeadCamera.h"
+#include "running/HitShake.h"
 #include "running/Jumper.h"
 #include "running/SplineFollowerTrigger.h"
 
@@ -13,6 +14,7 @@ void RegisterRunningComponents(Engine::ComponentRegistry& registry) {
     registry.Register<SplineFollowerTrigger>();
     registry.Register<HeadCamera>();
     registry.Register<DragHint>();
+    registry.Register<HitShake>();
 }
 
 }  // namespace Pellwick

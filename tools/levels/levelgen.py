@@ -521,7 +521,8 @@ def build(level):
             "type": "VirtualCamera", "FollowOffset": [0, 10.0, -6.5], "Space": "TargetHeading",
             "Damping": [0.25, 0.35, 0.2], "LookAtOffset": [0, 1.2, 8.0], "LookAtDamping": 0.2,
             "FieldOfView": 58, "Priority": 10},
-            {"type": "HeadCamera", "FollowOffset": [0, 10.0, -6.5], "LookAtOffset": [0, 1.2, 8.0]}],
+            {"type": "HeadCamera", "FollowOffset": [0, 10.0, -6.5], "LookAtOffset": [0, 1.2, 8.0]},
+            {"type": "HitShake"}],
             rotation=[28, 0, 0]),
         node("EventSystem", components=[{"type": "EventSystem"}]),
         node("Level", components=[
