@@ -182,9 +182,11 @@ TEST_F(AppRun, RelativeContentPathsAreReadOnce) {
 // Runs of one seed and one input script repeat byte for byte, even when a worker thread (the
 // remote-settings fetch, slowed by a large override file) finishes at a different moment each time.
 TEST_F(AppRun, ParallelRunsOfOneSeedAndInputWriteIdenticalLogsEventsAndPreferences) {
+    // The finger sways left over the first level's first row of brains and right over the second,
+    // so that the runner opens its door and wins.
     std::ostringstream script;
     script << "1.0 down 0.5 0.3\n";
-    for (int i = 0; i < 150; ++i) script << 1.2 + 0.25 * i << " move " << 0.5 + 0.15 * std::sin(0.7 * (1.2 + 0.25 * i)) << " 0.3\n";
+    for (int i = 0; i < 150; ++i) script << 1.2 + 0.25 * i << " move " << 0.5 + 0.25 * std::sin(1.083 * (1.2 + 0.25 * i - 4.65)) << " 0.3\n";
     script << "40.0 up 0.5 0.3\n";
     std::ostringstream overrides;
     overrides << "{\"ConsentIsRequired\": false";
