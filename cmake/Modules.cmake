@@ -11,7 +11,7 @@ set(PELLWICK_PLATFORM_MODULES
 set(PELLWICK_GAME_FOLDERS
   core/progress services core menus running
   obstacles/doors obstacles/collectables obstacles/gates obstacles/hats obstacles/saws obstacles/final
-  game)
+  game tools)
 
 # Adds every folder of `folders` below the current source directory that has a CMakeLists.txt.
 function(pellwick_add_folders)

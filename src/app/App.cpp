@@ -7,6 +7,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "app/ContactSheet.h"
 #include "game/Host.h"
 #include "platform/engine/ContentDatabase.h"
 #include "platform/engine/Log.h"
@@ -15,8 +16,10 @@
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/prefs/DataDirectory.h"
+#include "platform/render/GlRenderer.h"
 #include "platform/render/Graphics.h"
 #include "platform/sdk/AdMediation.h"
+#include "tools/Autoplay.h"
 
 namespace Pellwick {
 
@@ -117,12 +120,27 @@ int RunApp(const AppOptions& options) {
     if (!opened) return StartFailed(opened.Error());
     Engine::Graphics& graphics = *opened.Value();
 
-    // Declared before the host, so it outlives the host that reads it.
+    // Declared before the host, so they outlive the host that reads them.
     std::unique_ptr<Engine::ScriptedInput> script;
+    std::unique_ptr<Autoplay> bot;
+    std::unique_ptr<ContactSheet> sheet;
     Host host;
     if (std::string error = StartApp(host, options, graphics, dataDir, script); !error.empty()) return StartFailed(error);
+    if (options.autoplay != AutoplayMode::Off) {
+        // The window still reports closing and resizing; the bot moves the pointer.
+        bot = std::make_unique<Autoplay>(options.autoplay == AutoplayMode::Wrong ? Autoplay::Aim::Wrong : Autoplay::Aim::Best,
+                                         graphics.WindowInput());
+        host.SetInputSource(bot.get());
+        Engine::Log::Info("autoplay: a bot plays");
+    }
     Engine::Runtime& runtime = host.Runtime();
     Engine::Input& input = host.Input();
+    if (!options.contactSheet.empty()) {
+        auto* gl = dynamic_cast<Engine::GlRenderer*>(&graphics.GetRenderer());
+        if (gl == nullptr) return StartFailed("--contact-sheet needs the OpenGL renderer");
+        sheet = std::make_unique<ContactSheet>(*gl, options.sheetEvery);
+        runtime.SetRenderHook(sheet.get());
+    }
 
     stopSignalled.store(false);
     std::signal(SIGINT, OnStopSignal);
@@ -144,6 +162,13 @@ int RunApp(const AppOptions& options) {
             Engine::Log::Info("screenshot " + options.screenshot.string());
         } else {
             exitCode = StartFailed("screenshot " + options.screenshot.string() + ": " + written.Error());
+        }
+    }
+    if (sheet) {
+        if (Engine::Result<void> written = sheet->Write(options.contactSheet.string()); written) {
+            Engine::Log::Info("contact sheet " + options.contactSheet.string() + ": " + std::to_string(sheet->Cells()) + " frames");
+        } else {
+            exitCode = StartFailed(written.Error());
         }
     }
     return exitCode;

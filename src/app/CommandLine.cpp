@@ -93,6 +93,32 @@ constexpr Flag kFlags[] = {
          o.ads = std::string(v);
          return true;
      }},
+    {"--autoplay", "", "let a bot play with the pointer: it steers for brains and right panels, around saws",
+     [](AppOptions& o, std::string_view, std::string&) {
+         o.autoplay = AutoplayMode::Best;
+         return true;
+     }},
+    {"--autoplay-wrong", "", "let a bot play that takes every wrong choice (it loses)",
+     [](AppOptions& o, std::string_view, std::string&) {
+         o.autoplay = AutoplayMode::Wrong;
+         return true;
+     }},
+    {"--contact-sheet", "FILE", "draw only every Nth frame (--sheet-every) and save them side by side as one PNG",
+     [](AppOptions& o, std::string_view v, std::string& error) {
+         if (!NotEmpty("--contact-sheet", v, error)) return false;
+         o.contactSheet = std::filesystem::path(v);
+         return true;
+     }},
+    {"--sheet-every", "N", "frames between two cells of the contact sheet (default 150)",
+     [](AppOptions& o, std::string_view v, std::string& error) {
+         std::uint64_t n = 0;
+         if (!ParseWhole(v, n) || n == 0) {
+             error = "--sheet-every needs a whole number of frames, 1 or more: " + std::string(v);
+             return false;
+         }
+         o.sheetEvery = n;
+         return true;
+     }},
     {"--help", "", "print this help and exit", nullptr},
 };
 
@@ -144,6 +170,15 @@ CommandLineResult ParseCommandLine(const std::vector<std::string_view>& argument
         }
         std::string error;
         if (!flag->apply(result.options, value, error)) return Rejected(error);
+    }
+    if (result.options.autoplay != AutoplayMode::Off && !result.options.inputScript.empty()) {
+        return Rejected("--autoplay and --input both play the pointer; give one");
+    }
+    if (result.options.headless && !result.options.contactSheet.empty()) {
+        return Rejected("--contact-sheet needs rendering and cannot be used with --headless");
+    }
+    if (!result.options.contactSheet.empty() && !result.options.frames) {
+        return Rejected("--contact-sheet needs --frames: the sheet is written when the run stops");
     }
     if (result.options.headless && !result.options.screenshot.empty()) {
         return Rejected("--screenshot needs rendering and cannot be used with --headless");

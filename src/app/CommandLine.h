@@ -10,6 +10,9 @@
 
 namespace Pellwick {
 
+/// Who moves the pointer besides the window: nobody, or the bot aiming to win or to lose.
+enum class AutoplayMode { Off, Best, Wrong };
+
 struct AppOptions {
     /// --headless: no window; frames use the fixed frame time.
     bool headless = false;
@@ -25,6 +28,12 @@ struct AppOptions {
     std::string scene;
     /// --input FILE: a pointer script played instead of live input.
     std::filesystem::path inputScript;
+    /// --contact-sheet FILE: every sheetEvery-th frame is drawn and shrunk into one PNG.
+    std::filesystem::path contactSheet;
+    /// --sheet-every N.
+    std::uint64_t sheetEvery = 150;
+    /// --autoplay / --autoplay-wrong: a bot plays through the pointer.
+    AutoplayMode autoplay = AutoplayMode::Off;
     /// --screenshot FILE: a PNG of the rendered frame (needs rendering).
     std::filesystem::path screenshot;
     /// --ads fill|nofill|fail|instant: what the stand-in ad network answers; empty: services.json's.

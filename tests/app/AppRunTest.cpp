@@ -118,6 +118,17 @@ TEST_F(AppRun, ABadInputScriptStopsTheStartNamingTheLine) {
     EXPECT_NE(run.err.find("taps.txt line 2: unknown action \"press\""), std::string::npos) << run.err;
 }
 
+TEST_F(AppRun, TheBotPlaysFromTheBootSceneWinsTheFirstLevelAndGoesOnToTheSecond) {
+    const Outcome run = Pellwick("--headless --autoplay --ads instant --frames 4800 --seed 7 " + Data());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = Log();
+    EXPECT_NE(log.find("autoplay: a bot plays"), std::string::npos) << log;
+    const std::size_t win = log.find("new state: Win");
+    ASSERT_NE(win, std::string::npos) << log;
+    EXPECT_EQ(log.find("new state: Lose"), std::string::npos) << log;
+    EXPECT_NE(log.find("loading scene Level02", win), std::string::npos) << "the bot did not tap the next button";
+}
+
 TEST_F(AppRun, AGoodInputScriptIsPlayed) {
     std::ofstream(dir / "taps.txt") << "# tap\n0.1 down 0.5 0.5\n0.2 up 0.5 0.5\n";
     const Outcome run = Pellwick("--headless --frames 30 --input '" + (dir / "taps.txt").string() + "' " + Data());
@@ -171,9 +182,11 @@ TEST_F(AppRun, RelativeContentPathsAreReadOnce) {
 // Runs of one seed and one input script repeat byte for byte, even when a worker thread (the
 // remote-settings fetch, slowed by a large override file) finishes at a different moment each time.
 TEST_F(AppRun, ParallelRunsOfOneSeedAndInputWriteIdenticalLogsEventsAndPreferences) {
+    // The finger sways left over the first level's first row of brains and right over the second,
+    // so that the runner opens its door and wins.
     std::ostringstream script;
     script << "1.0 down 0.5 0.3\n";
-    for (int i = 0; i < 150; ++i) script << 1.2 + 0.25 * i << " move " << 0.5 + 0.15 * std::sin(0.7 * (1.2 + 0.25 * i)) << " 0.3\n";
+    for (int i = 0; i < 150; ++i) script << 1.2 + 0.25 * i << " move " << 0.5 + 0.25 * std::sin(1.083 * (1.2 + 0.25 * i - 4.65)) << " 0.3\n";
     script << "40.0 up 0.5 0.3\n";
     std::ostringstream overrides;
     overrides << "{\"ConsentIsRequired\": false";

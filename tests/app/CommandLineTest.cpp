@@ -39,6 +39,8 @@ TEST(CommandLine, EachFlagSetsItsOption) {
         {{"--screenshot", "out.png"}, [](const AppOptions& o) { return o.screenshot == "out.png"; }},
         {{"--ads", "instant"}, [](const AppOptions& o) { return o.ads == "instant"; }},
         {{"--ads=nofill"}, [](const AppOptions& o) { return o.ads == "nofill"; }},
+        {{"--autoplay"}, [](const AppOptions& o) { return o.autoplay == Pellwick::AutoplayMode::Best; }},
+        {{"--autoplay-wrong"}, [](const AppOptions& o) { return o.autoplay == Pellwick::AutoplayMode::Wrong; }},
         {{"--frames", "5", "--frames", "9"}, [](const AppOptions& o) { return o.frames == 9u; }},  // last wins
         {{"--headless", "--frames", "120", "--seed", "4", "--scene", "Boot"},
          [](const AppOptions& o) { return o.headless && o.frames == 120u && o.seed == 4u && o.scene == "Boot"; }},
@@ -81,6 +83,8 @@ TEST(CommandLine, UnknownFlagsAndBadValuesAreUsageErrors) {
         {{"--ads", "Fill"}, "--ads needs fill, nofill, fail or instant: Fill"},
         {{"--ads"}, "--ads needs a value (fill|nofill|fail|instant)"},
         {{"--headless", "--screenshot", "a.png"}, "--screenshot needs rendering and cannot be used with --headless"},
+        {{"--autoplay", "--input", "taps.txt"}, "--autoplay and --input both play the pointer; give one"},
+        {{"--autoplay=yes"}, "--autoplay takes no value"},
     };
     for (const Case& c : cases) {
         const CommandLineResult r = Parse(c.arguments);
@@ -94,6 +98,7 @@ TEST(CommandLine, UsageListsEveryFlag) {
     const std::string usage = UsageText();
     for (const char* flag : {"--headless", "--frames N", "--data-dir DIR", "--content DIR", "--seed N",
                              "--scene NAME|PATH", "--input FILE", "--screenshot FILE", "--ads fill|nofill|fail|instant",
+                             "--autoplay", "--autoplay-wrong",
                              "--help"}) {
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
     }

@@ -1,4 +1,6 @@
 // The state machine's frame timing and effects, run inside the whole pipeline of a level.
+#include <cmath>
+
 #include "GameFixture.h"
 
 #include "core/Helper.h"
@@ -86,6 +88,29 @@ TEST_F(StateMachine, ARunnerBroughtToZeroIsDeadInTheSamePassAndLosesInTheNext) {
     EXPECT_FALSE(Shown(Ui().GameScreen.Get()));
     Tick();
     EXPECT_EQ(Player()->Animator->State(), Engine::AnimatorState::Death);
+}
+
+TEST_F(StateMachine, AGainOrALossBuzzesAndPunchesTheCounterOnlyWhileVibrationIsOn) {
+    StartLevel();
+    Request(State::Playing);
+    Tick();
+    const Engine::Ecs::Entity e = PlayerEntity();
+    const std::uint32_t before = Engine::Sdk::Haptics::PerformedCount();
+    World().Get<UpdateAmount>(e).value = 3;
+    Tick();
+    EXPECT_EQ(Engine::Sdk::Haptics::PerformedCount(), before + 1) << "a pickup buzzes";
+    Tick(3);
+    EXPECT_GT(std::fabs(Ui().GameScreen->IQCounter->GetTransform().LocalScale().x - 1.0f), 0.01f) << "the counter punches";
+    World().Get<UpdateAmount>(e).value = -1;
+    Tick();
+    EXPECT_EQ(Engine::Sdk::Haptics::PerformedCount(), before + 2) << "a hit buzzes";
+    Tick(60);
+    EXPECT_NEAR(Ui().GameScreen->IQCounter->GetTransform().LocalScale().x, 1.0f, 1e-3f) << "back to its size";
+
+    Progress::SetVibrationOn(false);
+    World().Get<UpdateAmount>(e).value = 2;
+    Tick();
+    EXPECT_EQ(Engine::Sdk::Haptics::PerformedCount(), before + 2) << "the switch is off";
 }
 
 TEST_F(StateMachine, LosingChangesNoProgress) {

@@ -57,7 +57,7 @@ class Level05 : public LevelRun {
 protected:
     void OpenLevel() {
         Engine::Random::Seed(5);
-        Open("Level05");
+        Open("Classic05");
         Tick(2);
         Engine::Scene& scene = LevelScene();
         for (const auto& object : scene.Objects()) {

@@ -1,8 +1,9 @@
 #pragma once
 // A shipped level running in-process as the executable runs it: the game's host (every frame hook
 // as the executable has them; no rendering), the game's services on a fresh data directory, the
-// real content, the pointer fed by the test or by a script file, and worker results handed over
-// at the next frame so a cut completes at the same frame on any machine.
+// real content (with the hand-made levels Classic01 to Classic05 of tests/running/fixtures/scenes
+// beside the shipped ones), the pointer fed by the test or by a script file, and worker results
+// handed over at the next frame so a cut completes at the same frame on any machine.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -55,8 +56,15 @@ class LevelRun : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetProcessState();
+        // The shipped content, plus the hand-made levels that the obstacle tests play.
+        fs::copy(SourceDir() / "content", contentCopy_.Path(), fs::copy_options::recursive);
+        for (const auto& entry : fs::directory_iterator(SourceDir() / "tests/running/fixtures/scenes")) {
+            fs::copy_file(entry.path(), contentCopy_.Path() / "scenes" / entry.path().filename());
+        }
+        Pellwick::HostOptions options = LevelHostOptions(data_.Path());
+        options.content = contentCopy_.Path();
         host_ = std::make_unique<Pellwick::Host>();
-        auto started = host_->Start(LevelHostOptions(data_.Path()));
+        auto started = host_->Start(options);
         ASSERT_TRUE(started.Ok()) << started.Error();
         Pellwick::Testing::ApplyWorkerDelay(*host_->Services().Workers());
         host_->SetInputSource(&pointer);
@@ -79,6 +87,8 @@ protected:
         scripted_ = std::make_unique<Engine::ScriptedInput>(std::move(script.events));
         host_->SetInputSource(scripted_.get());
     }
+    /// Feeds the pointer from `source` (a bot) instead of the test's own pointer.
+    void UseInput(Engine::InputSource* source) { host_->SetInputSource(source); }
     void Tick(int frames = 1) { host_->Tick(frames); }
 
     Pellwick::Game& GameOf() {
@@ -101,6 +111,7 @@ protected:
 
 private:
     Engine::Testing::TempDirectory data_{"running"};
+    Engine::Testing::TempDirectory contentCopy_{"running-content"};
     // Declared before the host, so they outlive the host that reads them.
     std::unique_ptr<Engine::ScriptedInput> scripted_;
     std::unique_ptr<Pellwick::Host> host_;

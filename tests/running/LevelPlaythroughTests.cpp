@@ -25,7 +25,7 @@ class Level01 : public LevelRun {};
 TEST_F(Level01, PressDragJumpAndRunToTheFinish) {
     Engine::Log::Capture log;
     PlayScript(kDragScript);
-    Open("Level01");
+    Open("Classic01");
     Engine::SplineComputer* second = LevelScene().Find("Route2")->GetComponent<Engine::SplineComputer>();
     ASSERT_NE(second, nullptr);
 

@@ -5,9 +5,11 @@
 #include "core/CharacterView.h"
 #include "core/Helper.h"
 #include "core/StaticData.h"
+#include "menus/Haptic.h"
 #include "menus/UI.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TemplateCopy.h"
+#include "platform/tween/TweenManager.h"
 
 namespace Pellwick {
 
@@ -19,6 +21,12 @@ void PlayEffect(const std::vector<Engine::Ref<Engine::GameObject>>& effects, con
     if (!effect || !view.HatPosition) return;
     Engine::Instantiate(*effect, nullptr, view.HatPosition->Position(), Engine::IdentityRotation());
 }
+void PunchCounter(Engine::Transform& counter, bool gain) {
+    Engine::TweenManager::Instance().Kill(counter);
+    counter.SetLocalScale(Engine::Vector3(1));
+    const float punch = gain ? 0.25f : 0.4f;
+    Engine::Tweens::PunchScale(counter, Engine::Vector3(punch, punch, 0), 0.3f, 6, 0.6f);
+}
 }  // namespace
 
 void ChangeHeadSystem::Run() {
@@ -28,7 +36,17 @@ void ChangeHeadSystem::Run() {
         float& iq = _filter.Get<Taken>(e).value;
         iq = std::max(iq + static_cast<float>(request.value), 0.0f);
 
-        if (GameScreen* game = _ui->GameScreen.Get(); game && game->IQCounter) game->IQCounter->SetText(IQCounterText(iq));
+        GameScreen* game = _ui->GameScreen.Get();
+        if (game && game->IQCounter) game->IQCounter->SetText(IQCounterText(iq));
+        if (!request.skipAnimation && request.value != 0) {
+            // A pickup buzzes softly and a hit hard; the counter punches either way.
+            if (request.value > 0) {
+                Haptic::Soft();
+            } else {
+                Haptic::Hard();
+            }
+            if (game && game->IQCounter) PunchCounter(game->IQCounter->GetTransform(), request.value > 0);
+        }
 
         CharacterView* view = _filter.Get<CharacterRef>(e).value.Get();
         if (view) {

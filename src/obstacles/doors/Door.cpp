@@ -64,11 +64,15 @@ void Door::DescribeFields(Engine::FieldVisitor& v) {
     v("LockControlTime", LockControlTime);
 }
 
-void Door::Validate() {
+void Door::FillReferences() {
     Engine::GameObject& self = GetGameObject();
     if (!Label) Label = self.GetComponentInChildren<Engine::TextLabel3D>(true);
     if (!Collider) Collider = self.GetComponentInChildren<Engine::Collider>(true);
     if (!Animation) Animation = self.GetComponentInChildren<Engine::Animation>(true);
+}
+
+void Door::Validate() {
+    FillReferences();
     if (Engine::TextLabel3D* label = Label.Get()) {
         const std::string target = std::to_string(TargetIQ);
         if (label->text != target) label->text = target;
@@ -76,7 +80,8 @@ void Door::Validate() {
 }
 
 void Door::Awake() {
-    Validate();
+    // The sign's text is content: written when the door is authored, never at run time.
+    FillReferences();
     if (!Collider) Engine::Log::Error("Door: Collider is not set and the door has none; it never reacts", this);
 }
 

@@ -46,9 +46,10 @@ public:
     /// goes, then NonControllable after LockControlTime.
     Engine::Routine PlayOpeningDecrease(Engine::Ref<CharacterView> characterView);
 
-    /// What the editor does when a value changes: fills a missing Label, Collider and Animation
-    /// from the door's own hierarchy and writes TargetIQ into the label. Loading content runs it
-    /// once (Awake), so a placed door with its own target shows that target.
+    /// Fills a missing Label, Collider and Animation from the door's own hierarchy.
+    void FillReferences();
+    /// What the editor does when a value changes: FillReferences, then writes TargetIQ into the
+    /// label. Loading content only fills the references; the label keeps its authored text.
     void Validate();
 
     void DescribeFields(Engine::FieldVisitor& v) override;

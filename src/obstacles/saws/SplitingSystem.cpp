@@ -157,6 +157,9 @@ void SplitingSystem::CompleteSplit(const SplitResult& result, Engine::Ecs::Entit
     auto& body = posObject->AddComponent<Engine::Rigidbody>();
     posObject->GetTransform().SetParent(nullptr, true);
     body.AddForce(-view->GetTransform().Forward(), Engine::ForceMode::Impulse);
+    // Popped up and tumbling, so that the top is seen to fly off rather than drop under the saw.
+    body.AddForce(Engine::Vectors::Up * UpperPiecePop, Engine::ForceMode::VelocityChange);
+    body.SetAngularVelocity(view->GetTransform().Right() * -UpperPieceSpin);
     Engine::Destroy(*posObject, UpperPieceLifetime);
 
     SceneData* scene = sceneData.Get();

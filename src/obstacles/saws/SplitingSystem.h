@@ -22,6 +22,9 @@ public:
 
     /// Seconds the thrown-away upper piece lives.
     static constexpr float UpperPieceLifetime = 3.0f;
+    /// Upward speed (units/s) and tumble (radians/s, backwards over the runner's right axis) given to the upper piece.
+    static constexpr float UpperPiecePop = 5.0f;
+    static constexpr float UpperPieceSpin = 9.0f;
 
     /// The completion of one cut (main thread): `runner`'s head was `cut` and gave `result`.
     /// An empty result only clears SplitingInProcess; a runner that is gone takes the pieces

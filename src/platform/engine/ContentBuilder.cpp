@@ -111,7 +111,8 @@ Result<GameObject*> ContentBuilder::BuildTemplate(const Json& root, Transform* p
     return object;
 }
 
-GameObject* ContentBuilder::BuildObject(const Json& entry, Transform* parent, const std::string& parentPath) {
+GameObject* ContentBuilder::BuildObject(const Json& entry, Transform* parent, const std::string& parentPath,
+                                        GameObject* copied) {
     if (!entry.is_object()) {
         Fail(parentPath, "expected an object, got " + DescribeJson(entry));
         return nullptr;
@@ -134,9 +135,14 @@ GameObject* ContentBuilder::BuildObject(const Json& entry, Transform* parent, co
         }
     }
 
-    GameObject* object = nullptr;
+    GameObject* object = copied;
     const auto instance = entry.find("instance");
-    if (instance != entry.end()) {
+    if (copied) {
+        if (instance != entry.end()) {
+            Fail(path + "/instance", "a child that changes a copied child cannot name a template");
+            return nullptr;
+        }
+    } else if (instance != entry.end()) {
         if (!instance->is_string()) {
             Fail(path + "/instance", "expected a template name, got " + DescribeJson(*instance));
             return nullptr;
@@ -174,7 +180,7 @@ GameObject* ContentBuilder::BuildObject(const Json& entry, Transform* parent, co
         object = &scene_.CreateGameObject(name ? *name : "GameObject", parent);
     }
     // Known at once, so a failure further down still finds it to destroy.
-    if (parent == topParent_) top_.push_back(object);
+    if (parent == topParent_ && !copied) top_.push_back(object);
 
     if (const auto it = entry.find("layer"); it != entry.end()) {
         int layer = -1;
@@ -215,18 +221,31 @@ GameObject* ContentBuilder::BuildObject(const Json& entry, Transform* parent, co
         t.SetLocalScale(values.scale);
     }
     if (const auto it = entry.find("components"); it != entry.end()) {
-        if (!ReadComponents(*it, *object, instance != entry.end(), path)) return nullptr;
+        if (!ReadComponents(*it, *object, instance != entry.end() || copied, path)) return nullptr;
     }
+    // Inside a copy, a child named like one of the copy's children changes that child.
+    const bool inCopy = instance != entry.end() || copied;
     if (const auto it = entry.find("children"); it != entry.end()) {
         if (!it->is_array()) {
             Fail(path + "/children", "expected a list of objects, got " + DescribeJson(*it));
             return nullptr;
         }
         for (const Json& child : *it) {
-            if (!BuildObject(child, &object->GetTransform(), path)) return nullptr;
+            GameObject* same = inCopy ? CopiedChild(*object, child) : nullptr;
+            if (!BuildObject(child, &object->GetTransform(), path, same)) return nullptr;
         }
     }
     return object;
+}
+
+GameObject* ContentBuilder::CopiedChild(GameObject& object, const Json& child) {
+    if (!child.is_object() || child.contains("instance")) return nullptr;
+    const auto name = child.find("name");
+    if (name == child.end() || !name->is_string()) return nullptr;
+    for (Transform* c : object.GetTransform().Children()) {
+        if (c->GetGameObject().Name() == name->get_ref<const std::string&>()) return &c->GetGameObject();
+    }
+    return nullptr;
 }
 
 bool ContentBuilder::ReadComponents(const Json& list, GameObject& object, bool instance, const std::string& path) {

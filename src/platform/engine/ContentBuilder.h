@@ -48,7 +48,11 @@ private:
         int enabled;  // -1 not given, 0, 1
     };
 
-    GameObject* BuildObject(const Json& entry, Transform* parent, const std::string& parentPath);
+    /// Builds `entry` under `parent`; with `copied`, changes that already copied object instead.
+    GameObject* BuildObject(const Json& entry, Transform* parent, const std::string& parentPath,
+                            GameObject* copied = nullptr);
+    /// The child of `object` that a child entry of a copy names, if any.
+    static GameObject* CopiedChild(GameObject& object, const Json& child);
     bool ReadComponents(const Json& list, GameObject& object, bool instance, const std::string& path);
     Result<void> ReadFieldsAndAttach();
     GameObject* FindInFile(std::string_view path) const;

@@ -225,6 +225,20 @@ TEST_F(DoorScene, TheLabelShowsTheTarget) {
     ASSERT_NE(door.Animation.Get(), nullptr);
 }
 
+TEST_F(DoorScene, WakingFillsTheReferencesButKeepsTheSignAsAuthored) {
+    Engine::GameObject& object = scene.CreateGameObject("Door");
+    object.AddComponent<Engine::BoxCollider>().SetTrigger(true);
+    Engine::GameObject& label = scene.CreateGameObject("Label", &object.GetTransform());
+    label.AddComponent<Engine::TextLabel3D>().text = "7";
+    auto& door = object.AddComponent<Pellwick::Door>();
+    door.TargetIQ = 12;
+    ASSERT_NE(door.Label.Get(), nullptr) << "waking did not find the label";
+    EXPECT_NE(door.Collider.Get(), nullptr);
+    EXPECT_EQ(door.Label->text, "7") << "the sign is content: waking must not rewrite it";
+    Frame(3);
+    EXPECT_EQ(door.Label->text, "7");
+}
+
 struct OffsetCase {
     Vector3 goal;
     float expected;

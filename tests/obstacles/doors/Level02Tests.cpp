@@ -17,7 +17,7 @@ class Level02 : public RunningTests::LevelRun {};
 TEST_F(Level02, HeldOnTheCentreLineItMeetsEveryDoorAndReachesTheFinalStage) {
     Engine::Log::Capture log;
     PlayScript(SourceDir() / "tests/obstacles/doors/fixtures/level02_hold.txt");
-    Open("Level02");
+    Open("Classic02");
     Tick();
 
     std::vector<Pellwick::Door*> doors;

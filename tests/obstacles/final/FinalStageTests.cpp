@@ -121,12 +121,13 @@ TEST_P(Measuring, TheHeadTopPicksTheCategory) {
                                         << Player()->HatPosition->Position().y - Stage()->FinalPosition->Position().y;
 }
 
-// IQ 1 is a fresh runner; 110 one that started bigger; 400 a head whose sight line passes over
-// the board, so the fallback gives the top category.
+// IQ 1 is a fresh runner; the board climbs one category about every 18 IQ, the top one from
+// about 100; 400 a head whose sight line passes over the board, which the top category's tall
+// collider still takes.
 INSTANTIATE_TEST_SUITE_P(HeadSizes, Measuring,
-                         ::testing::Values(std::make_tuple(1.0f, 0), std::make_tuple(30.0f, 1), std::make_tuple(70.0f, 2),
-                                           std::make_tuple(110.0f, 3), std::make_tuple(145.0f, 4),
-                                           std::make_tuple(185.0f, 5), std::make_tuple(220.0f, 6),
+                         ::testing::Values(std::make_tuple(1.0f, 0), std::make_tuple(15.0f, 1), std::make_tuple(35.0f, 2),
+                                           std::make_tuple(53.0f, 3), std::make_tuple(72.0f, 4),
+                                           std::make_tuple(90.0f, 5), std::make_tuple(110.0f, 6),
                                            std::make_tuple(400.0f, 6)));
 
 TEST_F(Finale, ASightLineThatMissesTheBoardFallsBackOnTheHeadHeight) {

@@ -20,7 +20,7 @@ class FinaleRun : public RunningTests::LevelRun {
 protected:
     /// Opens Level01 and runs the frames that spawn the player.
     void OpenLevel() {
-        Open("Level01");
+        Open("Classic01");
         Tick(2);
         ASSERT_NE(Player(), nullptr);
         ASSERT_NE(Stage(), nullptr);

@@ -13,7 +13,7 @@ class Level01Finale : public FinaleRun {};
 TEST_F(Level01Finale, TheScriptedRunEndsInTheWinStateWithTheAwardAndTheNextLevel) {
     Engine::Log::Capture log;
     PlayScript(kDragScript);
-    Open("Level01");
+    Open("Classic01");
     int frame = 0;
     for (; frame < kFrames && !log.Contains("new state: Win"); ++frame) Tick();
     ASSERT_TRUE(log.Contains("new state: Win")) << "no win after " << frame << " frames; state "

@@ -19,7 +19,7 @@ class Level04 : public RunningTests::LevelRun {
 protected:
     void OpenLevel() {
         Engine::Random::Seed(11);
-        Open("Level04");
+        Open("Classic04");
         Tick(2);
         for (const char* name : {"MathGate1", "MathGate2", "MathGate3"}) {
             Engine::GameObject* object = LevelScene().Find(name);

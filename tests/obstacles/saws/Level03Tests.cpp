@@ -14,7 +14,7 @@ class Level03 : public RunningTests::LevelRun {};
 
 TEST_F(Level03, ARunnerIsCutByTheFirstSawAndTakesItsHatBackAtTheStand) {
     Engine::Log::Capture log;
-    Open("Level03");
+    Open("Classic03");
     Tick(2);
     Engine::Scene& scene = LevelScene();
     Engine::GameObject* hatObject = nullptr;

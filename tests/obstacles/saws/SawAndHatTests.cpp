@@ -245,8 +245,15 @@ TEST_F(HeadCut, TheUpperPieceFallsOffAsItsOwnBodyAndIsGoneAfterThreeSeconds) {
     EXPECT_TRUE(body->UseGravity());
     EXPECT_EQ(body->Mass(), 1.0f);
 
-    // The runner runs on; the piece, thrown backwards, falls behind and down.
-    for (int i = 0; i < 50; ++i) {
+    // The runner runs on; the piece pops up tumbling, then falls behind and down.
+    for (int i = 0; i < 10; ++i) {
+        runner.body->SetPosition(runner.body->Position() + Vector3(0, 0, 0.18f));
+        Frame();
+    }
+    ASSERT_TRUE(upperRef);
+    EXPECT_GT(upper->GetTransform().Position().y, start.y + 0.3f) << "not popped up";
+    EXPECT_GT(glm::length(body->AngularVelocity()), 1.0f) << "not tumbling";
+    for (int i = 0; i < 70; ++i) {
         runner.body->SetPosition(runner.body->Position() + Vector3(0, 0, 0.18f));
         Frame();
     }
@@ -256,7 +263,7 @@ TEST_F(HeadCut, TheUpperPieceFallsOffAsItsOwnBodyAndIsGoneAfterThreeSeconds) {
     // The lower piece went along with the runner.
     EXPECT_GT(Get<HeadCutted>(runner.entity).go->GetTransform().Position().z, start.z + 8.0f);
 
-    Frame(static_cast<int>(std::ceil((Pellwick::SplitingSystem::UpperPieceLifetime - 1.0f) / kFrameTime)) + 2);
+    Frame(static_cast<int>(std::ceil((Pellwick::SplitingSystem::UpperPieceLifetime - 80 * kFrameTime) / kFrameTime)) + 2);
     EXPECT_FALSE(upperRef) << "the upper piece outlived its three seconds";
 }
 

@@ -96,6 +96,15 @@ TEST_F(ContentFixture, SceneLoadsEveryFieldTypeAndReference) {
     EXPECT_FLOAT_EQ(TemplateRoot("Door").GetComponent<Marker>()->Size, 1);
     ExpectNear(At(scene, "Door1/Panel").GetTransform().Position(), {0, 1, 20});
 
+    // A child of an instance named like a copied child changes that child; others are added.
+    GameObject& changed = At(scene, "Door2");
+    ASSERT_EQ(changed.GetTransform().Children().size(), 2u);
+    ExpectNear(At(scene, "Door2/Panel").GetTransform().Position(), {0, 2, 30});
+    ASSERT_NE(At(scene, "Door2/Panel").GetComponent<Marker>(), nullptr);
+    EXPECT_FLOAT_EQ(At(scene, "Door2/Panel").GetComponent<Marker>()->Size, 7);
+    EXPECT_EQ(TemplateRoot("Door").GetTransform().Find("Panel")->GetGameObject().GetComponent<Marker>(), nullptr);
+    EXPECT_NE(changed.GetTransform().Find("Extra"), nullptr);
+
     // Inner references of an instance point into the instance.
     GameObject& runner = At(scene, "Runner");
     EXPECT_EQ(runner.GetComponent<Mover>()->Target.Get(), &At(scene, "Runner/Head"));

@@ -1,0 +1,350 @@
+#include "tools/Autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/CharacterView.h"
+#include "core/Components.h"
+#include "core/HatView.h"
+#include "core/RouteDescription.h"
+#include "core/RuntimeData.h"
+#include "core/SceneData.h"
+#include "core/StaticData.h"
+#include "menus/ResultScreen.h"
+#include "menus/UI.h"
+#include "obstacles/collectables/Collectable.h"
+#include "obstacles/gates/MathAnswer.h"
+#include "obstacles/gates/MathObstacle.h"
+#include "obstacles/saws/HeadSawObstacle.h"
+#include "platform/ecs/World.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Service.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Ray.h"
+#include "platform/render/Camera.h"
+#include "platform/spline/SplineComponents.h"
+#include "platform/ui/RectTransform.h"
+
+namespace Pellwick {
+
+namespace {
+
+// Where the finger lands to start a run or a drag: the middle of the play area, below the
+// menu's title and above its buttons.
+constexpr float kPressX = 0.5f;
+constexpr float kPressY = 0.46f;  // from the bottom
+// Half the width of the runner's capsule, and of a saw's trigger.
+constexpr float kRunnerRadius = 0.42f;
+constexpr float kSawHalfWidth = 1.25f;
+constexpr float kBlocked = -1000.0f;
+
+Engine::Vector2 PressPoint(const Engine::Input& input) {
+    return {kPressX * static_cast<float>(input.ScreenWidth()), kPressY * static_cast<float>(input.ScreenHeight())};
+}
+
+bool Alive(const Wrappers::Collectable* c) {
+    return c != nullptr && c->GetGameObject().ActiveInHierarchy() && c->Trigger && c->Trigger->IsActiveAndEnabled();
+}
+
+bool Spent(const MathObstacle& gate) {
+    for (const auto& answer : gate.Answers) {
+        if (const MathAnswer* a = answer.Get()) {
+            const Engine::Collider* collider = a->GetGameObject().GetComponentInChildren<Engine::Collider>();
+            if (collider == nullptr || !collider->IsActiveAndEnabled()) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+Autoplay::Autoplay(Aim aim, Engine::InputSource* inner) : aim_(aim), inner_(inner) {}
+
+bool Autoplay::Locate(const Engine::Vector3& world, Item& out) const {
+    float best = 1e9f;
+    for (const Engine::SplineComputer* route : routes_) {
+        Engine::SplineSample sample;
+        route->Project(world, sample);
+        const Engine::Vector3 offset = world - sample.position;
+        const float height = std::fabs(glm::dot(offset, sample.up));
+        const float lateral = glm::dot(offset, sample.right);
+        // Things stand on their road (up to a few units above it, hats hover).
+        if (height > 2.5f || std::fabs(lateral) > 6.0f) continue;
+        const float score = height + std::fabs(lateral) * 0.1f;
+        if (score < best) {
+            best = score;
+            out.route = route;
+            out.lateral = lateral;
+            out.distance = route->CalculateLength(0.0, sample.percent);
+        }
+    }
+    return out.route != nullptr;
+}
+
+void Autoplay::Scan(const Engine::SplineComputer& playerRoute) {
+    routes_.clear();
+    pickups_.clear();
+    hats_.clear();
+    saws_.clear();
+    gates_.clear();
+    Engine::Scene* scene = playerRoute.GetGameObject().GetScene();
+    if (scene == nullptr) return;
+    for (const auto& object : scene->Objects()) {
+        if (auto* route = object->GetComponent<RouteDescription>(); route && route->Spline) {
+            routes_.push_back(route->Spline.Get());
+        }
+    }
+    for (const auto& object : scene->Objects()) {
+        const Engine::Vector3 at = object->GetTransform().Position();
+        if (auto* c = object->GetComponent<Wrappers::Collectable>()) {
+            Pickup p;
+            p.collectable = c;
+            p.value = c->IQ;
+            if (Locate(at, p)) pickups_.push_back(p);
+        }
+        if (auto* hat = object->GetComponent<HatView>()) {
+            HatItem h;
+            h.hat = hat;
+            if (Locate(at, h)) hats_.push_back(h);
+        }
+        if (auto* saw = object->GetComponent<HeadSawObstacle>()) {
+            SawItem s;
+            s.saw = saw;
+            // A saw that slides in is judged where its rail ends: it is there before the runner.
+            Engine::Vector3 where = at;
+            if (auto* follower = object->GetComponent<Engine::SplineFollower>(); follower && follower->Spline) {
+                where = follower->Spline->EvaluatePosition(1.0);
+            }
+            if (Locate(where, s)) saws_.push_back(s);
+        }
+        if (auto* gate = object->GetComponent<MathObstacle>()) {
+            GateItem g;
+            g.gate = gate;
+            if (Locate(at, g)) gates_.push_back(g);
+        }
+    }
+}
+
+void Autoplay::AddReward(const Item& item, float along, float radius, float reward) {
+    const float ahead = item.distance - along;
+    if (ahead <= 0.0f) return;
+    const int slice = static_cast<int>(ahead / kSlice);
+    if (slice >= kSlices) return;
+    for (int l = 0; l < kLanes; ++l) {
+        if (std::fabs(laneX_[l] - item.lateral) < radius) reward_[slice][l] += reward;
+    }
+}
+
+float Autoplay::PlanLane(const Engine::SplineComputer& route, float along, float x, float halfWidth, bool wearsHat) {
+    const float half = std::max(halfWidth - 0.05f, 0.0f);
+    for (int l = 0; l < kLanes; ++l) laneX_[l] = -half + 2.0f * half * static_cast<float>(l) / (kLanes - 1);
+    for (auto& row : reward_) row.fill(0.0f);
+    const bool best = aim_ == Aim::Best;
+
+    for (const Pickup& p : pickups_) {
+        if (p.route != &route || !Alive(p.collectable.Get())) continue;
+        if (p.value >= 0) {
+            AddReward(p, along, 0.85f, best ? static_cast<float>(p.value) : -static_cast<float>(p.value));
+        } else {
+            AddReward(p, along, best ? 1.3f : 0.8f, best ? 3.0f * static_cast<float>(p.value) : 10.0f);
+        }
+    }
+    for (const HatItem& h : hats_) {
+        const HatView* hat = h.hat.Get();
+        if (h.route != &route || wearsHat || hat == nullptr || !hat->Collider || !hat->Collider->IsActiveAndEnabled()) continue;
+        if (best) AddReward(h, along, 0.8f, 4.0f);
+    }
+    for (const SawItem& s : saws_) {
+        const HeadSawObstacle* saw = s.saw.Get();
+        if (s.route != &route || saw == nullptr || saw->Cuted()) continue;
+        const float reach = kSawHalfWidth + kRunnerRadius + (best ? 0.15f : -0.4f);
+        for (float d = -0.75f; d <= 0.75f; d += kSlice) {
+            Item at = s;
+            at.distance += d;
+            AddReward(at, along, reach, best ? kBlocked : 40.0f);
+        }
+    }
+    for (const GateItem& g : gates_) {
+        const MathObstacle* gate = g.gate.Get();
+        if (g.route != &route || gate == nullptr || Spent(*gate)) continue;
+        // The panel to strike: the right one, or for a loser the first wrong one.
+        const MathAnswer* target = nullptr;
+        for (const auto& answer : gate->Answers) {
+            const MathAnswer* a = answer.Get();
+            if (a != nullptr && a->IsCorrect == best && target == nullptr) target = a;
+        }
+        if (target == nullptr) continue;
+        Item panel;
+        if (!Locate(target->GetTransform().Position(), panel) || panel.route != &route) continue;
+        for (float d = -3.0f; d <= 0.0f; d += kSlice) {
+            const float ahead = g.distance + d - along;
+            if (ahead <= 0.0f) continue;
+            const int slice = static_cast<int>(ahead / kSlice);
+            if (slice >= kSlices) continue;
+            for (int l = 0; l < kLanes; ++l) {
+                if (std::fabs(laneX_[l] - panel.lateral) > 0.45f) reward_[slice][l] += kBlocked;
+            }
+        }
+    }
+
+    // Best total reward from each slice and lane onwards, moving at most `reach` lanes a slice.
+    float speed = 9.0f;
+    if (const StaticData* data = Engine::Service<StaticData>::Get()) speed = std::max(data->StartSpeed, 1.0f);
+    const float laneStep = kLanes > 1 ? 2.0f * half / (kLanes - 1) : 1.0f;
+    const int reach = std::max(1, static_cast<int>(kFingerSpeed * kSlice / speed / std::max(laneStep, 1e-3f)));
+    value_[kSlices - 1] = reward_[kSlices - 1];
+    for (int s = kSlices - 2; s >= 0; --s) {
+        for (int l = 0; l < kLanes; ++l) {
+            float bestNext = -1e30f;
+            for (int j = std::max(0, l - reach); j <= std::min(kLanes - 1, l + reach); ++j) {
+                bestNext = std::max(bestNext, value_[s + 1][j]);
+            }
+            value_[s][l] = reward_[s][l] + bestNext;
+        }
+    }
+    // Follow the best path a few slices ahead, staying in lane on ties.
+    int lane = 0;
+    for (int l = 1; l < kLanes; ++l) {
+        if (std::fabs(laneX_[l] - x) < std::fabs(laneX_[lane] - x)) lane = l;
+    }
+    for (int s = 1; s <= 3; ++s) {
+        int pick = lane;
+        for (int d = 1; d <= reach; ++d) {
+            for (int j : {lane - d, lane + d}) {
+                if (j >= 0 && j < kLanes && value_[s][j] > value_[s][pick] + 1e-4f) pick = j;
+            }
+        }
+        lane = pick;
+    }
+    return laneX_[lane];
+}
+
+void Autoplay::TapNext(Engine::Input& input, State state) {
+    // Like a player who reads the result first: the screen has faded in by then.
+    if (++resultFrames_ % 150 != 0) return;
+    const UI* ui = Engine::Service<UI>::Get();
+    if (ui == nullptr) return;
+    const ResultScreen* screen = state == State::Win ? static_cast<const ResultScreen*>(ui->WinScreen.Get())
+                                                     : static_cast<const ResultScreen*>(ui->LoseScreen.Get());
+    if (screen == nullptr || !screen->NextLevel) return;
+    const auto* rect = screen->NextLevel->GetGameObject().GetComponent<Engine::Ui::RectTransform>();
+    if (rect == nullptr || !screen->NextLevel->GetGameObject().ActiveInHierarchy()) return;
+    const Engine::Rect r = rect->ScreenRect();
+    const Engine::Vector2 centre(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+    input.FeedPointerDown(centre);
+    input.FeedPointerUp(centre);
+}
+
+bool Autoplay::FingerFor(float x, Engine::Vector2& out) const {
+    const Engine::Transform& view = camera_->GetTransform();
+    const Engine::Vector3 forward = view.Forward();
+    const Engine::Plane plane(forward, view.Position() + forward * dragDepth_);
+    const Engine::Ray start = camera_->ScreenPointToRay(Engine::Vector2(dragStart_));
+    float enter = 0.0f;
+    if (!plane.Raycast(start, enter)) return false;
+    const Engine::Vector3 target = start.GetPoint(enter) + view.Right() * ((x - dragStartX_) / controlPercent_);
+    const Engine::Vector3 screen = camera_->WorldToScreenPoint(target);
+    out = {screen.x, screen.y};
+    const Engine::Rect r = camera_->PixelRect();
+    return screen.z > 0.0f && out.x > r.x + 0.04f * r.width && out.x < r.x + 0.96f * r.width && out.y > r.y &&
+           out.y < r.y + r.height;
+}
+
+void Autoplay::Poll(double gameTime, Engine::Input& input) {
+    if (inner_ != nullptr) inner_->Poll(gameTime, input);
+    const auto release = [&] {
+        if (down_) input.FeedPointerUp(input.PointerPosition());
+        down_ = false;
+    };
+    RuntimeData* runtime = Engine::Service<RuntimeData>::Get();
+    const StaticData* data = Engine::Service<StaticData>::Get();
+    const SceneData* scene = Engine::Service<SceneData>::Get();
+    if (runtime == nullptr || data == nullptr || scene == nullptr || !scene->Camera) {
+        release();
+        pressedToStart_ = false;
+        return;
+    }
+    if (runtime->State == State::None) {
+        // A tap on the play area starts the run.
+        if (!pressedToStart_ || ++upFrames_ > 30) {
+            input.FeedPointerDown(PressPoint(input));
+            input.FeedPointerUp(PressPoint(input));
+            pressedToStart_ = true;
+            upFrames_ = 0;
+        }
+        return;
+    }
+    pressedToStart_ = false;
+    ++frames_;
+    if (runtime->State == State::Win || runtime->State == State::Lose) {
+        if (resultFrames_ == 0) {
+            Engine::Log::Info(std::string("autoplay: ") + (runtime->State == State::Win ? "won" : "lost") + " after " +
+                              std::to_string(frames_) + " frames");
+        }
+        release();
+        TapNext(input, runtime->State);
+        return;
+    }
+    if (resultFrames_ != 0) frames_ = 0;  // the next level
+    resultFrames_ = 0;
+    CharacterView* player = runtime->Player.Get();
+    Engine::Ecs::World* world = nullptr;
+    Engine::Ecs::Entity entity;
+    if (runtime->State != State::Playing || player == nullptr || !player->Entity.Unpack(world, entity) ||
+        !world->Has<SplinePosition>(entity) || !world->Has<SplineRef>(entity) || world->Has<Stopped>(entity) ||
+        world->Has<Dead>(entity)) {
+        release();
+        return;
+    }
+    const SplineRef& on = world->Get<SplineRef>(entity);
+    const Engine::SplineComputer* route = on.value.Get();
+    if (route == nullptr) {
+        release();
+        return;
+    }
+    if (scanned_ != runtime) {
+        Scan(*route);
+        scanned_ = runtime;
+    }
+    camera_ = scene->Camera.Get();
+    controlPercent_ = std::fabs(data->ControlPercent) > 1e-4f ? data->ControlPercent : 1.0f;
+    const SplinePosition& position = world->Get<SplinePosition>(entity);
+    const float depth = glm::length(camera_->GetTransform().Position() - player->GetTransform().Position());
+
+    if (!down_) {
+        if (upFrames_ > 0) {
+            --upFrames_;
+            return;
+        }
+        input.FeedPointerDown(PressPoint(input));
+        down_ = true;
+        dragStart_ = Engine::Vector3(PressPoint(input), 0.0f);
+        dragStartX_ = position.X;
+        dragDepth_ = depth;
+        aimX_ = position.X;
+        return;
+    }
+    // A door that holds the steering starts the drag again from where the runner is.
+    if (world->Has<NonControllable>(entity) || !runtime->StartTouch) {
+        dragStart_ = Engine::Vector3(input.PointerPosition(), 0.0f);
+        dragStartX_ = position.X;
+        dragDepth_ = depth;
+        aimX_ = position.X;
+        return;
+    }
+    const float want = PlanLane(*route, position.value, position.X, on.Width * 0.5f, world->Has<Hat>(entity));
+    const float step = kFingerSpeed / 60.0f;
+    aimX_ += std::clamp(want - aimX_, -step, step);
+    Engine::Vector2 finger;
+    if (!FingerFor(aimX_, finger)) {
+        // The finger reached the edge of the screen: lift it and put it down in the middle.
+        release();
+        upFrames_ = 1;
+        return;
+    }
+    input.FeedPointerMove(finger);
+}
+
+}  // namespace Pellwick

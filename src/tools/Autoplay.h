@@ -1,0 +1,111 @@
+#pragma once
+// A bot that plays a level through the pointer, as a person's finger would: it presses the play
+// area to start, then holds the finger down and slides it sideways. Each frame it reads the road
+// ahead of the runner (brains, rotten brains, hats, saws, the right panel of the next gate) and
+// picks the best line with a small search over lanes and distance that a finger can follow.
+//
+// The bot is an input source: the app (with --autoplay) or a test polls it in place of the window
+// or a script. An inner source (the window) may be kept for its quit and resize events.
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "core/Components.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+#include "platform/input/InputSource.h"
+
+namespace Engine {
+class Camera;
+class GameObject;
+class SplineComputer;
+}  // namespace Engine
+
+namespace Pellwick {
+
+namespace Wrappers {
+class Collectable;
+}
+class HatView;
+class HeadSawObstacle;
+class MathObstacle;
+struct RuntimeData;
+
+class Autoplay final : public Engine::InputSource {
+public:
+    enum class Aim {
+        Best,   ///< brains, hats and right panels; around saws and rotten brains
+        Wrong,  ///< everything the other way round: a player who loses on purpose
+    };
+
+    explicit Autoplay(Aim aim = Aim::Best, Engine::InputSource* inner = nullptr);
+
+    void Poll(double gameTime, Engine::Input& input) override;
+
+    /// How fast the finger moves the runner sideways, units a second.
+    static constexpr float kFingerSpeed = 9.0f;
+
+private:
+    struct Item {
+        const Engine::SplineComputer* route = nullptr;
+        float distance = 0;  ///< along the route, units
+        float lateral = 0;   ///< offset from the route's centre line, units
+    };
+    struct Pickup : Item {
+        Engine::Ref<Wrappers::Collectable> collectable;
+        int value = 0;
+    };
+    struct HatItem : Item {
+        Engine::Ref<HatView> hat;
+    };
+    struct SawItem : Item {
+        Engine::Ref<HeadSawObstacle> saw;
+    };
+    struct GateItem : Item {
+        Engine::Ref<MathObstacle> gate;
+    };
+
+    static constexpr int kLanes = 17;
+    static constexpr int kSlices = 90;
+    static constexpr float kSlice = 0.5f;  ///< units of road per slice
+
+    /// Reads the level's obstacles once per play, when the play begins.
+    void Scan(const Engine::SplineComputer& playerRoute);
+    bool Locate(const Engine::Vector3& world, Item& out) const;
+    /// The lateral offset to steer to now.
+    float PlanLane(const Engine::SplineComputer& route, float along, float x, float halfWidth, bool wearsHat);
+    void AddReward(const Item& item, float along, float radius, float reward);
+    /// Where the finger goes for the runner to stand at `x`; false when it is off the screen.
+    bool FingerFor(float x, Engine::Vector2& out) const;
+    /// On the win or lose screen: taps its next button, as a player goes on.
+    void TapNext(Engine::Input& input, State state);
+
+    Aim aim_;
+    Engine::InputSource* inner_;
+    const RuntimeData* scanned_ = nullptr;
+    std::vector<const Engine::SplineComputer*> routes_;
+    std::vector<Pickup> pickups_;
+    std::vector<HatItem> hats_;
+    std::vector<SawItem> saws_;
+    std::vector<GateItem> gates_;
+    std::array<std::array<float, kLanes>, kSlices> reward_{};
+    std::array<std::array<float, kLanes>, kSlices> value_{};
+    std::array<float, kLanes> laneX_{};
+
+    // The finger.
+    bool down_ = false;
+    bool pressedToStart_ = false;
+    int upFrames_ = 0;
+    int resultFrames_ = 0;
+    /// Frames polled since the level's first, logged when it ends.
+    int frames_ = 0;
+    float aimX_ = 0;
+    // The drag as the steering measures it: where it began and how deep its plane lies.
+    Engine::Vector3 dragStart_{0, 0, 0};
+    float dragStartX_ = 0;
+    float dragDepth_ = 0;
+    const Engine::Camera* camera_ = nullptr;
+    float controlPercent_ = 1;
+};
+
+}  // namespace Pellwick
