@@ -1,4 +1,4 @@
-// Ads in real play: the shipped game run headless through the pellwick executable over two levels
+// Ads in real play: the shipped game played by the bot headless through the pellwick executable over two levels
 // with each network outcome, and in-process offers of a rewarded video from the first level's menu.
 #include <sys/wait.h>
 
@@ -16,8 +16,6 @@ namespace fs = std::filesystem;
 using Engine::Sdk::AdMediation;
 using Engine::Sdk::AdOutcome;
 using Engine::Sdk::EventJson;
-
-const fs::path kTwoLevels = CoreTest::SourceDir() / "tests/services/fixtures/two_levels.txt";
 
 /// One event line in a form that is easy to compare: "analytics ad Request Interstitial".
 std::string Describe(const EventJson& line) {
@@ -37,8 +35,8 @@ struct Play {
 
 #ifdef PELLWICK_EXECUTABLE
 Play RunTwoLevels(const std::string& ads, const fs::path& data) {
-    const std::string command = std::string("'") + PELLWICK_EXECUTABLE + "' --headless --seed 7 --frames 1800 --ads " + ads +
-                                " --input '" + kTwoLevels.string() + "' --data-dir '" + data.string() + "' > '" +
+    const std::string command = std::string("'") + PELLWICK_EXECUTABLE + "' --headless --seed 7 --frames 3000 --ads " + ads +
+                                " --autoplay --data-dir '" + data.string() + "' > '" +
                                 (data / "out.txt").string() + "' 2>&1";
     fs::create_directories(data);
     const int status = std::system(command.c_str());
