@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/audio/AudioPlayer.h"
+#include "platform/audio/MasterVolume.h"
+#include "platform/engine/Log.h"
+#include "support/TempDirectory.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Engine::Audio::AudioPlayer;
+using Engine::Audio::SoundBank;
+
+SoundBank ShippedBank() {
+    auto bank = SoundBank::Load(fs::path(PELLWICK_SOURCE_DIR) / "content/sounds/sounds.json");
+    EXPECT_TRUE(bank) << bank.Error();
+    return std::move(bank.Value());
+}
+
+class AudioPlayerTest : public ::testing::Test {
+protected:
+    void TearDown() override { Engine::Audio::SetMasterVolume(1.0f); }
+};
+
+TEST_F(AudioPlayerTest, RecordsEffectsInOrderAndSkipsThemWhileMuted) {
+    AudioPlayer player(ShippedBank());
+    ASSERT_TRUE(player.Open("dummy"));
+    EXPECT_TRUE(player.Play("Jump"));
+    EXPECT_TRUE(player.Play("DoorPassed"));
+    Engine::Audio::SetMasterVolume(0.0f);
+    EXPECT_FALSE(player.Play("SawCut"));
+    Engine::Audio::SetMasterVolume(0.4f);
+    EXPECT_TRUE(player.Play("Win"));
+    player.PlayMusic();
+    player.PlayMusic();  // already on: not started twice
+    EXPECT_EQ(player.Played(), (std::vector<std::string>{"Jump", "DoorPassed", "Win", "music"}));
+}
+
+TEST_F(AudioPlayerTest, UnknownEffectIsLoggedOnceAndNotRecorded) {
+    AudioPlayer player(ShippedBank());
+    Engine::Log::Capture log;
+    EXPECT_FALSE(player.Play("Trumpet"));
+    EXPECT_FALSE(player.Play("Trumpet"));
+    EXPECT_EQ(log.Count("no sound named \"Trumpet\""), 1u);
+    EXPECT_TRUE(player.Played().empty());
+}
+
+TEST_F(AudioPlayerTest, NoDeviceIsSilentWithOneLineAndStillRecords) {
+    AudioPlayer player(ShippedBank());
+    Engine::Log::Capture log;
+    EXPECT_FALSE(player.Open("nosuchdriver"));
+    EXPECT_FALSE(player.HasDevice());
+    EXPECT_EQ(log.Count("no audio device"), 1u);
+    EXPECT_TRUE(player.Play("ButtonClick"));
+    EXPECT_EQ(player.Played(), std::vector<std::string>{"ButtonClick"});
+}
+
+TEST_F(AudioPlayerTest, MasterVolumeIsClamped) {
+    Engine::Audio::SetMasterVolume(2.0f);
+    EXPECT_EQ(Engine::Audio::MasterVolume(), 1.0f);
+    Engine::Audio::SetMasterVolume(-1.0f);
+    EXPECT_EQ(Engine::Audio::MasterVolume(), 0.0f);
+}
+
+/// Plays `effect` on SDL's disk driver at master volume `master` and returns the samples written.
+std::vector<float> RecordOnDisk(const std::string& effect, float master) {
+    Engine::Testing::TempDirectory dir("disk-audio");
+    const fs::path file = dir.Path() / "out.raw";
+    SDL_setenv("SDL_DISKAUDIOFILE", file.string().c_str(), 1);
+    {
+        AudioPlayer player(ShippedBank());
+        EXPECT_TRUE(player.Open("disk"));
+        Engine::Audio::SetMasterVolume(master);
+        player.Play(effect);
+        // The disk driver writes at the pace of a real device; the effects are under a second.
+        std::this_thread::sleep_for(std::chrono::milliseconds(900));
+        player.Close();
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    return samples;
+}
+
+float Peak(const std::vector<float>& samples) {
+    float peak = 0;
+    for (float s : samples) peak = std::max(peak, std::abs(s));
+    return peak;
+}
+
+TEST_F(AudioPlayerTest, DiskDriverWritesTheMixScaledByVolumeAndMasterVolume) {
+    const SoundBank bank = ShippedBank();
+    const auto* clip = bank.Find("RightAnswer");  // no pitch variation: the peak is exact
+    ASSERT_NE(clip, nullptr);
+    const float clipPeak = Peak(clip->samples);
+
+    const std::vector<float> full = RecordOnDisk("RightAnswer", 1.0f);
+    ASSERT_GT(full.size(), clip->samples.size()) << "the driver wrote less than the effect";
+    EXPECT_NEAR(Peak(full), clipPeak * clip->volume, 0.01f);
+    // The effect sounds once: its samples appear in the file in one stretch of about its length.
+    std::size_t first = full.size(), last = 0;
+    for (std::size_t i = 0; i < full.size(); ++i) {
+        if (std::abs(full[i]) > 1e-4f) {
+            first = std::min(first, i);
+            last = i;
+        }
+    }
+    ASSERT_LT(first, last);
+    EXPECT_NEAR(static_cast<double>(last - first), static_cast<double>(clip->samples.size()),
+                clip->samples.size() * 0.05);
+
+    const std::vector<float> half = RecordOnDisk("RightAnswer", 0.5f);
+    EXPECT_NEAR(Peak(half), clipPeak * clip->volume * 0.5f, 0.01f);
+
+    const std::vector<float> muted = RecordOnDisk("RightAnswer", 0.0f);
+    EXPECT_FALSE(muted.empty());
+    EXPECT_EQ(Peak(muted), 0.0f);
+}
+
+TEST_F(AudioPlayerTest, MusicLoopsOnTheDiskDriver) {
+    Engine::Testing::TempDirectory dir("disk-music");
+    const fs::path file = dir.Path() / "music.raw";
+    SDL_setenv("SDL_DISKAUDIOFILE", file.string().c_str(), 1);
+    SoundBank bank = ShippedBank();
+    ASSERT_NE(bank.Music(), nullptr);
+    {
+        AudioPlayer player(std::move(bank));
+        ASSERT_TRUE(player.Open("disk"));
+        player.PlayMusic();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        player.StopMusic();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        player.Close();
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    ASSERT_GT(samples.size(), 4096u);
+    // Sounding at first, silent at the end after the stop.
+    EXPECT_GT(Peak(std::vector<float>(samples.begin(), samples.begin() + samples.size() / 3)), 0.05f);
+    EXPECT_EQ(Peak(std::vector<float>(samples.end() - 2048, samples.end())), 0.0f);
+}
+
+}  // namespace
