@@ -11,6 +11,8 @@
 #include "obstacles/final/ResultView.h"
 #include "platform/engine/Log.h"
 #include "services/AnalyticsWrapper.h"
+#include "platform/audio/AudioPlayer.h"
+#include "core/Sounds.h"
 
 namespace Pellwick {
 
@@ -61,6 +63,7 @@ void ChangeStateSystem::Apply(State state) {
         case State::Win: {
             Wrappers::AnalyticsWrapper::LogLevelWin(_runtimeData->Level);
             Haptic::Soft();
+            Engine::Audio::PlayEffect(Sounds::Win);
             std::int32_t award = 0;
             if (const ResultView* result = _runtimeData->WinCategoryResultView.Get()) {
                 award = result->ResultStat.Money;
@@ -78,6 +81,7 @@ void ChangeStateSystem::Apply(State state) {
             return;
         }
         case State::Lose:
+            Engine::Audio::PlayEffect(Sounds::Lose);
             // A lost level is reported too, so that the dashboards see where players fail.
             Wrappers::AnalyticsWrapper::LogLevelFail(_runtimeData->Level);
             if (CharacterView* player = _runtimeData->Player.Get()) player->DoWallDeath();

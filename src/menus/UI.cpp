@@ -1,5 +1,11 @@
 #include "menus/UI.h"
 
+#include <vector>
+
+#include "core/Sounds.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/engine/GameObject.h"
+
 namespace Pellwick {
 
 void UI::DescribeFields(Engine::FieldVisitor& v) {
@@ -17,6 +23,9 @@ void UI::DescribeFields(Engine::FieldVisitor& v) {
 void UI::Awake() {
     Engine::Ui::EventSystem* current = Engine::Ui::EventSystem::Current();
     if (current && EventSystem && current != EventSystem.Get()) EventSystem->SetEnabled(false);
+    std::vector<Engine::Ui::Button*> buttons;
+    GetGameObject().GetComponentsInChildren(buttons, true);
+    for (Engine::Ui::Button* button : buttons) button->onClick.AddListener([] { Engine::Audio::PlayEffect(Sounds::ButtonClick); });
 }
 
 void UI::CloseAll() {

@@ -34,7 +34,7 @@ public:
     void DescribeFields(Engine::FieldVisitor& v) override;
 
 protected:
-    /// Keeps exactly one event system active.
+    /// Keeps exactly one event system active; every button of the registry clicks audibly.
     void Awake() override;
 };
 

@@ -23,6 +23,7 @@
 #include "game/Host.h"
 #include "menus/UI.h"
 #include "obstacles/final/FinalStage.h"
+#include "platform/audio/AudioPlayer.h"
 #include "platform/ecs/Ecs.h"
 #include "platform/engine/ContentDatabase.h"
 #include "platform/engine/Log.h"
@@ -75,6 +76,7 @@ protected:
         options.data = data_.Path();
         options.graphics = graphics;
         options.workers = Pellwick::WorkerTiming::DrainEachFrame;
+        options.audioDriver = "dummy";
         auto started = host_->Start(options);
         ASSERT_TRUE(started.Ok()) << started.Error();
         Pellwick::Testing::ApplyWorkerDelay(Workers());
@@ -117,6 +119,8 @@ protected:
     Engine::Preferences& Prefs() { return *host_->Services().Preferences(); }
     /// The services' worker pool (remote settings are fetched there).
     Engine::WorkerPool& Workers() { return *host_->Services().Workers(); }
+    /// The sound player (on SDL's dummy driver) with its record of what played.
+    Engine::Audio::AudioPlayer& Sound() { return *host_->Services().Audio(); }
     Engine::Runtime& Engine() { return host_->Runtime(); }
     Engine::Input& InputOf() { return host_->Input(); }
     Pellwick::Host& HostOf() { return *host_; }
