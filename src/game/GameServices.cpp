@@ -4,6 +4,7 @@
 #include "core/progress/Progress.h"
 #include "game/GameRegistration.h"
 #include "platform/audio/AudioPlayer.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/audio/MasterVolume.h"
 #include "platform/anim/AnimComponents.h"
 #include "platform/camera/CameraComponents.h"
@@ -30,6 +31,7 @@ void RegisterAllComponents(Engine::ComponentRegistry& registry) {
     Engine::Ui::RegisterUiComponents(registry);
     Engine::RegisterCameraComponents(registry);
     Engine::RegisterAnimComponents(registry);
+    Engine::Audio::RegisterAudioComponents(registry);
     registry.Register<Engine::SplineComputer>();
     registry.Register<Engine::SplineFollower>();
     Orvan::Splitting::RegisterSplittingComponents(registry);

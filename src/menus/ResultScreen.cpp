@@ -1,6 +1,12 @@
 #include "menus/ResultScreen.h"
 
 #include "core/Helper.h"
+#include "core/RuntimeData.h"
+#include "core/progress/Progress.h"
+#include "menus/RewardedOffer.h"
+#include "obstacles/ResultView.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Service.h"
 #include "platform/tween/TweenManager.h"
 
 namespace Pellwick {
@@ -32,6 +38,38 @@ void ResultScreen::Show(bool state) {
         group, [&group] { return group.Alpha(); }, [&group](float a) { group.SetAlpha(a); }, 1.0f, FadeTime);
     fade.SetDelay(DelayBeforeFade);
     if (FadeCurve.keys.size() >= 2) fade.SetEase(FadeCurve);
+}
+
+void WinScreen::Awake() {
+    ResultScreen::Awake();
+    Engine::Ref<WinScreen> self(this);
+    if (X3Button) {
+        x3Listener_ = X3Button->onClick.AddListener([self] {
+            if (WinScreen* win = self.Get()) win->OfferTripledAward();
+        });
+    }
+}
+
+void WinScreen::OnDestroy() {
+    ResultScreen::OnDestroy();
+    if (X3Button) X3Button->onClick.RemoveListener(x3Listener_);
+}
+
+void WinScreen::OfferTripledAward() {
+    Engine::Ref<Engine::Ui::Button> button = X3Button;
+    if (button) button->SetInteractable(false);
+    OfferRewarded("X3Award", [button](bool watched) {
+        if (button) button->SetInteractable(true);
+        if (!watched) return;
+        const RuntimeData* run = Engine::Service<RuntimeData>::Get();
+        const ResultView* result = run ? run->WinCategoryResultView.Get() : nullptr;
+        if (result == nullptr) {
+            Engine::Log::Error("WinScreen: no RuntimeData.WinCategoryResultView; the tripled award is 0");
+        } else {
+            Progress::SetSoftCurrency(Progress::SoftCurrency() + 2 * result->ResultStat.Money);
+        }
+        Helper::LoadLevel(false);
+    });
 }
 
 void WinScreen::DescribeFields(Engine::FieldVisitor& v) {

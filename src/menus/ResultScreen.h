@@ -46,6 +46,19 @@ public:
     Engine::Ref<Engine::Ui::Button> X3Button;
 
     void DescribeFields(Engine::FieldVisitor& v) override;
+
+protected:
+    /// Wires the next and tripled-reward buttons.
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    /// Watched to the end: twice the award more (three times in all, with the win's own) and the
+    /// next level without an interstitial. Otherwise the screen stays; the button rests while the
+    /// video is under way.
+    void OfferTripledAward();
+
+    Engine::Ui::ListenerId x3Listener_ = 0;
 };
 
 class LoseScreen final : public ResultScreen {

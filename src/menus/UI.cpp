@@ -9,6 +9,7 @@
 namespace Pellwick {
 
 void UI::DescribeFields(Engine::FieldVisitor& v) {
+    v("AudioSource", AudioSource);
     v("MenuScreen", MenuScreen);
     v("SettingsScreen", SettingsScreen);
     v("GameScreen", GameScreen);
@@ -26,6 +27,7 @@ void UI::Awake() {
     std::vector<Engine::Ui::Button*> buttons;
     GetGameObject().GetComponentsInChildren(buttons, true);
     for (Engine::Ui::Button* button : buttons) button->onClick.AddListener([] { Engine::Audio::PlayEffect(Sounds::ButtonClick); });
+    if (SkinScreen) SkinScreen->PrepareIcons();
 }
 
 void UI::CloseAll() {
