@@ -5,7 +5,7 @@
 #include "game/GameRegistration.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/MasterVolume.h"
+#include "platform/engine/MasterVolume.h"
 #include "platform/anim/AnimComponents.h"
 #include "platform/camera/CameraComponents.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -52,7 +52,7 @@ Engine::Result<void> GameServices::StartAudio(const std::filesystem::path& sound
     audio_->Open(audioDriver_);
     Engine::Service<Engine::Audio::AudioPlayer>::Set(audio_.get());
     // The sound switch holds from the first frame on.
-    Engine::Audio::SetMasterVolume(Progress::MusicOn() ? 1.0f : 0.0f);
+    Engine::SetMasterVolume(Progress::MusicOn() ? 1.0f : 0.0f);
     audio_->PlayMusic();
     return {};
 }

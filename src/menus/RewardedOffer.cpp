@@ -13,8 +13,8 @@ void OfferRewarded(const std::string& placement, std::function<void(bool)> onRes
         onResult(false);
         return;
     }
-    // One answer: the subscription ends with it, nothing to keep.
-    (void)ads->ShowRewarded(placement).Subscribe([onResult = std::move(onResult)](const bool& watched) { onResult(watched); });
+    // One answer, then the subscription ends by itself: nothing to keep.
+    (void)ads->ShowRewarded(placement).Subscribe([onResult = std::move(onResult)](bool watched) { onResult(watched); });
 }
 
 }  // namespace Pellwick

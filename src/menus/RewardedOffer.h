@@ -6,9 +6,9 @@
 
 namespace Pellwick {
 
-/// Shows a rewarded video for `placement` and calls `onResult` once with whether it was watched to
-/// the reward (false: no video, or it failed). A video closed before its reward calls nothing. No
-/// ad wrapper: an error line, and `onResult(false)`.
+/// Shows a rewarded video for `placement` and calls `onResult` once, in a later step, with whether
+/// it was watched to the reward (false: no video, a failure, or closed before the reward). No ad
+/// wrapper: an error line, and `onResult(false)` at once.
 void OfferRewarded(const std::string& placement, std::function<void(bool)> onResult);
 
 }  // namespace Pellwick

@@ -4,7 +4,7 @@
 #include "core/StaticData.h"
 #include "core/progress/Progress.h"
 #include "menus/UI.h"
-#include "platform/audio/MasterVolume.h"
+#include "platform/engine/MasterVolume.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Service.h"
 #include "platform/tween/TweenManager.h"
@@ -39,7 +39,7 @@ void SettingsScreen::Awake() {
     if (SoundButton) {
         soundListener_ = SoundButton->onValueChanged.AddListener([](bool on) {
             Progress::SetMusicOn(on);
-            Engine::Audio::SetMasterVolume(on ? 1.0f : 0.0f);
+            Engine::SetMasterVolume(on ? 1.0f : 0.0f);
         });
     }
     if (VibrateButton) vibrateListener_ = VibrateButton->onValueChanged.AddListener([](bool on) { Progress::SetVibrationOn(on); });

@@ -15,7 +15,7 @@ namespace {
 const Engine::Vector3 kStudioOrigin{0.0f, -5000.0f, 0.0f};
 constexpr float kStandSpacing = 10.0f;
 // The camera stands in front of the runner (which faces +z), a little above its head.
-const Engine::Vector3 kCameraOffset{0.0f, 1.55f, 3.4f};
+const Engine::Vector3 kCameraOffset{0.0f, 1.45f, 2.9f};
 constexpr float kCameraPitch = 12.0f;
 constexpr float kCameraFieldOfView = 42.0f;
 }  // namespace
@@ -34,7 +34,9 @@ std::vector<Engine::SpritePtr> SkinIconStudio::Shoot(const std::vector<Engine::R
                                                          static_cast<float>(kIconSize), static_cast<float>(kIconSize)));
         const Engine::Vector3 stand = kStudioOrigin + Engine::Vector3(static_cast<float>(i) * kStandSpacing, 0.0f, 0.0f);
         if (CharacterView* skin = characters[static_cast<std::size_t>(i)].Get()) {
-            Engine::Instantiate(skin->GetGameObject(), &studio.GetTransform(), stand, Engine::IdentityRotation());
+            Engine::GameObject& copy = Engine::Instantiate(skin->GetGameObject(), &studio.GetTransform(), stand, Engine::IdentityRotation());
+            // A picture, not a character: nothing that looks for runners may find it.
+            if (auto* view = copy.GetComponent<CharacterView>()) Engine::SceneManager::Instance().DestroyImmediate(*view);
         }
         Engine::GameObject& lens = scene->CreateGameObject("SkinIconCamera" + std::to_string(i), &studio.GetTransform());
         lens.GetTransform().SetPositionAndRotation(stand + kCameraOffset, Engine::Euler(Engine::Vector3(kCameraPitch, 180.0f, 0.0f)));
@@ -51,8 +53,8 @@ std::vector<Engine::SpritePtr> SkinIconStudio::Shoot(const std::vector<Engine::R
 }
 
 void SkinIconStudio::Update() {
-    // Started in frame n, rendered at the end of frame n (or n + 1): gone after that.
-    if (++frames_ >= 3) Engine::Destroy(GetGameObject());
+    // Made in frame n, rendered in frames n and n + 1: gone at the end of n + 2.
+    if (++frames_ >= 2) Engine::Destroy(GetGameObject());
 }
 
 }  // namespace Pellwick

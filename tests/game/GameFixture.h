@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ protected:
     virtual void SeedPreferences(Engine::Preferences&) {}
     /// When set before SetUp, the frames are drawn on it (a screenshot test).
     Engine::Graphics* graphics = nullptr;
+    /// What the stand-in ad network answers; empty: services.json's.
+    std::optional<Engine::Sdk::AdOutcome> adOutcome;
 
     void SetUp() override {
         ResetProcessState();
@@ -77,6 +80,7 @@ protected:
         options.graphics = graphics;
         options.workers = Pellwick::WorkerTiming::DrainEachFrame;
         options.audioDriver = "dummy";
+        options.ads = adOutcome;
         auto started = host_->Start(options);
         ASSERT_TRUE(started.Ok()) << started.Error();
         Pellwick::Testing::ApplyWorkerDelay(Workers());

@@ -1,7 +1,7 @@
 // What a scripted run of the first level sounds like: the sound player's record, in order, and
 // nothing but the music's start with the sound switch off.
 #include "LevelFixture.h"
-#include "platform/audio/MasterVolume.h"
+#include "platform/engine/MasterVolume.h"
 
 namespace RunningTests {
 namespace {
@@ -25,7 +25,7 @@ protected:
 TEST_F(Level01Sound, TheMusicThenTheJumpThenTheWin) {
     // The drag line takes no brains: the jump pad and the win are all that sound.
     EXPECT_EQ(PlayToTheWin(), (std::vector<std::string>{"music", "Jump", "Win"}));
-    EXPECT_EQ(Engine::Audio::MasterVolume(), 1.0f);
+    EXPECT_EQ(Engine::MasterVolume(), 1.0f);
 }
 
 class Level01SoundSwitchedOff : public Level01Sound {
@@ -34,7 +34,7 @@ protected:
 };
 
 TEST_F(Level01SoundSwitchedOff, NoEffectPlaysAndTheMasterVolumeIsZeroFromTheStart) {
-    EXPECT_EQ(Engine::Audio::MasterVolume(), 0.0f);
+    EXPECT_EQ(Engine::MasterVolume(), 0.0f);
     EXPECT_EQ(PlayToTheWin(), std::vector<std::string>{"music"});
 }
 

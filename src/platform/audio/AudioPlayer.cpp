@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/audio/MasterVolume.h"
+#include "platform/engine/MasterVolume.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Service.h"
 

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "platform/audio/AudioPlayer.h"
-#include "platform/audio/MasterVolume.h"
+#include "platform/engine/MasterVolume.h"
 #include "platform/engine/Log.h"
 #include "support/TempDirectory.h"
 
@@ -28,7 +28,7 @@ SoundBank ShippedBank() {
 
 class AudioPlayerTest : public ::testing::Test {
 protected:
-    void TearDown() override { Engine::Audio::SetMasterVolume(1.0f); }
+    void TearDown() override { Engine::SetMasterVolume(1.0f); }
 };
 
 TEST_F(AudioPlayerTest, RecordsEffectsInOrderAndSkipsThemWhileMuted) {
@@ -36,9 +36,9 @@ TEST_F(AudioPlayerTest, RecordsEffectsInOrderAndSkipsThemWhileMuted) {
     ASSERT_TRUE(player.Open("dummy"));
     EXPECT_TRUE(player.Play("Jump"));
     EXPECT_TRUE(player.Play("DoorPassed"));
-    Engine::Audio::SetMasterVolume(0.0f);
+    Engine::SetMasterVolume(0.0f);
     EXPECT_FALSE(player.Play("SawCut"));
-    Engine::Audio::SetMasterVolume(0.4f);
+    Engine::SetMasterVolume(0.4f);
     EXPECT_TRUE(player.Play("Win"));
     player.PlayMusic();
     player.PlayMusic();  // already on: not started twice
@@ -64,13 +64,6 @@ TEST_F(AudioPlayerTest, NoDeviceIsSilentWithOneLineAndStillRecords) {
     EXPECT_EQ(player.Played(), std::vector<std::string>{"ButtonClick"});
 }
 
-TEST_F(AudioPlayerTest, MasterVolumeIsClamped) {
-    Engine::Audio::SetMasterVolume(2.0f);
-    EXPECT_EQ(Engine::Audio::MasterVolume(), 1.0f);
-    Engine::Audio::SetMasterVolume(-1.0f);
-    EXPECT_EQ(Engine::Audio::MasterVolume(), 0.0f);
-}
-
 /// Plays `effect` on SDL's disk driver at master volume `master` and returns the samples written.
 std::vector<float> RecordOnDisk(const std::string& effect, float master) {
     Engine::Testing::TempDirectory dir("disk-audio");
@@ -79,7 +72,7 @@ std::vector<float> RecordOnDisk(const std::string& effect, float master) {
     {
         AudioPlayer player(ShippedBank());
         EXPECT_TRUE(player.Open("disk"));
-        Engine::Audio::SetMasterVolume(master);
+        Engine::SetMasterVolume(master);
         player.Play(effect);
         // The disk driver writes at the pace of a real device; the effects are under a second.
         std::this_thread::sleep_for(std::chrono::milliseconds(900));
