@@ -73,6 +73,20 @@ protected:
             Engine::Preferences seed(data_.Path());
             SeedPreferences(seed);
         }
+        StartGame();
+    }
+
+    void TearDown() override { StopGame(); }
+
+    /// Quits the game and starts it again on the same data directory, as a player reopening it.
+    void Restart() {
+        StopGame();
+        StartGame();
+    }
+
+private:
+    void StartGame() {
+        ResetProcessState();
         host_ = std::make_unique<Pellwick::Host>();
         Pellwick::HostOptions options;
         options.content = content_.Path();
@@ -86,11 +100,12 @@ protected:
         Pellwick::Testing::ApplyWorkerDelay(Workers());
     }
 
-    void TearDown() override {
+    void StopGame() {
         host_.reset();
         ResetProcessState();
     }
 
+protected:
     /// Opens `scene` now (as the app opens its first scene).
     void Open(const std::string& scene) {
         auto loaded = host_->Open(scene);
