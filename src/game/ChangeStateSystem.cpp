@@ -71,6 +71,7 @@ void ChangeStateSystem::Apply(State state) {
                 Engine::Log::Error("ChangeStateSystem: Win without RuntimeData.WinCategoryResultView; the award is 0");
             }
             WinScreen* win = ui.WinScreen.Get();
+            if (win) win->Award = award;
             SetLabel(win ? win->TotalMoneyLabel.Get() : nullptr, FormatNumber("<sprite=0>{0}", award));
             Progress::RecordWin(award);
             SetLabel(win ? win->AwardLabel.Get() : nullptr, FormatNumber("<sprite=0>{0}", award));

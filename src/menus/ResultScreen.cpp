@@ -1,10 +1,8 @@
 #include "menus/ResultScreen.h"
 
 #include "core/Helper.h"
-#include "core/RuntimeData.h"
 #include "core/progress/Progress.h"
 #include "menus/RewardedOffer.h"
-#include "obstacles/ResultView.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Service.h"
 #include "platform/tween/TweenManager.h"
@@ -57,16 +55,16 @@ void WinScreen::OnDestroy() {
 
 void WinScreen::OfferTripledAward() {
     Engine::Ref<Engine::Ui::Button> button = X3Button;
+    Engine::Ref<WinScreen> self(this);
     if (button) button->SetInteractable(false);
-    OfferRewarded("X3Award", [button](bool watched) {
+    OfferRewarded("X3Award", [button, self](bool watched) {
         if (button) button->SetInteractable(true);
         if (!watched) return;
-        const RuntimeData* run = Engine::Service<RuntimeData>::Get();
-        const ResultView* result = run ? run->WinCategoryResultView.Get() : nullptr;
-        if (result == nullptr) {
-            Engine::Log::Error("WinScreen: no RuntimeData.WinCategoryResultView; the tripled award is 0");
+        const WinScreen* win = self.Get();
+        if (win == nullptr) {
+            Engine::Log::Error("WinScreen: gone before its video ended; the tripled award is not paid");
         } else {
-            Progress::SetSoftCurrency(Progress::SoftCurrency() + 2 * result->ResultStat.Money);
+            Progress::SetSoftCurrency(Progress::SoftCurrency() + 2 * win->Award);
         }
         Helper::LoadLevel(false);
     });

@@ -2,6 +2,8 @@
 // The win and lose screens: shown after a run, faded in after a short delay, and left through
 // their next button, which loads the level Progress.CurrentLevel names (with an interstitial
 // when the pacing allows).
+#include <cstdint>
+
 #include "menus/Screen.h"
 #include "platform/tween/Ease.h"
 #include "platform/ui/Button.h"
@@ -44,6 +46,9 @@ public:
     Engine::Ref<Engine::Ui::Text> AwardX3Label;
     /// The tripled-reward offer.
     Engine::Ref<Engine::Ui::Button> X3Button;
+    /// The level's award, as the win paid it (written with the labels); the tripled reward adds
+    /// twice this.
+    std::int32_t Award = 0;
 
     void DescribeFields(Engine::FieldVisitor& v) override;
 

@@ -4,7 +4,7 @@
 
 #include "core/Helper.h"
 #include "core/SceneData.h"
-#include "obstacles/FinalStage.h"
+#include "obstacles/final/FinalStage.h"
 #include "services/IronSourceWrapper.h"
 
 namespace {
