@@ -7,6 +7,9 @@
 #include <stb_image.h>
 
 #include <cmath>
+#include <string>
+
+#include <unistd.h>
 #include <set>
 
 #include "menus/SettingsScreen.h"
@@ -47,7 +50,7 @@ protected:
         GameFixture::TearDown();
         graphics.reset();
     }
-    /// Writes the last frame as `name`.png (in the temp folder, to look at) and reads it back.
+    /// Writes the last frame as `name`.png and reads it back.
     void Shoot(const std::string& name) {
         const std::string path = (outDir / (name + ".png")).string();
         auto written = graphics->GetRenderer().WriteScreenshot(path);
@@ -104,7 +107,9 @@ protected:
 
     std::unique_ptr<Engine::Graphics> graphics;
     Engine::Ui::UiSystem ui;
-    std::filesystem::path outDir = std::filesystem::temp_directory_path() / "pellwick-shots";
+    // Kept after the test, to look at; the process id keeps two test runs on one machine apart.
+    std::filesystem::path outDir =
+        std::filesystem::temp_directory_path() / ("pellwick-screens-" + std::to_string(::getpid()));
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
 };
