@@ -229,8 +229,10 @@ TEST_F(Shop, TheLastSkinReceivedHidesTheOffers) {
     EXPECT_EQ(Progress::CurrentSkin(), 4) << "the only free skin";
     EXPECT_EQ(Progress::SoftCurrency(), 700);
     EXPECT_FALSE(OffersShown());
-    // Shown again, the shop still hides them.
+    // Back on the menu, its balance is the one after the purchase.
     ShopScreen().BackButton->Click();
+    EXPECT_EQ(Ui().MenuScreen->MoneyLabel->text, "<sprite=0>700");
+    // Shown again, the shop still hides them.
     OpenShop();
     EXPECT_FALSE(OffersShown());
 }
