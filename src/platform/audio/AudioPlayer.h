@@ -43,13 +43,9 @@ public:
     /// Starts the music loop, unless it is already playing.
     void PlayMusic();
     void StopMusic();
-    bool MusicPlaying() const { return musicOn_; }
 
     /// What was played, oldest first: effect names, and "music" when the loop started.
     std::vector<std::string> Played() const;
-    void ClearRecord() { recordCount_ = 0; }
-
-    const SoundBank& Bank() const { return bank_; }
 
 private:
     struct Voice {

@@ -37,7 +37,6 @@ public:
     const SoundClip* Find(std::string_view name) const;
     /// The music loop, or null when the list has none.
     const SoundClip* Music() const { return music_.samples.empty() ? nullptr : &music_; }
-    std::size_t EffectCount() const { return effects_.size(); }
 
 private:
     std::map<std::string, SoundClip, std::less<>> effects_;
