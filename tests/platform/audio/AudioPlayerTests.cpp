@@ -64,13 +64,14 @@ TEST_F(AudioPlayerTest, NoDeviceIsSilentWithOneLineAndStillRecords) {
     EXPECT_EQ(player.Played(), std::vector<std::string>{"ButtonClick"});
 }
 
-/// Plays `effect` on SDL's disk driver at master volume `master` and returns the samples written.
-std::vector<float> RecordOnDisk(const std::string& effect, float master) {
+/// Plays `effect` of `bank` on SDL's disk driver at master volume `master` and returns the
+/// samples written.
+std::vector<float> RecordOnDisk(const std::string& effect, float master, SoundBank bank = ShippedBank()) {
     Engine::Testing::TempDirectory dir("disk-audio");
     const fs::path file = dir.Path() / "out.raw";
     SDL_setenv("SDL_DISKAUDIOFILE", file.string().c_str(), 1);
     {
-        AudioPlayer player(ShippedBank());
+        AudioPlayer player(std::move(bank));
         EXPECT_TRUE(player.Open("disk"));
         Engine::SetMasterVolume(master);
         player.Play(effect);
@@ -83,6 +84,18 @@ std::vector<float> RecordOnDisk(const std::string& effect, float master) {
     std::vector<float> samples(bytes.size() / sizeof(float));
     std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
     return samples;
+}
+
+/// Samples from the first to the last one that sounds.
+std::size_t SoundingLength(const std::vector<float>& samples) {
+    std::size_t first = samples.size(), last = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (std::abs(samples[i]) > 1e-4f) {
+            first = std::min(first, i);
+            last = i;
+        }
+    }
+    return first < last ? last - first : 0;
 }
 
 float Peak(const std::vector<float>& samples) {
@@ -101,15 +114,7 @@ TEST_F(AudioPlayerTest, DiskDriverWritesTheMixScaledByVolumeAndMasterVolume) {
     ASSERT_GT(full.size(), clip->samples.size()) << "the driver wrote less than the effect";
     EXPECT_NEAR(Peak(full), clipPeak * clip->volume, 0.01f);
     // The effect sounds once: its samples appear in the file in one stretch of about its length.
-    std::size_t first = full.size(), last = 0;
-    for (std::size_t i = 0; i < full.size(); ++i) {
-        if (std::abs(full[i]) > 1e-4f) {
-            first = std::min(first, i);
-            last = i;
-        }
-    }
-    ASSERT_LT(first, last);
-    EXPECT_NEAR(static_cast<double>(last - first), static_cast<double>(clip->samples.size()),
+    EXPECT_NEAR(static_cast<double>(SoundingLength(full)), static_cast<double>(clip->samples.size()),
                 clip->samples.size() * 0.05);
 
     const std::vector<float> half = RecordOnDisk("RightAnswer", 0.5f);
@@ -118,6 +123,20 @@ TEST_F(AudioPlayerTest, DiskDriverWritesTheMixScaledByVolumeAndMasterVolume) {
     const std::vector<float> muted = RecordOnDisk("RightAnswer", 0.0f);
     EXPECT_FALSE(muted.empty());
     EXPECT_EQ(Peak(muted), 0.0f);
+}
+
+TEST_F(AudioPlayerTest, PitchVariationPlaysTheEffectFasterOrSlowerWithinItsRange) {
+    Engine::Testing::TempDirectory dir("pitch");
+    fs::copy_file(fs::path(PELLWICK_SOURCE_DIR) / "content/sounds/right_answer.wav", dir.Path() / "tone.wav");
+    std::ofstream(dir.Path() / "sounds.json") << R"({"effects": {"Tone": {"file": "tone.wav", "pitchVariation": 0.4}}})";
+    auto bank = SoundBank::Load(dir.Path() / "sounds.json");
+    ASSERT_TRUE(bank) << bank.Error();
+    const double length = static_cast<double>(bank.Value().Find("Tone")->samples.size());
+    const double played = static_cast<double>(SoundingLength(RecordOnDisk("Tone", 1.0f, std::move(bank.Value()))));
+    // A pitch factor p in [0.6, 1.4] plays the samples in length / p.
+    EXPECT_GE(played, length / 1.4 * 0.98);
+    EXPECT_LE(played, length / 0.6 * 1.02);
+    EXPECT_GT(std::abs(played - length), length * 0.01) << "played at its own pitch: no variation";
 }
 
 TEST_F(AudioPlayerTest, MusicLoopsOnTheDiskDriver) {
