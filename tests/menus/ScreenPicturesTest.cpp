@@ -36,19 +36,16 @@ protected:
         options.vsync = false;
         auto opened = Engine::Graphics::Open(false, options);
         if (!opened) GTEST_SKIP() << opened.Error();
-        graphics = std::move(opened.Value());
-        headless = false;
+        window = std::move(opened.Value());
+        graphics = window.get();
         GameFixture::SetUp();
-        Engine().SetRenderHook(&graphics->GetRenderer());
-        ui.Install(Engine(), &graphics->GetRenderer());
         std::filesystem::create_directories(outDir);
     }
     void TearDown() override {
-        if (!graphics) return;
+        if (!window) return;
         if (pixels) stbi_image_free(pixels);
-        ui.Uninstall();
         GameFixture::TearDown();
-        graphics.reset();
+        window.reset();
     }
     /// Writes the last frame as `name`.png and reads it back.
     void Shoot(const std::string& name) {
@@ -105,8 +102,7 @@ protected:
         ASSERT_NE(Player(), nullptr);
     }
 
-    std::unique_ptr<Engine::Graphics> graphics;
-    Engine::Ui::UiSystem ui;
+    std::unique_ptr<Engine::Graphics> window;
     // Kept after the test, to look at; the process id keeps two test runs on one machine apart.
     std::filesystem::path outDir =
         std::filesystem::temp_directory_path() / ("pellwick-screens-" + std::to_string(::getpid()));

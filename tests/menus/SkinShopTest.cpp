@@ -8,6 +8,7 @@
 
 #include "core/Helper.h"
 #include "menus/SkinScreen.h"
+#include "platform/camera/CameraBrain.h"
 #include "platform/camera/VirtualCamera.h"
 #include "services/IronSourceWrapper.h"
 
