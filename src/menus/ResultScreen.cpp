@@ -1,5 +1,8 @@
 #include "menus/ResultScreen.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "core/Helper.h"
 #include "core/progress/Progress.h"
 #include "menus/RewardedOffer.h"
@@ -64,7 +67,9 @@ void WinScreen::OfferTripledAward() {
         if (win == nullptr) {
             Engine::Log::Error("WinScreen: gone before its video ended; the tripled award is not paid");
         } else {
-            Progress::SetSoftCurrency(Progress::SoftCurrency() + 2 * win->Award);
+            // Saturates like the win's own payment: a balance never wraps round.
+            const std::int64_t total = static_cast<std::int64_t>(Progress::SoftCurrency()) + 2LL * win->Award;
+            Progress::SetSoftCurrency(static_cast<std::int32_t>(std::min<std::int64_t>(total, INT32_MAX)));
         }
         Helper::LoadLevel(false);
     });
