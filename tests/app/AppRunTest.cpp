@@ -290,6 +290,7 @@ TEST_F(AppRun, AnUnwritableEventsFileIsOneErrorLineAndTheGameRuns) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(Log().find("[Error] events: cannot open"), std::string::npos);
     EXPECT_NE(Log().find("stopped after 120 frames"), std::string::npos);
+}
 
 // A copy of the shipped content with its sounds spoiled stops the start naming the file; a
 // machine without an audio device plays silent and says so once.
