@@ -23,6 +23,7 @@ struct ShippedHost {
         Pellwick::HostOptions options;
         options.content = std::filesystem::path(PELLWICK_SOURCE_DIR) / "content";
         options.data = data;
+        options.audioDriver = "dummy";
         if (auto started = host.Start(options); !started) error = started.Error();
     }
     ~ShippedHost() { std::filesystem::remove_all(data); }

@@ -74,6 +74,7 @@ std::string StartApp(Host& host, const AppOptions& options, Engine::Graphics& gr
         hostOptions.ads = Engine::Sdk::ParseAdOutcome(options.ads);
         if (!hostOptions.ads) return "unknown ad outcome " + options.ads;
     }
+    hostOptions.audioDriver = options.audioDriver;
     if (!options.inputScript.empty()) {
         Engine::InputScript parsed = Engine::LoadInputScript(options.inputScript);
         if (!parsed.Ok()) return parsed.error;

@@ -27,7 +27,7 @@ std::filesystem::path ResolveContentDirectory(const AppOptions& options);
 
 /// What the executable starts once it has its graphics and data directory: `host` started on the
 /// content (--content or the project's) with the game's services on `dataDirectory` (--ads when
-/// given), fixed frame times when nothing is shown on screen, the input script of --input in
+/// given; SDL's audio driver of --audio), fixed frame times when nothing is shown on screen, the input script of --input in
 /// place of the window's input (kept in `outScript`), and the first scene (--scene, or the boot
 /// scene) open. Returns an empty string, or the message of the error that stops the start.
 std::string StartApp(Host& host, const AppOptions& options, Engine::Graphics& graphics,

@@ -71,6 +71,12 @@ constexpr Flag kFlags[] = {
          o.scene = std::string(v);
          return true;
      }},
+    {"--audio", "DRIVER", "play sound through SDL's audio driver DRIVER (dummy: silent, disk: to a file)",
+     [](AppOptions& o, std::string_view v, std::string& error) {
+         if (!NotEmpty("--audio", v, error)) return false;
+         o.audioDriver = std::string(v);
+         return true;
+     }},
     {"--input", "FILE", "play the pointer script FILE instead of live input",
      [](AppOptions& o, std::string_view v, std::string& error) {
          if (!NotEmpty("--input", v, error)) return false;

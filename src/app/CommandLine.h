@@ -38,6 +38,8 @@ struct AppOptions {
     std::filesystem::path screenshot;
     /// --ads fill|nofill|fail|instant: what the stand-in ad network answers; empty: services.json's.
     std::string ads;
+    /// --audio DRIVER: SDL's audio driver ("dummy": silent); empty: SDL's choice.
+    std::string audioDriver;
 };
 
 /// The exit code for a command line that cannot be run (unknown flag, bad value).

@@ -11,6 +11,8 @@
 #include "obstacles/final/ResultView.h"
 #include "platform/engine/Log.h"
 #include "services/AnalyticsWrapper.h"
+#include "platform/audio/AudioPlayer.h"
+#include "core/Sounds.h"
 
 namespace Pellwick {
 
@@ -61,6 +63,7 @@ void ChangeStateSystem::Apply(State state) {
         case State::Win: {
             Wrappers::AnalyticsWrapper::LogLevelWin(_runtimeData->Level);
             Haptic::Soft();
+            Engine::Audio::PlayEffect(Sounds::Win);
             std::int32_t award = 0;
             if (const ResultView* result = _runtimeData->WinCategoryResultView.Get()) {
                 award = result->ResultStat.Money;
@@ -68,6 +71,7 @@ void ChangeStateSystem::Apply(State state) {
                 Engine::Log::Error("ChangeStateSystem: Win without RuntimeData.WinCategoryResultView; the award is 0");
             }
             WinScreen* win = ui.WinScreen.Get();
+            if (win) win->Award = award;
             SetLabel(win ? win->TotalMoneyLabel.Get() : nullptr, FormatNumber("<sprite=0>{0}", award));
             Progress::RecordWin(award);
             SetLabel(win ? win->AwardLabel.Get() : nullptr, FormatNumber("<sprite=0>{0}", award));
@@ -78,6 +82,7 @@ void ChangeStateSystem::Apply(State state) {
             return;
         }
         case State::Lose:
+            Engine::Audio::PlayEffect(Sounds::Lose);
             // A lost level is reported too, so that the dashboards see where players fail.
             Wrappers::AnalyticsWrapper::LogLevelFail(_runtimeData->Level);
             if (CharacterView* player = _runtimeData->Player.Get()) player->DoWallDeath();

@@ -1,6 +1,11 @@
 #include "game/GameServices.h"
 
+#include "core/Sounds.h"
+#include "core/progress/Progress.h"
 #include "game/GameRegistration.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/MasterVolume.h"
 #include "platform/anim/AnimComponents.h"
 #include "platform/camera/CameraComponents.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -26,6 +31,7 @@ void RegisterAllComponents(Engine::ComponentRegistry& registry) {
     Engine::Ui::RegisterUiComponents(registry);
     Engine::RegisterCameraComponents(registry);
     Engine::RegisterAnimComponents(registry);
+    Engine::Audio::RegisterAudioComponents(registry);
     registry.Register<Engine::SplineComputer>();
     registry.Register<Engine::SplineFollower>();
     Orvan::Splitting::RegisterSplittingComponents(registry);
@@ -34,10 +40,28 @@ void RegisterAllComponents(Engine::ComponentRegistry& registry) {
 
 GameServices::GameServices() = default;
 
+Engine::Result<void> GameServices::StartAudio(const std::filesystem::path& soundList) {
+    Engine::Result<Engine::Audio::SoundBank> bank = Engine::Audio::SoundBank::Load(soundList);
+    if (!bank) return Engine::Failure{bank.Error()};
+    for (std::string_view name : Sounds::All) {
+        if (bank.Value().Find(name) == nullptr) {
+            return Engine::Failure{soundList.string() + ": /effects: the game's sound \"" + std::string(name) + "\" is missing"};
+        }
+    }
+    audio_ = std::make_unique<Engine::Audio::AudioPlayer>(std::move(bank.Value()));
+    audio_->Open(audioDriver_);
+    Engine::Service<Engine::Audio::AudioPlayer>::Set(audio_.get());
+    // The sound switch holds from the first frame on.
+    Engine::SetMasterVolume(Progress::MusicOn() ? 1.0f : 0.0f);
+    audio_->PlayMusic();
+    return {};
+}
+
 GameServices::~GameServices() {
     if (Engine::Service<Engine::Preferences>::Get() == prefs_.get()) Engine::Service<Engine::Preferences>::Clear();
     if (Engine::Service<Engine::RemoteSettings>::Get() == remote_.get()) Engine::Service<Engine::RemoteSettings>::Clear();
     if (Engine::Service<Engine::WorkerPool>::Get() == workers_.get()) Engine::Service<Engine::WorkerPool>::Clear();
+    if (Engine::Service<Engine::Audio::AudioPlayer>::Get() == audio_.get()) Engine::Service<Engine::Audio::AudioPlayer>::Clear();
     Engine::Sdk::EventLog::Close();
     remote_.reset();
     workers_.reset();
@@ -65,6 +89,7 @@ Engine::Result<void> GameServices::Start(Engine::ContentDatabase& content, const
     if (!settings) return Engine::Failure{settings.Error()};
     if (adOutcome) settings.Value().ads.outcome = *adOutcome;
     Engine::Sdk::StartServices(settings.Value(), dataDirectory);
+    if (auto sound = StartAudio(content.Directory() / "sounds" / "sounds.json"); !sound) return sound;
     return LoadGameContent(content);
 }
 

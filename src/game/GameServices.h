@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/engine/ContentResult.h"
 #include "platform/sdk/AdMediation.h"
@@ -20,6 +21,9 @@ class ContentDatabase;
 class Preferences;
 class RemoteSettings;
 class WorkerPool;
+namespace Audio {
+class AudioPlayer;
+}
 }  // namespace Engine
 
 namespace Pellwick {
@@ -38,20 +42,28 @@ public:
 
     /// Opens the preference store and remote settings of `dataDirectory` (remote defaults from the
     /// content's remote_settings.json), starts the worker pool and the stand-in services
-    /// (services.json; `adOutcome`, when given, replaces its ad outcome), and loads the tuning
-    /// record. Adds the render asset resolver to `content` when it has none for meshes. The message
-    /// names what failed.
+    /// (services.json; `adOutcome`, when given, replaces its ad outcome), loads the sounds
+    /// (sounds/sounds.json), opens the audio device (none: silent), sets the master volume from the
+    /// sound switch and starts the music, and loads the tuning record. Adds the render asset
+    /// resolver to `content` when it has none for meshes. The message names what failed.
     Engine::Result<void> Start(Engine::ContentDatabase& content, const std::filesystem::path& dataDirectory,
                                std::optional<Engine::Sdk::AdOutcome> adOutcome = std::nullopt);
 
     Engine::Preferences* Preferences() const { return prefs_.get(); }
     Engine::RemoteSettings* RemoteSettings() const { return remote_.get(); }
     Engine::WorkerPool* Workers() const { return workers_.get(); }
+    Engine::Audio::AudioPlayer* Audio() const { return audio_.get(); }
+    /// SDL's audio driver Start opens ("dummy": silent); empty (the default): SDL's choice.
+    void SetAudioDriver(std::string driver) { audioDriver_ = std::move(driver); }
 
 private:
+    Engine::Result<void> StartAudio(const std::filesystem::path& soundList);
+
     std::unique_ptr<Engine::WorkerPool> workers_;
     std::unique_ptr<Engine::Preferences> prefs_;
     std::unique_ptr<Engine::RemoteSettings> remote_;
+    std::unique_ptr<Engine::Audio::AudioPlayer> audio_;
+    std::string audioDriver_;
 };
 
 }  // namespace Pellwick

@@ -70,6 +70,7 @@ Engine::Result<void> Host::Start(const HostOptions& options) {
     if (!opened) return Engine::Failure{opened.Error()};
     content_ = std::move(opened.Value());
     services_ = std::make_unique<GameServices>();
+    services_->SetAudioDriver(options.audioDriver);
     if (Engine::Result<void> started = services_->Start(*content_, options.data, options.ads); !started) return started;
     runtime_->SetSceneLoader([this, load = Engine::SceneLoadFunction(*content_)](const std::string& name) {
         if (load(name)) return true;

@@ -50,6 +50,8 @@ struct HostOptions {
     std::filesystem::path data;
     /// The ad network's forced outcome (--ads); none: as content/services.json says.
     std::optional<Engine::Sdk::AdOutcome> ads;
+    /// SDL's audio driver (--audio; "dummy": silent); empty: SDL's choice.
+    std::string audioDriver;
     /// Draws the frames and gives the window's input; null: nothing is drawn (headless).
     Engine::Graphics* graphics = nullptr;
     /// Every frame lasts `frameTime` seconds instead of the real time between frames.

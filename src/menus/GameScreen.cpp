@@ -1,5 +1,8 @@
 #include "menus/GameScreen.h"
 
+#include "menus/UI.h"
+#include "platform/engine/Service.h"
+
 namespace Pellwick {
 
 void GameScreen::DescribeFields(Engine::FieldVisitor& v) {
@@ -26,6 +29,16 @@ void GameScreen::Show(bool state) {
 
 void GameScreen::OnBannerSizeChanged(float height) { (void)height; }
 
-void GameScreen::OnDestroy() { StopFollowingBannerSize(bannerListener_); }
+void GameScreen::Awake() {
+    if (!SettingsButton) return;
+    settingsListener_ = SettingsButton->onClick.AddListener([] {
+        if (UI* ui = Engine::Service<UI>::Get(); ui && ui->SettingsScreen) ui->SettingsScreen->Show(true);
+    });
+}
+
+void GameScreen::OnDestroy() {
+    StopFollowingBannerSize(bannerListener_);
+    if (SettingsButton) SettingsButton->onClick.RemoveListener(settingsListener_);
+}
 
 }  // namespace Pellwick

@@ -28,10 +28,13 @@ public:
     void DescribeFields(Engine::FieldVisitor& v) override;
 
 protected:
+    /// Wires the settings button (when the screen first becomes active).
+    void Awake() override;
     void OnDestroy() override;
 
 private:
     Engine::Ui::ListenerId bannerListener_ = 0;
+    Engine::Ui::ListenerId settingsListener_ = 0;
 };
 
 }  // namespace Pellwick

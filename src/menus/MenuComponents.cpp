@@ -1,5 +1,6 @@
 #include "menus/MenuComponents.h"
 
+#include "menus/SkinIconStudio.h"
 #include "menus/UI.h"
 #include "platform/engine/ComponentRegistry.h"
 
@@ -11,6 +12,11 @@ void RegisterMenuComponents(Engine::ComponentRegistry& registry) {
     registry.Register<GameScreen>();
     registry.Register<WinScreen>();
     registry.Register<LoseScreen>();
+    registry.Register<SettingsScreen>();
+    registry.Register<SwitchToggle>();
+    registry.Register<SkinScreen>();
+    registry.Register<SkinButton>();
+    registry.Register<SkinIconStudio>();
 }
 
 }  // namespace Pellwick

@@ -27,10 +27,19 @@ public:
     void DescribeFields(Engine::FieldVisitor& v) override;
 
 protected:
+    /// Wires the buttons (when the menu first becomes active).
+    void Awake() override;
     void OnDestroy() override;
 
 private:
+    /// Watched to the end: the run starts with StaticData.StartBiggerBonus more IQ. Otherwise the
+    /// menu stays as it was. The button rests while the video is under way.
+    void OfferStartBigger();
+
     Engine::Ui::ListenerId bannerListener_ = 0;
+    Engine::Ui::ListenerId settingsListener_ = 0;
+    Engine::Ui::ListenerId skinListener_ = 0;
+    Engine::Ui::ListenerId startBiggerListener_ = 0;
 };
 
 }  // namespace Pellwick

@@ -2,6 +2,8 @@
 // The win and lose screens: shown after a run, faded in after a short delay, and left through
 // their next button, which loads the level Progress.CurrentLevel names (with an interstitial
 // when the pacing allows).
+#include <cstdint>
+
 #include "menus/Screen.h"
 #include "platform/tween/Ease.h"
 #include "platform/ui/Button.h"
@@ -44,8 +46,24 @@ public:
     Engine::Ref<Engine::Ui::Text> AwardX3Label;
     /// The tripled-reward offer.
     Engine::Ref<Engine::Ui::Button> X3Button;
+    /// The level's award, as the win paid it (written with the labels); the tripled reward adds
+    /// twice this.
+    std::int32_t Award = 0;
 
     void DescribeFields(Engine::FieldVisitor& v) override;
+
+protected:
+    /// Wires the next and tripled-reward buttons.
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    /// Watched to the end: twice the award more (three times in all, with the win's own) and the
+    /// next level without an interstitial. Otherwise the screen stays; the button rests while the
+    /// video is under way.
+    void OfferTripledAward();
+
+    Engine::Ui::ListenerId x3Listener_ = 0;
 };
 
 class LoseScreen final : public ResultScreen {

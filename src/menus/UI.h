@@ -5,6 +5,9 @@
 #include "menus/MenuScreen.h"
 #include "menus/ResultScreen.h"
 #include "menus/Screen.h"
+#include "menus/SettingsScreen.h"
+#include "menus/SkinScreen.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
@@ -14,9 +17,10 @@ namespace Pellwick {
 class UI final : public Engine::Behaviour {
     ENGINE_COMPONENT(UI)
 public:
+    /// Part of the registry's object; not used by any operation.
+    Engine::Ref<Engine::Audio::AudioSource> AudioSource;
     Engine::Ref<Pellwick::MenuScreen> MenuScreen;
-    /// The settings screen (its full behaviour comes with the settings).
-    Engine::Ref<Pellwick::Screen> SettingsScreen;
+    Engine::Ref<Pellwick::SettingsScreen> SettingsScreen;
     Engine::Ref<Pellwick::GameScreen> GameScreen;
     Engine::Ref<Pellwick::WinScreen> WinScreen;
     /// The registry's own event system; switched off when another one is already current.
@@ -25,8 +29,7 @@ public:
     Engine::Ref<Engine::Ui::CanvasGroup> Fade;
     Engine::Ref<Engine::Ui::Canvas> Canvas;
     Engine::Ref<Pellwick::LoseScreen> LoseScreen;
-    /// The skin shop (its full behaviour comes with the shop).
-    Engine::Ref<Pellwick::Screen> SkinScreen;
+    Engine::Ref<Pellwick::SkinScreen> SkinScreen;
 
     /// Hides the settings, game, win and lose screens.
     void CloseAll();
@@ -34,7 +37,8 @@ public:
     void DescribeFields(Engine::FieldVisitor& v) override;
 
 protected:
-    /// Keeps exactly one event system active.
+    /// Keeps exactly one event system active; every button of the registry clicks audibly; the
+    /// shop's icons are rendered.
     void Awake() override;
 };
 

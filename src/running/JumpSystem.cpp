@@ -7,6 +7,8 @@
 #include "platform/engine/Log.h"
 #include "platform/tween/TweenManager.h"
 #include "running/Jumper.h"
+#include "platform/audio/AudioPlayer.h"
+#include "core/Sounds.h"
 
 namespace Pellwick {
 
@@ -41,6 +43,7 @@ void JumpSystem::Run() {
         const float duration = tuning.JumpSpeed > 0.0f ? height / tuning.JumpSpeed : 0.0f;
 
         FireTrigger(*character, kStartJump);
+        Engine::Audio::PlayEffect(Sounds::Jump);
         Engine::Tween& jump = Engine::Tweens::Jump(body, landing, tuning.JumpPower, 1, duration);
         jump.OnComplete([view = Engine::Ref<CharacterView>(character), handle = world.Handle(entity)] {
             CharacterView* landed = view.Get();

@@ -291,3 +291,41 @@ TEST_F(AppRun, AnUnwritableEventsFileIsOneErrorLineAndTheGameRuns) {
     EXPECT_NE(Log().find("[Error] events: cannot open"), std::string::npos);
     EXPECT_NE(Log().find("stopped after 120 frames"), std::string::npos);
 }
+
+// A copy of the shipped content with its sounds spoiled stops the start naming the file; a
+// machine without an audio device plays silent and says so once.
+TEST_F(AppRun, ABrokenSoundStopsTheStartNamingItsFileAndNoAudioDeviceIsOneLine) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& sounds)> spoil;
+        const char* expected;
+    } cases[] = {
+        {"missing file", [](const fs::path& sounds) { fs::remove(sounds / "jump.wav"); }, "jump.wav: cannot read the sound"},
+        {"broken file", [](const fs::path& sounds) { std::ofstream(sounds / "win.wav", std::ios::trunc) << "RIFF-no-sound"; },
+         "win.wav: cannot read the sound"},
+        {"effect not listed",
+         [](const fs::path& sounds) {
+             const std::string list = ReadFile(sounds / "sounds.json");
+             std::ofstream(sounds / "sounds.json", std::ios::trunc)
+                 << std::regex_replace(list, std::regex(R"("SawCut": \{[^}]*\},)"), "");
+         },
+         "sounds.json: /effects: the game's sound \"SawCut\" is missing"},
+    };
+    const fs::path shipped = fs::path(PELLWICK_SOURCE_DIR) / "content";
+    for (const Case& c : cases) {
+        const fs::path copy = dir / "content";
+        fs::remove_all(copy);
+        fs::copy(shipped, copy, fs::copy_options::recursive);
+        c.spoil(copy / "sounds");
+        const Outcome run = Pellwick("--headless --frames 1 --audio dummy --content '" + copy.string() + "' " + Data());
+        EXPECT_EQ(run.exitCode, 1) << c.what << ": " << run.err;
+        EXPECT_NE(run.err.find(c.expected), std::string::npos) << c.what << ": " << run.err;
+    }
+
+    const Outcome silent = Pellwick("--headless --frames 5 --audio nosuchdriver " + Data());
+    EXPECT_EQ(silent.exitCode, 0) << silent.err;
+    const std::string log = Log();
+    std::size_t lines = 0;
+    for (std::size_t at = log.find("no audio device"); at != std::string::npos; at = log.find("no audio device", at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << log;
+}

@@ -41,6 +41,7 @@ TEST(CommandLine, EachFlagSetsItsOption) {
         {{"--ads=nofill"}, [](const AppOptions& o) { return o.ads == "nofill"; }},
         {{"--autoplay"}, [](const AppOptions& o) { return o.autoplay == Pellwick::AutoplayMode::Best; }},
         {{"--autoplay-wrong"}, [](const AppOptions& o) { return o.autoplay == Pellwick::AutoplayMode::Wrong; }},
+        {{"--audio", "dummy"}, [](const AppOptions& o) { return o.audioDriver == "dummy"; }},
         {{"--frames", "5", "--frames", "9"}, [](const AppOptions& o) { return o.frames == 9u; }},  // last wins
         {{"--headless", "--frames", "120", "--seed", "4", "--scene", "Boot"},
          [](const AppOptions& o) { return o.headless && o.frames == 120u && o.seed == 4u && o.scene == "Boot"; }},
@@ -78,6 +79,7 @@ TEST(CommandLine, UnknownFlagsAndBadValuesAreUsageErrors) {
         {{"--seed", "1.5"}, "--seed needs a whole number, 0 or more: 1.5"},
         {{"--scene="}, "--scene needs a value"},
         {{"--data-dir", ""}, "--data-dir needs a value"},
+        {{"--audio="}, "--audio needs a value"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--ads", "always"}, "--ads needs fill, nofill, fail or instant: always"},
         {{"--ads", "Fill"}, "--ads needs fill, nofill, fail or instant: Fill"},
@@ -98,7 +100,7 @@ TEST(CommandLine, UsageListsEveryFlag) {
     const std::string usage = UsageText();
     for (const char* flag : {"--headless", "--frames N", "--data-dir DIR", "--content DIR", "--seed N",
                              "--scene NAME|PATH", "--input FILE", "--screenshot FILE", "--ads fill|nofill|fail|instant",
-                             "--autoplay", "--autoplay-wrong",
+                             "--autoplay", "--autoplay-wrong", "--audio DRIVER",
                              "--help"}) {
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
     }

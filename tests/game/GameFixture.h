@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "game/Host.h"
 #include "menus/UI.h"
 #include "obstacles/final/FinalStage.h"
+#include "platform/audio/AudioPlayer.h"
 #include "platform/ecs/Ecs.h"
 #include "platform/engine/ContentDatabase.h"
 #include "platform/engine/Log.h"
@@ -58,6 +60,8 @@ protected:
     virtual void SeedPreferences(Engine::Preferences&) {}
     /// When set before SetUp, the frames are drawn on it (a screenshot test).
     Engine::Graphics* graphics = nullptr;
+    /// What the stand-in ad network answers; empty: services.json's.
+    std::optional<Engine::Sdk::AdOutcome> adOutcome;
 
     void SetUp() override {
         ResetProcessState();
@@ -69,22 +73,39 @@ protected:
             Engine::Preferences seed(data_.Path());
             SeedPreferences(seed);
         }
+        StartGame();
+    }
+
+    void TearDown() override { StopGame(); }
+
+    /// Quits the game and starts it again on the same data directory, as a player reopening it.
+    void Restart() {
+        StopGame();
+        StartGame();
+    }
+
+private:
+    void StartGame() {
+        ResetProcessState();
         host_ = std::make_unique<Pellwick::Host>();
         Pellwick::HostOptions options;
         options.content = content_.Path();
         options.data = data_.Path();
         options.graphics = graphics;
         options.workers = Pellwick::WorkerTiming::DrainEachFrame;
+        options.audioDriver = "dummy";
+        options.ads = adOutcome;
         auto started = host_->Start(options);
         ASSERT_TRUE(started.Ok()) << started.Error();
         Pellwick::Testing::ApplyWorkerDelay(Workers());
     }
 
-    void TearDown() override {
+    void StopGame() {
         host_.reset();
         ResetProcessState();
     }
 
+protected:
     /// Opens `scene` now (as the app opens its first scene).
     void Open(const std::string& scene) {
         auto loaded = host_->Open(scene);
@@ -117,6 +138,8 @@ protected:
     Engine::Preferences& Prefs() { return *host_->Services().Preferences(); }
     /// The services' worker pool (remote settings are fetched there).
     Engine::WorkerPool& Workers() { return *host_->Services().Workers(); }
+    /// The sound player (on SDL's dummy driver) with its record of what played.
+    Engine::Audio::AudioPlayer& Sound() { return *host_->Services().Audio(); }
     Engine::Runtime& Engine() { return host_->Runtime(); }
     Engine::Input& InputOf() { return host_->Input(); }
     Pellwick::Host& HostOf() { return *host_; }

@@ -45,6 +45,25 @@ const Level05Stretch kLevel05GoodLine[] = {
     {119.0f, -1.4f}, {123.0f, 1.4f},  {142.0f, 0.0f},  {148.0f, std::nullopt}, {1e9f, 0.0f},
 };
 
+/// Whether `wanted` appears in `played` in this order (other sounds may come between).
+::testing::AssertionResult SoundsInOrder(const std::vector<std::string>& played, const std::vector<std::string>& wanted) {
+    auto at = played.begin();
+    for (const std::string& name : wanted) {
+        at = std::find(at, played.end(), name);
+        if (at == played.end()) {
+            std::string all;
+            for (const auto& p : played) all += p + " ";
+            return ::testing::AssertionFailure() << "no \"" << name << "\" in order among: " << all;
+        }
+        ++at;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::size_t CountOf(const std::vector<std::string>& played, std::string_view name) {
+    return static_cast<std::size_t>(std::count(played.begin(), played.end(), name));
+}
+
 struct Level05Outcome {
     int frames = 0;
     int heldFrames = 0;  // frames a door or a gate held the runner
@@ -143,6 +162,16 @@ TEST_F(Level05, TheGoodLinePassesEveryDoorDodgesBothSawsAndWinsWearingTheCrown) 
         EXPECT_FALSE(door->Collider->Enabled()) << door->GetGameObject().Name() << " was never reached";
     }
     EXPECT_EQ(log.Count("Door collision"), doors.size());
+    // Brains before the first door, two doors opening, the jump pad, the third door, the right
+    // panel, the win.
+    const std::vector<std::string> played = Sound().Played();
+    EXPECT_TRUE(SoundsInOrder(played, {"music", "CollectableTaken", "HeadGrow", "DoorPassed", "DoorPassed", "Jump",
+                                       "DoorPassed", "RightAnswer", "Win"}));
+    EXPECT_EQ(CountOf(played, "DoorPassed"), doors.size());
+    EXPECT_EQ(CountOf(played, "DoorBlocked") + CountOf(played, "SawCut") + CountOf(played, "WrongAnswer") +
+                  CountOf(played, "Lose"),
+              0u);
+    EXPECT_EQ(played.back(), "Win");
     int broken = 0;
     for (const auto& answer : gate->Answers) broken += answer->Destroyed->ActiveSelf() && answer->IsCorrect ? 1 : 0;
     EXPECT_EQ(broken, 1) << "the right panel was not broken";
@@ -178,6 +207,10 @@ TEST_F(Level05, TheCentreLineIsCutFailsTheDoorsAndLoses) {
     EXPECT_LT(run.highestIQ, static_cast<float>(doors.front()->TargetIQ));
     EXPECT_TRUE(World().Has<Pellwick::Dead>(PlayerEntity()));
     EXPECT_FALSE(World().Has<Pellwick::Hat>(PlayerEntity()));
+    const std::vector<std::string> played = Sound().Played();
+    EXPECT_TRUE(SoundsInOrder(played, {"music", "CollectableTaken", "SawCut", "DoorBlocked", "HeadShrink", "Lose"}));
+    EXPECT_EQ(CountOf(played, "Win"), 0u);
+    EXPECT_EQ(played.back(), "Lose");
 }
 
 }  // namespace

@@ -21,6 +21,8 @@
 #include "core/Helper.h"
 #include "core/RuntimeData.h"
 #include "core/StaticData.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Service.h"
@@ -49,13 +51,21 @@ inline Pellwick::HostOptions LevelHostOptions(const fs::path& data) {
     options.content = SourceDir() / "content";
     options.data = data;
     options.workers = Pellwick::WorkerTiming::DrainEachFrame;
+    options.audioDriver = "dummy";
     return options;
 }
 
 class LevelRun : public ::testing::Test {
 protected:
+    /// Keys written to the preference store before the services open it (a returning player).
+    virtual void SeedPreferences(Engine::Preferences&) {}
+
     void SetUp() override {
         ResetProcessState();
+        {
+            Engine::Preferences seed(data_.Path());
+            SeedPreferences(seed);
+        }
         // The shipped content, plus the hand-made levels that the obstacle tests play.
         fs::copy(SourceDir() / "content", contentCopy_.Path(), fs::copy_options::recursive);
         for (const auto& entry : fs::directory_iterator(SourceDir() / "tests/running/fixtures/scenes")) {
@@ -106,6 +116,9 @@ protected:
     }
     Engine::Scene& LevelScene() { return *Engine::SceneManager::Instance().Scenes().front(); }
     Pellwick::Host& HostOf() { return *host_; }
+    /// The sound player (SDL's dummy driver) and its record.
+    Engine::Audio::AudioPlayer& Sound() { return *host_->Services().Audio(); }
+    Engine::Preferences& Prefs() { return *host_->Services().Preferences(); }
 
     FramePointer pointer;
 

@@ -28,6 +28,7 @@ std::string ShowcaseRun::Open(const std::filesystem::path& contentDirectory, boo
     options.content = contentDirectory;
     options.data = data_.Path();
     options.graphics = graphics_.get();
+    options.audioDriver = "dummy";
     if (Engine::Result<void> started = host_->Start(options); !started) return started.Error();
     Engine::Result<Engine::Scene*> loaded = host_->Open(scene);
     if (!loaded) return loaded.Error();

@@ -3,6 +3,7 @@
 // again and again in one executable.
 #include "core/StaticData.h"
 #include "game/StartupSequence.h"
+#include "platform/engine/MasterVolume.h"
 #include "platform/engine/Service.h"
 #include "platform/sdk/AdMediation.h"
 #include "platform/sdk/AnalyticsSdk.h"
@@ -22,6 +23,7 @@ inline void ResetProcessState() {
     Helper::_fetchingInProgress = false;
     StaticData::SetAsset(nullptr);
     Engine::TweenManager::Instance().KillAll();
+    Engine::SetMasterVolume(1.0f);
 }
 
 }  // namespace Pellwick::Testing

@@ -4,6 +4,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TemplateCopy.h"
+#include "platform/audio/AudioPlayer.h"
+#include "core/Sounds.h"
 
 namespace Pellwick {
 
@@ -12,6 +14,7 @@ void TakeSystem::Run() {
     for (Engine::Ecs::Entity e : _filter) {
         Wrappers::Collectable* collectable = _filter.Get<Wrappers::CollectableRef>(e).value.Get();
         if (collectable != nullptr) {
+            Engine::Audio::PlayEffect(Sounds::CollectableTaken);
             if (Engine::GameObject* effect = _staticData->TakeEffect.Get()) {
                 Engine::Instantiate(*effect, nullptr, collectable->GetTransform().Position(), Engine::IdentityRotation());
             }

@@ -10,6 +10,8 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TemplateCopy.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/audio/AudioPlayer.h"
+#include "core/Sounds.h"
 
 namespace Pellwick {
 
@@ -52,6 +54,7 @@ void ChangeHeadSystem::Run() {
         if (view) {
             if (!request.skipAnimation) {
                 PlayEffect(request.value > 0 ? _staticData->HeadGrowEffect : _staticData->HeadShrinkEffect, *view);
+                Engine::Audio::PlayEffect(request.value > 0 ? Sounds::HeadGrow : Sounds::HeadShrink);
                 if (request.value < 0 && !request.skipStumble) view->Stumble();
                 view->SetHeadAnimated(iq);
             } else if (!request.dontChangeScale) {

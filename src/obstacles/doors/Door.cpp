@@ -12,6 +12,8 @@
 #include "platform/engine/Service.h"
 #include "platform/engine/Time.h"
 #include "platform/spline/SplineComponents.h"
+#include "platform/audio/AudioPlayer.h"
+#include "core/Sounds.h"
 
 namespace Pellwick {
 
@@ -96,6 +98,7 @@ void Door::OnTriggerEnter(Engine::Collider& other) {
     if (Engine::Collider* trigger = Collider.Get()) trigger->SetEnabled(false);
 
     const float iq = world->Has<Taken>(entity) ? world->Get<Taken>(entity).value : 0.0f;
+    Engine::Audio::PlayEffect(iq > static_cast<float>(TargetIQ) ? Sounds::DoorPassed : Sounds::DoorBlocked);
     if (iq > static_cast<float>(TargetIQ)) {
         StartRoutine(PlayOpeningNormal(view));
     } else {

@@ -11,6 +11,8 @@
 #include "platform/engine/TemplateCopy.h"
 #include "platform/physics/Collider.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/audio/AudioPlayer.h"
+#include "core/Sounds.h"
 
 namespace Pellwick {
 
@@ -67,6 +69,7 @@ Engine::Routine MathObstacleAnalyzeRaycastSystem::PlayAnimation(MathAnswer* math
     co_await Engine::WaitSeconds(characterView->DelayBeforeHeadStrikeTime);
 
     if (answer && view) {
+        Engine::Audio::PlayEffect(answer->IsCorrect ? Sounds::RightAnswer : Sounds::WrongAnswer);
         if (answer->IsCorrect) {
             answer->Crash();
         } else if (runner.Unpack(world, entity)) {

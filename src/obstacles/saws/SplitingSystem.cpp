@@ -14,6 +14,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/audio/AudioPlayer.h"
+#include "core/Sounds.h"
 
 namespace Pellwick {
 
@@ -73,6 +75,7 @@ void SplitingSystem::Run() {
         }
         const Orvan::Splitting::PointPlane plane = _filter.Get<Split>(e).plane;
         world.Get<SplitingInProcess>(e);
+        Engine::Audio::PlayEffect(Sounds::SawCut);
         try {
             head->SplitAsync(plane, [runner = world.Handle(e), character = Engine::Ref<CharacterView>(view),
                                      cut = Engine::Ref<Splittable>(head),
