@@ -9,6 +9,7 @@
 
 #include "game/Host.h"
 #include "platform/engine/ContentDatabase.h"
+#include "platform/engine/DevelopmentBuild.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Runtime.h"
@@ -108,6 +109,9 @@ int RunApp(const AppOptions& options) {
         Engine::Log::Warning(logError + "; logging to standard error only");
     }
     Engine::Log::Info("data directory: " + dataDir.string());
+
+    if (options.development) Engine::SetDevelopmentBuild(true);
+    Engine::Log::Info(std::string("development build: ") + (Engine::IsDevelopmentBuild() ? "yes" : "no"));
 
     const std::uint64_t seed = options.seed ? *options.seed : SeedFromClock();
     Engine::Random::Seed(seed);
