@@ -211,7 +211,7 @@ TEST(ScriptedInput, KeysButtonsAndLookReachTheInputInTheirFrames) {
     EXPECT_TRUE(input.GetKey(Key::Z) && !input.GetKeyDown(Key::Z));
     EXPECT_EQ(input.GetAxis(Axis::LookX), 0.0f);
     EXPECT_TRUE(input.GetMouseButton(MouseButton::Right) && !input.GetMouseButtonDown(MouseButton::Right));
-    for (int i = 0; i < 3; ++i) runtime.Tick();  // 0.1 s
+    for (int i = 0; i < 2; ++i) runtime.Tick();  // frame 7 starts at 0.1 s
     EXPECT_TRUE(input.GetKeyUp(Key::Z));
     EXPECT_TRUE(input.GetMouseButtonUp(MouseButton::Right) && !input.GetMouseButton(MouseButton::Right));
     EXPECT_TRUE(input.PointerReleased());
