@@ -46,7 +46,10 @@ bool PhysicsController::IsGrounded() const { return _groundCollider && _groundCo
 float PhysicsController::GetDistanceFromGround() const {
     const Engine::Transform& own = _transform ? *_transform : GetGameObject().GetTransform();
     Engine::RaycastHit hit;
-    if (!Engine::Physics::Raycast(own.Position(), {0, -1, 0}, hit, 1000.0f, _mapLayerMask)) return Engine::Physics::kInfinity;
+    // The feet trigger is under the player too; ground is solid.
+    if (!Engine::Physics::Raycast(own.Position(), {0, -1, 0}, hit, 1000.0f, _mapLayerMask, Engine::QueryTriggerInteraction::Ignore)) {
+        return Engine::Physics::kInfinity;
+    }
     return hit.distance;
 }
 

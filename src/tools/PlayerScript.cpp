@@ -1,10 +1,12 @@
 #include "tools/PlayerScript.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "splitting/EngineMeshData.h"
+#include "splitting/SplitResult.h"
 #include "splitting/SplittableBase.h"
 #include "tools/Extensions.h"
 #include "tools/InputController.h"
@@ -106,13 +108,21 @@ void PlayerScript::TrySplit() {
     if (!splittable) return;
     try {
         if (_splitAsync) {
-            splittable->SplitAsync(SlicePlane(), nullptr);
+            Engine::Ref<Engine::GameObject> source(&splittable->GetGameObject());
+            splittable->SplitAsync(SlicePlane(), [source](const Splitting::SplitResult& result) { RemoveSource(source.Get(), result); });
         } else {
-            splittable->Split(SlicePlane());
+            RemoveSource(&splittable->GetGameObject(), splittable->Split(SlicePlane()));
         }
     } catch (const std::exception& e) {
         Engine::Log::Error(std::string("cannot cut \"") + splittable->GetGameObject().Name() + "\": " + e.what(), splittable);
     }
+}
+
+void PlayerScript::RemoveSource(Engine::GameObject* source, const Splitting::SplitResult& result) {
+    if (!source || result.IsEmpty()) return;
+    // A static cut leaves its source as it was, beside the two pieces; a skinned one keeps it as a piece.
+    if (result.posObject.Get() == source || result.negObject.Get() == source) return;
+    Engine::Destroy(*source);
 }
 
 void PlayerScript::HandleGrab() {

@@ -14,6 +14,7 @@
 
 namespace Orvan::Splitting {
 struct PointPlane;
+struct SplitResult;
 }
 
 namespace Orvan::Demo {
@@ -64,6 +65,8 @@ private:
     void HandleGrab();
     void Release();
     bool CameraRay(Engine::RaycastHit& hit) const;
+    /// Destroys the object a cut was made from once its pieces stand in for it.
+    static void RemoveSource(Engine::GameObject* source, const Splitting::SplitResult& result);
 
     Engine::Ref<Engine::Transform> _grabObject;
     Engine::Ref<Engine::Rigidbody> _grabObjectRigidbody;
