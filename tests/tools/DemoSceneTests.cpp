@@ -7,7 +7,10 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "splitting/SplittableSkinned.h"
+#include "tools/Benchmarking.h"
+#include "tools/GarbageTest.h"
 #include "tools/LevelManager.h"
+#include "tools/SpeedTest.h"
 #include "tools/Sword.h"
 
 namespace ToolsTest {
@@ -236,6 +239,68 @@ TEST_F(DemoScene, EscapeFreesTheCursorAndAClickLocksItWithoutCutting) {
     TickDrained(20);
     EXPECT_TRUE(InputOf().CursorLocked());
     EXPECT_EQ(Named("CrateRed").size(), 1u) << "the click only took the cursor back";
+}
+
+}  // namespace
+}  // namespace ToolsTest
+
+namespace ToolsTest {
+namespace {
+
+TEST_F(DemoScene, TheBenchmarkLogsTheSplitTimesOfTheBigSphere) {
+    Engine::Log::Capture log;
+    auto* bench = One("Measuring").GetComponent<Orvan::Demo::Benchmarking>();
+    ASSERT_NE(bench, nullptr);
+    bench->amountOfLoops = 2;
+    bench->SetEnabled(true);
+    const std::size_t objects = SplitLayerObjects();
+    Play("0 key down Space\n0.05 key up Space\n");
+    TickDrained(4);
+    ASSERT_EQ(log.Count("Benchmarking: split "), 2u);
+    EXPECT_TRUE(log.Contains("Benchmarking: split 1 of 2, \"sphere radius=1.1 segments=250 rings=201\" (100000 triangles): "));
+    EXPECT_FALSE(log.Contains("the plane missed"));
+    ASSERT_EQ(log.Count("Average (ms): "), 1u);
+    for (const Engine::LogLine& line : log.Lines()) {
+        if (line.message.rfind("Average (ms): ", 0) == 0) EXPECT_GT(std::stof(line.message.substr(14)), 0.0f) << line.message;
+    }
+    EXPECT_GT(bench->total, 0.0f);
+    EXPECT_EQ(SplitLayerObjects(), objects) << "the copies it cut are gone again";
+}
+
+TEST_F(DemoScene, TheAllocationTestReallocatesAndSaysThereIsNoCollector) {
+    Engine::Log::Capture log;
+    auto* garbage = One("Measuring").GetComponent<Orvan::Demo::GarbageTest>();
+    garbage->size = 1000;
+    garbage->SetEnabled(true);
+    TickDrained(1);
+    ASSERT_EQ(garbage->Vectors().size(), 1000u);
+    Play("0 key down A\n0.05 key up A\n0.1 key down B\n0.15 key up B\n");
+    TickDrained(12);
+    EXPECT_EQ(log.Count("GarbageTest: 1000 vectors allocated and the old 1000 freed at once"), 1u);
+    EXPECT_EQ(log.Count("GarbageTest: 1000 records allocated and the old 1000 freed at once"), 1u);
+    EXPECT_TRUE(log.Contains("C++ has no garbage collector"));
+    EXPECT_EQ(garbage->Vectors().size(), 1000u);
+    EXPECT_EQ(garbage->Records().size(), 1000u);
+}
+
+TEST(SpeedTest, LineIntersectIsTheFractionOfTheSegmentAtThePlane) {
+    namespace S = Orvan::Splitting;
+    const S::PointPlane plane(S::Vector3{0, 1, 0}, S::Vector3{0, 1, 0});
+    EXPECT_FLOAT_EQ(Orvan::Demo::SpeedTest::LineIntersect({0, 0, 0}, {0, 4, 0}, plane), 0.25f);
+    EXPECT_FLOAT_EQ(Orvan::Demo::SpeedTest::LineIntersect({3, 2, 1}, {3, 0, 1}, plane), 0.5f);
+}
+
+TEST_F(DemoScene, TheSpeedTestTimesItsThreeLoops) {
+    Engine::Log::Capture log;
+    auto* speed = One("Measuring").GetComponent<Orvan::Demo::SpeedTest>();
+    speed->count = 1000;
+    speed->SetEnabled(true);
+    TickDrained(1);
+    const float value = speed->Run();
+    for (const char* loop : {"SpeedTest: vector reads: ", "SpeedTest: plane normal dot right: ", "SpeedTest: point-to-plane distances: "}) {
+        EXPECT_EQ(log.Count(loop), 1u) << loop;
+    }
+    EXPECT_TRUE(log.Contains("SpeedTest: value " + std::to_string(value)));
 }
 
 }  // namespace
