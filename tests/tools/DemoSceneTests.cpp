@@ -166,6 +166,14 @@ TEST_F(DemoScene, TheSwordSweptThroughTheDummyCutsItIntoRagdolls) {
     for (GameObject* piece : pieces) {
         EXPECT_LT(piece->GetTransform().Find("Hips/Spine/Head")->Position().y, headHeight - 0.3f) << "the ragdoll fell";
     }
+    // A fallen piece is cut again, through the middle of what it shows now.
+    GameObject* copy = pieces[0] == &dummy ? pieces[1] : pieces[0];
+    auto* renderer = copy->GetTransform().Find("Body")->GetGameObject().GetComponent<Engine::SkinnedMeshRenderer>();
+    const Vector3 middle = copy->GetTransform().Find("Hips/Spine/Head")->Position();
+    const Orvan::Splitting::SplitResult again = copy->GetComponent<Orvan::Splitting::SplittableSkinned>()->Split(
+        Orvan::Splitting::PointPlane(Orvan::Splitting::Vector3{middle.x, middle.y, middle.z}, Orvan::Splitting::Vector3{1, 0, 0}));
+    ASSERT_FALSE(again.IsEmpty()) << "bounds " << renderer->sharedMesh->bounds.center.x;
+    EXPECT_EQ(Named("Dummy").size(), 3u);
 }
 
 TEST_F(DemoScene, TheRightButtonLiftsACrateAndReleasingItDropsIt) {
