@@ -25,9 +25,13 @@ void Sword::Start() {
 }
 
 void Sword::OnTriggerEnter(Engine::Collider& other) {
-    // The first body part entered starts the sweep; the others of the same body are on its way.
-    if (!_basePosition || !_tipPosition || _splittable) return;
-    _splittable = Extensions::GetComponentInParentRecursive<Splitting::SplittableSkinned>(other.GetGameObject().GetTransform());
+    if (!_basePosition || !_tipPosition) return;
+    Splitting::SplittableSkinned* entered =
+        Extensions::GetComponentInParentRecursive<Splitting::SplittableSkinned>(other.GetGameObject().GetTransform());
+    // The first part of a body entered starts the sweep; the others of the same body are on its way.
+    if (_splittable && entered == _splittable.Get()) return;
+    if (_splittable && !entered) return;
+    _splittable = entered;
     _startPoint0 = _basePosition->Position();
     _startPoint1 = _tipPosition->Position();
 }

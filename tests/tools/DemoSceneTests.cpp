@@ -176,6 +176,24 @@ TEST_F(DemoScene, TheSwordSweptThroughTheDummyCutsItIntoRagdolls) {
     EXPECT_EQ(Named("Dummy").size(), 3u);
 }
 
+TEST_F(DemoScene, ABladeThrustInAndPulledOutAlongItselfCutsNothing) {
+    Engine::Log::Capture log;
+    GameObject& sword = One("Sword");
+    sword.GetComponent<Engine::Rigidbody>()->SetKinematic(true);
+    sword.GetTransform().SetRotation(Engine::Euler({0, 0, 90}));  // the blade points along -X
+    const auto at = [&](float x) {
+        sword.GetTransform().SetPosition({x, 1.3f, 2.2f});
+        TickDrained(1);
+    };
+    for (int i = 0; i <= 20; ++i) at(0.4f - 0.05f * static_cast<float>(i));  // in, tip first
+    EXPECT_EQ(sword.GetComponent<Orvan::Demo::Sword>()->Target(), One("Dummy").GetComponent<Orvan::Splitting::SplittableSkinned>())
+        << "the blade is in the dummy";
+    for (int i = 20; i >= 0; --i) at(0.4f - 0.05f * static_cast<float>(i));  // and out again
+    TickDrained(5);
+    EXPECT_EQ(Named("Dummy").size(), 1u) << "no sweep across the blade, no plane";
+    EXPECT_FALSE(log.Contains("Sword cut"));
+}
+
 TEST_F(DemoScene, TheRightButtonLiftsACrateAndReleasingItDropsIt) {
     GameObject& crate = One("CrateRed");
     const float resting = Height(crate);
