@@ -7,6 +7,8 @@
 
 namespace Orvan::Demo {
 
+void GroundColliderScript::Awake() { _col.reserve(kTypicalContacts); }
+
 bool GroundColliderScript::IsGrounded() const {
     // A piece of ground destroyed while stood on sends no exit: it must not keep the player grounded.
     return std::any_of(_col.begin(), _col.end(), [](const Engine::Ref<Engine::Collider>& c) { return static_cast<bool>(c); });

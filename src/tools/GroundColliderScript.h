@@ -21,10 +21,14 @@ public:
     void DescribeFields(Engine::FieldVisitor&) override {}
 
 protected:
+    void Awake() override;
     void OnTriggerEnter(Engine::Collider& other) override;
     void OnTriggerExit(Engine::Collider& other) override;
 
 private:
+    /// Room for the ground touched at once, so steps on and off things allocate nothing.
+    static constexpr std::size_t kTypicalContacts = 8;
+
     std::vector<Engine::Ref<Engine::Collider>> _col;
 };
 
