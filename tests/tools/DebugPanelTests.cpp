@@ -1,8 +1,8 @@
 // The debug panel in a level: its slider and level buttons, the F1 key and the menu's control,
 // and the developer-only objects in both kinds of build.
-#include "../core/GameFixture.h"
+#include "../game/GameFixture.h"
 #include "core/StaticData.h"
-#include "menus/Progress.h"
+#include "core/progress/Progress.h"
 #include "platform/engine/DevelopmentBuild.h"
 #include "platform/input/InputSource.h"
 #include "platform/sdk/AdMediation.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/GameFixture.h"
+#include "../game/GameFixture.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/Layers.h"
 #include "platform/render/MeshRenderer.h"
