@@ -1,6 +1,6 @@
 #pragma once
 // The input of the current frame: the primary pointer (the mouse, or the first finger on a touch
-// screen), the keys, the axes and the virtual buttons. The frame loop polls it first thing each
+// screen), the keys, the mouse buttons, the axes and the virtual buttons. The frame loop polls it first thing each
 // frame (it is the Runtime's InputHook); everything else reads it during the frame.
 //
 // Pointer positions are in pixels with the origin at the bottom left and y up, like the screen and
