@@ -53,7 +53,7 @@ protected:
     void Tap(Engine::Key key) {
         tap_.key = key;
         tap_.pending = true;
-        InputOf().SetSource(&tap_);
+        HostOf().SetInputSource(&tap_);
         Tick();
     }
 

@@ -10,7 +10,7 @@ TEST_F(DemoScene, FramesOfWalkingLookingAndHoldingAllocateNothing) {
     // Warm-up: one of everything the counted frames do, so every list has its size.
     Play("0 look 0 -50\n0.05 button down right\n0.1 key down W\n0.1 key down Z\n0.2 look 5 0\n0.3 key up W\n"
          "0.3 key up Z\n0.35 button up right\n0.4 key down Space\n0.45 key up Space\n");
-    TickDrained(60);
+    Tick(60);
     Workers().WaitIdle();
     Play("0 button down right\n0.1 key down W\n0.1 key down X\n0.5 look 4 2\n1.0 look -3 1\n1.5 key up W\n1.5 key up X\n"
          "1.6 key down Space\n1.65 key up Space\n1.9 button up right\n");

@@ -1,6 +1,7 @@
 #pragma once
-// The shipped slicing demo, running headless: the game fixture with the Demo scene open, input
-// scripts played from now on, and the splitter's workers drained at frame boundaries.
+// The shipped slicing demo, running headless: the game fixture with the Demo scene open and input
+// scripts played from now on. The host drains the splitter's workers at every frame's end, so a
+// cut started in one frame has its pieces in the next.
 #include <string>
 #include <vector>
 
@@ -29,15 +30,7 @@ protected:
         const double now = Engine::Time::GameTime() + 1.0 / 60.0;  // the next frame
         for (Engine::ScriptedInputEvent& e : parsed.events) e.seconds += now;
         script_ = std::make_unique<Engine::ScriptedInput>(std::move(parsed.events));
-        InputOf().SetSource(script_.get());
-    }
-
-    /// Ticks `frames` frames, letting the workers finish before each: cuts land in a known frame.
-    void TickDrained(int frames) {
-        for (int i = 0; i < frames; ++i) {
-            Workers().WaitIdle();
-            Tick();
-        }
+        HostOf().SetInputSource(script_.get());
     }
 
     Engine::Scene& Scene() { return *Engine::SceneManager::Instance().ActiveScene(); }

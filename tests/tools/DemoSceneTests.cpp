@@ -67,9 +67,9 @@ TEST_F(DemoScene, AClickAtTheSkyOrAtSomethingThatCannotBeCutDoesNothing) {
     // Up at the sky, then down at the floor in front of the feet (no splittable above it).
     Play("0 look 0 200\n0.1 button down left\n0.15 button up left\n"
          "0.3 look 0 -200\n0.32 look 0 -100\n0.4 button down left\n0.45 button up left\n");
-    TickDrained(25);
+    Tick(25);
     EXPECT_LT(Player()._camera->GetGameObject().GetTransform().Forward().y, -0.5f) << "looking down at the floor";
-    TickDrained(20);
+    Tick(20);
     EXPECT_EQ(SplitLayerObjects(), before);
     EXPECT_EQ(Scene().Objects().size(), objects);
     EXPECT_EQ(Named("CrateRed").size(), 1u);
@@ -79,7 +79,7 @@ TEST_F(DemoScene, AClickOnACrateCutsItIntoTwoClosedPiecesThatFall) {
     GameObject& crate = One("CrateRed");
     const float crateHeight = Height(crate);
     Play(std::string(kLookAtRedCrate) + "0.05 button down left\n0.1 button up left\n");
-    TickDrained(12);
+    Tick(12);
     const auto pieces = Named("CrateRed");
     ASSERT_EQ(pieces.size(), 2u) << "the source gives way to its two pieces";
     GameObject* upper = Height(*pieces[0]) > Height(*pieces[1]) ? pieces[0] : pieces[1];
@@ -99,7 +99,7 @@ TEST_F(DemoScene, AClickOnACrateCutsItIntoTwoClosedPiecesThatFall) {
     // The push throws the upper piece up; it falls back onto the lower one and comes to rest.
     float peak = Height(*upper);
     for (int i = 0; i < 90; ++i) {
-        TickDrained(1);
+        Tick(1);
         peak = std::max(peak, Height(*upper));
     }
     EXPECT_GT(peak, Height(*upper) + 0.05f) << "the upper piece rose and fell back";
@@ -111,17 +111,17 @@ TEST_F(DemoScene, AClickOnACrateCutsItIntoTwoClosedPiecesThatFall) {
 
 TEST_F(DemoScene, APieceIsCutAgainAndAgain) {
     Play(std::string(kLookAtRedCrate) + "0.05 button down left\n0.1 button up left\n");
-    TickDrained(60);
+    Tick(60);
     ASSERT_EQ(Named("CrateRed").size(), 2u);
     // A quarter turn of the plane (Z for 0.75 s at 120 degrees a second), then two more cuts.
     // The line of sight lies in the first cut's plane and the second cut opens a gap along it: the
     // third aims a little to the right and down, into one half.
     Play("0 key down Z\n0.75 key up Z\n0.8 button down left\n0.85 button up left\n1.4 look 8 -5\n1.5 button down left\n1.55 button up left\n");
-    TickDrained(60);
+    Tick(60);
     const float roll = Player()._planeTransform->LocalEulerAngles().z;
     EXPECT_NEAR(std::fmod(roll + 360.0f, 360.0f), 90.0f, 3.0f);
     EXPECT_EQ(Named("CrateRed").size(), 3u) << "the piece under the crosshair went in two";
-    TickDrained(60);
+    Tick(60);
     EXPECT_GE(Named("CrateRed").size(), 4u) << "and a piece of it again";
     for (GameObject* piece : Named("CrateRed")) {
         EXPECT_TRUE(IsClosed(*piece->GetComponent<Engine::MeshFilter>()->sharedMesh));
@@ -140,9 +140,9 @@ TEST_F(DemoScene, TheSwordSweptThroughTheDummyCutsItIntoRagdolls) {
     const float y = 1.3f;
     for (int i = 0; i <= 50; ++i) {
         sword.GetTransform().SetPosition({-0.6f, y, 1.0f + 0.05f * static_cast<float>(i)});
-        TickDrained(1);
+        Tick(1);
     }
-    TickDrained(5);
+    Tick(5);
     EXPECT_EQ(log.Count("Sword cut \"Dummy\""), 1u);
     const auto pieces = Named("Dummy");
     ASSERT_EQ(pieces.size(), 2u) << "the dummy and its cut-off copy";
@@ -162,7 +162,7 @@ TEST_F(DemoScene, TheSwordSweptThroughTheDummyCutsItIntoRagdolls) {
         EXPECT_TRUE(IsClosed(*renderer->sharedMesh));
         EXPECT_NE(piece->GetComponent<Orvan::Splitting::SplittableSkinned>(), nullptr) << "and stays cuttable";
     }
-    TickDrained(90);
+    Tick(90);
     for (GameObject* piece : pieces) {
         EXPECT_LT(piece->GetTransform().Find("Hips/Spine/Head")->Position().y, headHeight - 0.3f) << "the ragdoll fell";
     }
@@ -183,13 +183,13 @@ TEST_F(DemoScene, ABladeThrustInAndPulledOutAlongItselfCutsNothing) {
     sword.GetTransform().SetRotation(Engine::Euler({0, 0, 90}));  // the blade points along -X
     const auto at = [&](float x) {
         sword.GetTransform().SetPosition({x, 1.3f, 2.2f});
-        TickDrained(1);
+        Tick(1);
     };
     for (int i = 0; i <= 20; ++i) at(0.4f - 0.05f * static_cast<float>(i));  // in, tip first
     EXPECT_EQ(sword.GetComponent<Orvan::Demo::Sword>()->Target(), One("Dummy").GetComponent<Orvan::Splitting::SplittableSkinned>())
         << "the blade is in the dummy";
     for (int i = 20; i >= 0; --i) at(0.4f - 0.05f * static_cast<float>(i));  // and out again
-    TickDrained(5);
+    Tick(5);
     EXPECT_EQ(Named("Dummy").size(), 1u) << "no sweep across the blade, no plane";
     EXPECT_FALSE(log.Contains("Sword cut"));
 }
@@ -199,21 +199,21 @@ TEST_F(DemoScene, TheRightButtonLiftsACrateAndReleasingItDropsIt) {
     const float resting = Height(crate);
     auto* body = crate.GetComponent<Engine::Rigidbody>();
     Play(std::string(kLookAtRedCrate) + "0.05 button down right\n0.1 look 0 50\n");
-    TickDrained(40);
+    Tick(40);
     EXPECT_EQ(Player().GrabObject(), &crate);
     EXPECT_FALSE(body->UseGravity());
     EXPECT_GT(Height(crate), resting + 0.8f) << "held where the crosshair points now";
     Play("0 button up right\n");
-    TickDrained(2);
+    Tick(2);
     EXPECT_EQ(Player().GrabObject(), nullptr);
     EXPECT_TRUE(body->UseGravity());
-    TickDrained(90);
+    Tick(90);
     EXPECT_NEAR(Height(crate), resting, 0.1f) << "back on the floor";
 }
 
 TEST_F(DemoScene, ReleasingTheRightButtonWithNothingHeldOnlyClearsTheState) {
     Play("0 look 0 200\n0.05 button down right\n0.1 button up right\n");
-    TickDrained(10);
+    Tick(10);
     EXPECT_EQ(Player().GrabObject(), nullptr);
     EXPECT_TRUE(One("CrateRed").GetComponent<Engine::Rigidbody>()->UseGravity());
 }
@@ -221,7 +221,7 @@ TEST_F(DemoScene, ReleasingTheRightButtonWithNothingHeldOnlyClearsTheState) {
 TEST_F(DemoScene, TTwiceGivesEveryRendererOfTheCutLayerItsOwnMaterialsBack) {
     // A piece first, so that a cut object's materials (colour and cap) are among them.
     Play(std::string(kLookAtRedCrate) + "0.05 button down left\n0.1 button up left\n");
-    TickDrained(10);
+    Tick(10);
     const int layer = Engine::Layers::NameToLayer("SplitMesh");
     std::map<Engine::RendererComponent*, std::vector<Engine::MaterialPtr>> before;
     for (const auto& o : Scene().Objects()) {
@@ -233,24 +233,24 @@ TEST_F(DemoScene, TTwiceGivesEveryRendererOfTheCutLayerItsOwnMaterialsBack) {
     ASSERT_GE(before.size(), 8u);
     auto* manager = One("Level").GetComponent<Orvan::Demo::LevelManager>();
     Play("0 key down T\n0.05 key up T\n");
-    TickDrained(4);
+    Tick(4);
     EXPECT_TRUE(manager->WireframeToggled());
     for (const auto& [r, materials] : before) {
         for (const auto& m : r->sharedMaterials) EXPECT_TRUE(m->wireframe) << r->GetGameObject().Name();
     }
     Play("0 key down T\n0.05 key up T\n");
-    TickDrained(4);
+    Tick(4);
     EXPECT_FALSE(manager->WireframeToggled());
     for (const auto& [r, materials] : before) EXPECT_EQ(r->sharedMaterials, materials) << r->GetGameObject().Name();
 }
 
 TEST_F(DemoScene, RReloadsTheSceneAsItWas) {
     Play(std::string(kLookAtRedCrate) + "0.05 button down left\n0.1 button up left\n");
-    TickDrained(10);
+    Tick(10);
     ASSERT_EQ(Named("CrateRed").size(), 2u);
     Orvan::Demo::PlayerScript* first = &Player();
     Play("0 key down R\n0.05 key up R\n");
-    TickDrained(3);
+    Tick(3);
     ASSERT_EQ(Scene().Name(), "Demo");
     ASSERT_EQ(Named("CrateRed").size(), 1u);
     EXPECT_NEAR(Height(One("CrateRed")), 0.5f, 0.05f);
@@ -260,9 +260,9 @@ TEST_F(DemoScene, RReloadsTheSceneAsItWas) {
 
 TEST_F(DemoScene, EscapeFreesTheCursorAndAClickLocksItWithoutCutting) {
     Play(std::string(kLookAtRedCrate) + "0.05 key down Escape\n0.1 key up Escape\n0.2 button down left\n0.25 button up left\n");
-    TickDrained(9);
+    Tick(9);
     EXPECT_FALSE(InputOf().CursorLocked());
-    TickDrained(20);
+    Tick(20);
     EXPECT_TRUE(InputOf().CursorLocked());
     EXPECT_EQ(Named("CrateRed").size(), 1u) << "the click only took the cursor back";
 }
@@ -281,7 +281,7 @@ TEST_F(DemoScene, TheBenchmarkLogsTheSplitTimesOfTheBigSphere) {
     bench->SetEnabled(true);
     const std::size_t objects = SplitLayerObjects();
     Play("0 key down Space\n0.05 key up Space\n");
-    TickDrained(4);
+    Tick(4);
     ASSERT_EQ(log.Count("Benchmarking: split "), 2u);
     EXPECT_TRUE(log.Contains("Benchmarking: split 1 of 2, \"sphere radius=1.1 segments=250 rings=201\" (100000 triangles): "));
     EXPECT_FALSE(log.Contains("the plane missed"));
@@ -298,10 +298,10 @@ TEST_F(DemoScene, TheAllocationTestReallocatesAndSaysThereIsNoCollector) {
     auto* garbage = One("Measuring").GetComponent<Orvan::Demo::GarbageTest>();
     garbage->size = 1000;
     garbage->SetEnabled(true);
-    TickDrained(1);
+    Tick(1);
     ASSERT_EQ(garbage->Vectors().size(), 1000u);
     Play("0 key down A\n0.05 key up A\n0.1 key down B\n0.15 key up B\n");
-    TickDrained(12);
+    Tick(12);
     EXPECT_EQ(log.Count("GarbageTest: 1000 vectors allocated and the old 1000 freed at once"), 1u);
     EXPECT_EQ(log.Count("GarbageTest: 1000 records allocated and the old 1000 freed at once"), 1u);
     EXPECT_TRUE(log.Contains("C++ has no garbage collector"));
@@ -321,7 +321,7 @@ TEST_F(DemoScene, TheSpeedTestTimesItsThreeLoops) {
     auto* speed = One("Measuring").GetComponent<Orvan::Demo::SpeedTest>();
     speed->count = 1000;
     speed->SetEnabled(true);
-    TickDrained(1);
+    Tick(1);
     const float value = speed->Run();
     for (const char* loop : {"SpeedTest: vector reads: ", "SpeedTest: plane normal dot right: ", "SpeedTest: point-to-plane distances: "}) {
         EXPECT_EQ(log.Count(loop), 1u) << loop;

@@ -5,7 +5,6 @@
 
 #include "DemoFixture.h"
 #include "platform/render/Graphics.h"
-#include "platform/ui/UiSystem.h"
 
 namespace ToolsTest {
 namespace {
@@ -18,16 +17,14 @@ protected:
         options.vsync = false;
         auto opened = Engine::Graphics::Open(false, options);
         if (!opened) GTEST_SKIP() << opened.Error();
-        graphics = std::move(opened.Value());
-        headless = false;
+        window = std::move(opened.Value());
+        graphics = window.get();
         DemoScene::SetUp();
-        if (HasFatalFailure()) return;
-        Engine().SetRenderHook(&graphics->GetRenderer());
     }
     void TearDown() override {
-        if (!graphics) return;
+        if (!window) return;
         DemoScene::TearDown();
-        graphics.reset();
+        window.reset();
     }
 
     struct Picture {
@@ -46,7 +43,7 @@ protected:
     Picture Shoot(const std::string& name) {
         std::filesystem::create_directories(outDir);
         const std::string path = (outDir / (name + ".png")).string();
-        auto written = graphics->GetRenderer().WriteScreenshot(path);
+        auto written = window->GetRenderer().WriteScreenshot(path);
         EXPECT_TRUE(written.Ok()) << written.Error();
         Picture picture;
         int channels = 0;
@@ -59,21 +56,21 @@ protected:
         return picture;
     }
 
-    std::unique_ptr<Engine::Graphics> graphics;
+    std::unique_ptr<Engine::Graphics> window;
     std::filesystem::path outDir = std::filesystem::temp_directory_path() / "pellwick-shots";
 };
 
 TEST_F(DemoPictures, AVerticalCutOfTheCrateShowsItsTwoHalvesApart) {
     // Down at the crate, the plane turned upright (Z for 0.75 s at 120 degrees a second).
     Play("0 look 0 -50\n0 key down Z\n0.75 key up Z\n");
-    TickDrained(50);
+    Tick(50);
     const Picture whole = Shoot("demo-before-cut");
     ASSERT_GT(whole.width, 200);
     // Beside the plane's line (which runs through the centre) and either side: all crate.
     for (const int dx : {-80, -12, 12, 80}) EXPECT_TRUE(whole.RedAt(dx, 0)) << "whole crate at " << dx;
 
     Play("0 button down left\n0.05 button up left\n");
-    TickDrained(90);
+    Tick(90);
     ASSERT_EQ(Named("CrateRed").size(), 2u);
     const Picture cut = Shoot("demo-after-cut");
     // The halves moved apart: the middle of the row shows what is behind, each side a half.
