@@ -14,11 +14,17 @@
 
 namespace ToolsTest {
 
-class DemoScene : public CoreTest::GameFixture {
+/// On `Base`: the game fixture, or one that draws (a screenshot test).
+template <class Base>
+class DemoSceneOn : public Base {
 protected:
+    using Base::HostOf;
+    using Base::Open;
+    using Base::Tick;
+
     void SetUp() override {
-        GameFixture::SetUp();
-        if (HasFatalFailure()) return;
+        Base::SetUp();
+        if (this->HasFatalFailure() || this->IsSkipped()) return;
         Open("Demo");
         Tick(30);  // the player and the crates come to rest
     }
@@ -62,5 +68,7 @@ protected:
 private:
     std::unique_ptr<Engine::ScriptedInput> script_;
 };
+
+using DemoScene = DemoSceneOn<CoreTest::GameFixture>;
 
 }  // namespace ToolsTest
