@@ -7,11 +7,12 @@ set(PELLWICK_PLATFORM_MODULES
   platform/sdk platform/audio splitting)
 # The game's folders, bottom-up: each is a library of its own (pellwick_game_module) that may use
 # only the game folders it names and those below them; the build refuses any other include. The
-# slicing demo and the debug panel will take src/tools/ above the root.
+# slicing demo and the debug panel (tools) sit below the root, which registers them; the bot
+# (tools/autoplay) plays the whole game through the pointer and so stands above it.
 set(PELLWICK_GAME_FOLDERS
   core/progress services core menus running
   obstacles/doors obstacles/collectables obstacles/gates obstacles/hats obstacles/saws obstacles/final
-  game tools)
+  tools game tools/autoplay)
 
 # Adds every folder of `folders` below the current source directory that has a CMakeLists.txt.
 function(pellwick_add_folders)

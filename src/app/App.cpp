@@ -10,6 +10,7 @@
 #include "app/ContactSheet.h"
 #include "game/Host.h"
 #include "platform/engine/ContentDatabase.h"
+#include "platform/engine/DevelopmentBuild.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Runtime.h"
@@ -19,7 +20,7 @@
 #include "platform/render/GlRenderer.h"
 #include "platform/render/Graphics.h"
 #include "platform/sdk/AdMediation.h"
-#include "tools/Autoplay.h"
+#include "tools/autoplay/Autoplay.h"
 
 namespace Pellwick {
 
@@ -112,6 +113,9 @@ int RunApp(const AppOptions& options) {
         Engine::Log::Warning(logError + "; logging to standard error only");
     }
     Engine::Log::Info("data directory: " + dataDir.string());
+
+    if (options.development) Engine::SetDevelopmentBuild(true);
+    Engine::Log::Info(std::string("development build: ") + (Engine::IsDevelopmentBuild() ? "yes" : "no"));
 
     const std::uint64_t seed = options.seed ? *options.seed : SeedFromClock();
     Engine::Random::Seed(seed);

@@ -77,10 +77,21 @@ constexpr Flag kFlags[] = {
          o.audioDriver = std::string(v);
          return true;
      }},
-    {"--input", "FILE", "play the pointer script FILE instead of live input",
+    {"--input", "FILE",
+     "play the input script FILE instead of live input; lines SECONDS EVENT:\n"
+     "                          down|move|up X Y (pointer, fractions of the screen, 0 0 top left),\n"
+     "                          key down|up KEY (A..Z, 0..9, Space, Enter, Escape, Tab, Backspace,\n"
+     "                          Backquote, LeftShift, RightShift, LeftControl, RightControl, LeftAlt,\n"
+     "                          RightAlt, Up, Down, Left, Right, F1..F12),\n"
+     "                          button down|up left|right|middle, look DX DY (mouse motion, pixels, y up)",
      [](AppOptions& o, std::string_view v, std::string& error) {
          if (!NotEmpty("--input", v, error)) return false;
          o.inputScript = std::filesystem::path(v);
+         return true;
+     }},
+    {"--dev", "", "run as a development build: the debug panel (F1, or the menu's DEV button) and developer-only objects",
+     [](AppOptions& o, std::string_view, std::string&) {
+         o.development = true;
          return true;
      }},
     {"--screenshot", "FILE", "save the rendered frame as a PNG (needs rendering)",

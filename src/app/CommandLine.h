@@ -26,7 +26,7 @@ struct AppOptions {
     std::optional<std::uint64_t> seed;
     /// --scene NAME|PATH: the first scene instead of the boot scene.
     std::string scene;
-    /// --input FILE: a pointer script played instead of live input.
+    /// --input FILE: an input script (pointer, keys, mouse buttons, look) played instead of live input.
     std::filesystem::path inputScript;
     /// --contact-sheet FILE: every sheetEvery-th frame is drawn and shrunk into one PNG.
     std::filesystem::path contactSheet;
@@ -34,6 +34,8 @@ struct AppOptions {
     std::uint64_t sheetEvery = 150;
     /// --autoplay / --autoplay-wrong: a bot plays through the pointer.
     AutoplayMode autoplay = AutoplayMode::Off;
+    /// --dev: a development build's run (debug panel, developer-only objects) in any build.
+    bool development = false;
     /// --screenshot FILE: a PNG of the rendered frame (needs rendering).
     std::filesystem::path screenshot;
     /// --ads fill|nofill|fail|instant: what the stand-in ad network answers; empty: services.json's.

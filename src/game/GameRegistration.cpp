@@ -16,6 +16,7 @@
 #include "platform/sdk/ServiceSettings.h"
 #include "running/RunningComponents.h"
 #include "services/ServiceComponents.h"
+#include "tools/ToolsComponents.h"
 
 namespace Pellwick {
 
@@ -33,6 +34,7 @@ void RegisterGameComponents(Engine::ComponentRegistry& registry) {
     RegisterCollectableComponents(registry);
     RegisterSawComponents(registry);
     RegisterGateComponents(registry);
+    RegisterToolsComponents(registry);
     Engine::Sdk::RegisterSdkComponents(registry);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/engine/ContentDatabase.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Service.h"
+#include "platform/physics/Layers.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/prefs/RemoteSettings.h"
@@ -74,6 +75,10 @@ Engine::Result<void> GameServices::Start(Engine::ContentDatabase& content, const
     Engine::Detail::CustomAccess<Engine::MeshPtr> meshField(probe);
     if (!content.FindResolver(meshField)) {
         if (auto added = Engine::AddRenderAssets(content); !added) return added;
+    }
+    // The physics layer table answers NameToLayer and ray masks by name: it holds the content's names.
+    for (int layer = 0; layer < Engine::Layers::kCount; ++layer) {
+        if (std::string name = content.LayerName(layer); !name.empty()) Engine::Layers::SetLayerName(layer, std::move(name));
     }
     auto sink = [](std::string_view line) { Engine::Log::Warning(line); };
     workers_ = std::make_unique<Engine::WorkerPool>();

@@ -40,7 +40,7 @@ public:
     GameServices(const GameServices&) = delete;
     GameServices& operator=(const GameServices&) = delete;
 
-    /// Opens the preference store and remote settings of `dataDirectory` (remote defaults from the
+    /// Names the physics layers as the content's layer table does, opens the preference store and remote settings of `dataDirectory` (remote defaults from the
     /// content's remote_settings.json), starts the worker pool and the stand-in services
     /// (services.json; `adOutcome`, when given, replaces its ad outcome), loads the sounds
     /// (sounds/sounds.json), opens the audio device (none: silent), sets the master volume from the

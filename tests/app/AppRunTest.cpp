@@ -115,7 +115,7 @@ TEST_F(AppRun, ABadInputScriptStopsTheStartNamingTheLine) {
     std::ofstream(dir / "taps.txt") << "0.5 down 0.5 0.5\n0.6 press 0.5 0.5\n";
     const Outcome run = Pellwick("--headless --frames 10 --input '" + (dir / "taps.txt").string() + "' " + Data());
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("taps.txt line 2: unknown action \"press\""), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("taps.txt line 2: unknown event \"press\""), std::string::npos) << run.err;
 }
 
 TEST_F(AppRun, TheBotPlaysFromTheBootSceneWinsTheFirstLevelAndGoesOnToTheSecond) {

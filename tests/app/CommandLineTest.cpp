@@ -42,6 +42,7 @@ TEST(CommandLine, EachFlagSetsItsOption) {
         {{"--autoplay"}, [](const AppOptions& o) { return o.autoplay == Pellwick::AutoplayMode::Best; }},
         {{"--autoplay-wrong"}, [](const AppOptions& o) { return o.autoplay == Pellwick::AutoplayMode::Wrong; }},
         {{"--audio", "dummy"}, [](const AppOptions& o) { return o.audioDriver == "dummy"; }},
+        {{"--dev"}, [](const AppOptions& o) { return o.development; }},
         {{"--frames", "5", "--frames", "9"}, [](const AppOptions& o) { return o.frames == 9u; }},  // last wins
         {{"--headless", "--frames", "120", "--seed", "4", "--scene", "Boot"},
          [](const AppOptions& o) { return o.headless && o.frames == 120u && o.seed == 4u && o.scene == "Boot"; }},
@@ -99,7 +100,7 @@ TEST(CommandLine, UnknownFlagsAndBadValuesAreUsageErrors) {
 TEST(CommandLine, UsageListsEveryFlag) {
     const std::string usage = UsageText();
     for (const char* flag : {"--headless", "--frames N", "--data-dir DIR", "--content DIR", "--seed N",
-                             "--scene NAME|PATH", "--input FILE", "--screenshot FILE", "--ads fill|nofill|fail|instant",
+                             "--scene NAME|PATH", "--input FILE", "--dev", "--screenshot FILE", "--ads fill|nofill|fail|instant",
                              "--autoplay", "--autoplay-wrong", "--audio DRIVER",
                              "--help"}) {
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;

@@ -34,6 +34,7 @@ void Input::BeginFrame() {
     pointer_.released = false;
     pointer_.delta = {0.0f, 0.0f};
     for (std::uint8_t& flags : keys_) flags &= kHeld;
+    for (std::uint8_t& flags : mouse_) flags &= kHeld;
     look_ = {0.0f, 0.0f};
 }
 
@@ -62,17 +63,20 @@ void Input::FeedPointerUp(Vector2 position) {
     pointer_.released = true;
 }
 
-void Input::FeedKeyDown(Key key) {
-    std::uint8_t& flags = keys_[static_cast<std::size_t>(key)];
+void Input::Press(std::uint8_t& flags) {
     if (flags & kHeld) return;  // auto-repeat
     flags |= kHeld | kWentDown;
 }
 
-void Input::FeedKeyUp(Key key) {
-    std::uint8_t& flags = keys_[static_cast<std::size_t>(key)];
+void Input::Lift(std::uint8_t& flags) {
     if (!(flags & kHeld)) return;
     flags = static_cast<std::uint8_t>((flags & ~kHeld) | kWentUp);
 }
+
+void Input::FeedKeyDown(Key key) { Press(keys_[static_cast<std::size_t>(key)]); }
+void Input::FeedKeyUp(Key key) { Lift(keys_[static_cast<std::size_t>(key)]); }
+void Input::FeedMouseButtonDown(MouseButton button) { Press(mouse_[static_cast<std::size_t>(button)]); }
+void Input::FeedMouseButtonUp(MouseButton button) { Lift(mouse_[static_cast<std::size_t>(button)]); }
 
 void Input::FeedScreenSize(int width, int height) {
     if (width > 0 && height > 0) {

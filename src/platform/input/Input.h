@@ -1,6 +1,6 @@
 #pragma once
 // The input of the current frame: the primary pointer (the mouse, or the first finger on a touch
-// screen), the keys, the axes and the virtual buttons. The frame loop polls it first thing each
+// screen), the keys, the mouse buttons, the axes and the virtual buttons. The frame loop polls it first thing each
 // frame (it is the Runtime's InputHook); everything else reads it during the frame.
 //
 // Pointer positions are in pixels with the origin at the bottom left and y up, like the screen and
@@ -70,6 +70,15 @@ public:
     /// Current value of an axis (see Axis).
     float GetAxis(Axis axis) const;
     bool GetButton(Button button) const;
+    /// The mouse button is down / went down this frame / went up this frame.
+    bool GetMouseButton(MouseButton button) const { return MouseFlags(button) & kHeld; }
+    bool GetMouseButtonDown(MouseButton button) const { return MouseFlags(button) & kWentDown; }
+    bool GetMouseButtonUp(MouseButton button) const { return MouseFlags(button) & kWentUp; }
+
+    /// Asks the window to hide the cursor and report only relative motion (first-person look);
+    /// the window's source applies it at its next poll.
+    void SetCursorLocked(bool locked) { cursorLocked_ = locked; }
+    bool CursorLocked() const { return cursorLocked_; }
     bool GetButtonDown(Button button) const;
     bool GetButtonUp(Button button) const;
 
@@ -84,6 +93,9 @@ public:
     void FeedPointerUp(Vector2 position);
     void FeedKeyDown(Key key);
     void FeedKeyUp(Key key);
+    /// A mouse button; the pointer is fed separately (the left button's source feeds both).
+    void FeedMouseButtonDown(MouseButton button);
+    void FeedMouseButtonUp(MouseButton button);
     /// Relative mouse motion for the look axes, pixels (y up).
     void FeedLook(Vector2 delta) { look_ += delta; }
     void FeedScreenSize(int width, int height);
@@ -92,15 +104,20 @@ public:
 private:
     static constexpr std::uint8_t kHeld = 1, kWentDown = 2, kWentUp = 4;
     std::uint8_t Flags(Key key) const { return keys_[static_cast<std::size_t>(key)]; }
+    std::uint8_t MouseFlags(MouseButton button) const { return mouse_[static_cast<std::size_t>(button)]; }
+    static void Press(std::uint8_t& flags);
+    static void Lift(std::uint8_t& flags);
     void MoveTo(Vector2 position);
 
     InputSource* source_ = nullptr;
     PointerState pointer_;
     std::array<std::uint8_t, static_cast<std::size_t>(Key::Count)> keys_{};
+    std::array<std::uint8_t, static_cast<std::size_t>(MouseButton::Count)> mouse_{};
     Vector2 look_{0.0f, 0.0f};
     int width_ = kDefaultWidth;
     int height_ = kDefaultHeight;
     bool quitRequested_ = false;
+    bool cursorLocked_ = false;
 };
 
 }  // namespace Engine

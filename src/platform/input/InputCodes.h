@@ -23,6 +23,9 @@ enum class Axis : std::uint8_t {
     LookY,
 };
 
+/// Mouse buttons. The left one is also the primary pointer.
+enum class MouseButton : std::uint8_t { Left, Right, Middle, Count };
+
 /// Virtual buttons made of keys and the pointer.
 enum class Button : std::uint8_t {
     Jump,    ///< Space

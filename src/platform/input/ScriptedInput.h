@@ -1,10 +1,16 @@
 #pragma once
-// Input from a script, for tests and bots: one pointer event per line,
+// Input from a script, for tests and bots: one event per line,
 //
-//     # SECONDS  down|move|up  X  Y
-//     0.5   down  0.50 0.80
-//     0.6   move  0.70 0.80
-//     0.8   up    0.70 0.80
+//     # SECONDS  EVENT
+//     0.5   down  0.50 0.80          the pointer (a finger or the left button) goes down at X Y
+//     0.6   move  0.70 0.80          ... moves to X Y
+//     0.8   up    0.70 0.80          ... goes up at X Y
+//     1.0   key down W               a key goes down (or up): A..Z, 0..9, Space, Enter, Escape, Tab,
+//                                    Backspace, Backquote, LeftShift, RightShift, LeftControl,
+//                                    RightControl, LeftAlt, RightAlt, Up, Down, Left, Right, F1..F12
+//     1.2   button down right        a mouse button: left, right or middle; left also presses the
+//                                    pointer where it is
+//     1.3   look 12 -4               relative mouse motion for the look axes, pixels (x right, y up)
 //
 // SECONDS is game time since start-up; X and Y are fractions of the screen in [0, 1] with 0 0 the
 // top left (the Input converts them to its bottom-left pixels). `#` starts a comment; blank lines
@@ -17,29 +23,38 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/input/InputCodes.h"
 #include "platform/input/InputSource.h"
 
 namespace Engine {
 
-enum class PointerAction { Down, Move, Up };
+enum class ScriptedAction { Down, Move, Up, KeyDown, KeyUp, ButtonDown, ButtonUp, Look };
 
-struct ScriptedPointerEvent {
+struct ScriptedInputEvent {
     double seconds = 0.0;
-    PointerAction action = PointerAction::Down;
-    /// Fractions of the screen, 0 0 top left.
+    ScriptedAction action = ScriptedAction::Down;
+    /// Down, Move, Up: fractions of the screen, 0 0 top left. Look: pixels moved (y up).
     float x = 0.0f;
     float y = 0.0f;
     /// Line of the script it came from (from 1).
     int line = 0;
+    /// KeyDown, KeyUp.
+    Key key = Key::Space;
+    /// ButtonDown, ButtonUp.
+    MouseButton button = MouseButton::Left;
 };
 
 /// A parsed script, or the error that stopped the parse.
 struct InputScript {
-    std::vector<ScriptedPointerEvent> events;
-    /// "taps.txt line 3: unknown action "tap" (expected down, move or up): 0.5 tap 0.5 0.5"; empty when Ok().
+    std::vector<ScriptedInputEvent> events;
+    /// "taps.txt line 3: unknown event "tap" (expected down, move, up, key, button or look): 0.5 tap 0.5 0.5";
+    /// empty when Ok().
     std::string error;
     bool Ok() const { return error.empty(); }
 };
+
+/// The key of a script name ("W", "Space", "F1"; case does not matter); false for an unknown name.
+bool KeyFromName(std::string_view name, Key& out);
 
 /// Parses script text; `name` names it in the error (a file name).
 InputScript ParseInputScript(std::string_view text, std::string_view name);
@@ -48,7 +63,7 @@ InputScript LoadInputScript(const std::filesystem::path& file);
 
 class ScriptedInput final : public InputSource {
 public:
-    explicit ScriptedInput(std::vector<ScriptedPointerEvent> events) : events_(std::move(events)) {}
+    explicit ScriptedInput(std::vector<ScriptedInputEvent> events) : events_(std::move(events)) {}
 
     void Poll(double gameTime, Input& input) override;
 
@@ -58,7 +73,7 @@ public:
     std::size_t Applied() const { return next_; }
 
 private:
-    std::vector<ScriptedPointerEvent> events_;
+    std::vector<ScriptedInputEvent> events_;
     std::size_t next_ = 0;
 };
 

@@ -39,8 +39,8 @@ public:
     /// Draw into this render target (Texture::CreateRenderTarget) instead of the screen; such
     /// cameras draw before the screen's, and their pixel maths use the target's size.
     TexturePtr targetTexture;
-    /// Extra textures effects asked this camera to keep (kDepthTexture bit); recorded for such
-    /// effects, no built-in shader reads them.
+    /// Extra textures effects asked this camera to keep. kDepthTexture: its opaque pass's depth is
+    /// copied into a texture the later surfaces read (materials with depthFade fade into it).
     std::int32_t depthTextureMode = 0;
     static constexpr std::int32_t kDepthTexture = 1;
 

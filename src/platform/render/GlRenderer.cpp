@@ -11,6 +11,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DepthTexture.h"
 #include "platform/render/Lighting.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/MeshUpload.h"
@@ -91,7 +92,7 @@ struct SurfaceProgram {
     GLuint id = 0;
     WorldUniforms world;
     GLint model, normalMatrix, viewProj, uvTransform, texture, color, emission, material, fogOn, lightDir, lightColor,
-        ambientSky, ambientGround;
+        ambientSky, ambientGround, depthTexture, depth, depthFade;
 };
 
 struct SkyProgram {
@@ -192,6 +193,11 @@ struct GlRenderer::Impl {
     bool haveFrame = false;
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
     GLuint frameFbo = 0, frameColor = 0, frameDepth = 0;
+    // The camera being drawn: its frame buffer and size, and itself when it keeps a depth texture.
+    GLuint cameraFbo = 0;
+    glm::ivec2 cameraFboSize{0, 0};
+    const Camera* cameraDepth = nullptr;
+    DepthTextureCopy depthCopy;
 
     SurfaceProgram surface;
     SkyProgram sky;
@@ -243,6 +249,9 @@ struct GlRenderer::Impl {
         surface.lightColor = u("uLightColor");
         surface.ambientSky = u("uAmbientSky");
         surface.ambientGround = u("uAmbientGround");
+        surface.depthTexture = u("uDepthTexture");
+        surface.depth = u("uDepth");
+        surface.depthFade = u("uDepthFade");
 
         sky.id = Link(Shaders::kSkyVertex, std::string(Shaders::kSkyFragmentHead) + Shaders::kSkyFunctions + Shaders::kSkyFragmentBody, "sky");
         sky.world.Find(sky.id);
@@ -307,6 +316,7 @@ struct GlRenderer::Impl {
         skinned.clear();
         textures.clear();
         DeleteTargets();
+        depthCopy.Release();
         for (GLuint p : {surface.id, sky.id, quads.id, overlay.id}) glDeleteProgram(p);
         GLuint vaos[3] = {emptyVao, quadVao, overlayVao};
         glDeleteVertexArrays(3, vaos);
@@ -529,11 +539,23 @@ struct GlRenderer::Impl {
         SetColor3(surface.ambientSky, env.ambientSky);
         SetColor3(surface.ambientGround, env.ambientGround);
         glUniform1i(surface.texture, 0);
+        glUniform1i(surface.depthTexture, 1);
+        glUniform3f(surface.depth, 0.0f, cam.nearClipPlane, cam.farClipPlane);  // until the opaque pass is copied
         glUseProgram(quads.id);
         quads.world.Set(env, eye);
         glUniformMatrix4fv(quads.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform1i(quads.texture, 0);
-        (void)cam;
+    }
+
+    /// After the opaque pass of a camera that keeps a depth texture: copy its depth for the
+    /// surfaces drawn after it.
+    void ShareOpaqueDepth() {
+        if (!cameraDepth) return;
+        depthCopy.Capture(cameraFbo, cameraFboSize.x, cameraFboSize.y);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, depthCopy.Texture());
+        glActiveTexture(GL_TEXTURE0);
+        glUniform3f(surface.depth, cameraDepth->orthographic ? 2.0f : 1.0f, cameraDepth->nearClipPlane, cameraDepth->farClipPlane);
     }
 
     void DrawSky(const Matrix4x4& viewProj, const Vector3& eye) {
@@ -575,6 +597,7 @@ struct GlRenderer::Impl {
         glUniform3f(surface.emission, m.emission.r, m.emission.g, m.emission.b);
         glUniform3f(surface.material, m.shading == ShadingMode::Lit ? 1.0f : 0.0f, Clamp01(m.wrap), Clamp01(m.rim));
         glUniform1f(surface.fogOn, m.fog ? 1.0f : 0.0f);
+        glUniform1f(surface.depthFade, m.depthFade);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture.get(), m.mainTexture));
         if (m.doubleSided) {
@@ -648,6 +671,7 @@ struct GlRenderer::Impl {
             const Vector3 centre = r->rootBone ? r->rootBone->Position() : r->GetTransform().Position();
             CollectMeshItems(s->buffers.vao, s->buffers.indexType, s->buffers.ranges, *r, Matrix4x4(1.0f), eye, centre);
         }
+        ShareOpaqueDepth();
         std::sort(transparent.begin(), transparent.end(), FartherFirst<DrawItem>);
         for (const DrawItem& item : transparent) {
             ApplyBlend(item.material->blend);
@@ -808,7 +832,10 @@ struct GlRenderer::Impl {
 
     void DrawCamera(Camera& cam) {
         // Into its target texture, or into the frame.
-        glBindFramebuffer(GL_FRAMEBUFFER, cam.targetTexture ? TargetFor(cam.targetTexture) : (samples > 0 ? msaaFbo : frameFbo));
+        cameraFbo = cam.targetTexture ? TargetFor(cam.targetTexture) : (samples > 0 ? msaaFbo : frameFbo);
+        cameraFboSize = cam.targetTexture ? glm::ivec2(cam.targetTexture->Width(), cam.targetTexture->Height()) : glm::ivec2(width, height);
+        cameraDepth = (cam.depthTextureMode & Camera::kDepthTexture) ? &cam : nullptr;
+        glBindFramebuffer(GL_FRAMEBUFFER, cameraFbo);
         const Rect pr = cam.PixelRect();
         const GLint x = static_cast<GLint>(pr.x), y = static_cast<GLint>(pr.y);
         const GLsizei w = static_cast<GLsizei>(pr.width), h = static_cast<GLsizei>(pr.height);

@@ -15,6 +15,7 @@ std::shared_ptr<Material> Material::Clone(std::string name) const {
     m->fog = fog;
     m->wrap = wrap;
     m->rim = rim;
+    m->depthFade = depthFade;
     m->emission = emission;
     return m;
 }
@@ -30,6 +31,7 @@ void Material::DescribeFields(FieldVisitor& v) {
     v("fog", fog);
     v("wrap", wrap);
     v("rim", rim);
+    v("depthFade", depthFade);
     v("emission", emission);
 }
 

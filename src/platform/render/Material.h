@@ -49,6 +49,9 @@ public:
     float wrap = 0.5f;
     /// Strength of the bright edge seen at grazing angles, 0 to 1.
     float rim = 0.25f;
+    /// Transparent and additive surfaces fade out over this distance (world units) in front of the
+    /// opaque surface behind them (soft water edges), where the camera keeps a depth texture; 0: off.
+    float depthFade = 0.0f;
     /// Added after lighting (glows, flashes); alpha unused.
     Color emission{0, 0, 0, 0};
 

@@ -215,10 +215,13 @@ Result<MaterialPtr> ReadMaterial(const Json& value, const MaterialLibrary& libra
         } else if (key == "wrap" || key == "rim") {
             ok = ReadFloat(v, key == "wrap" ? m->wrap : m->rim);
             expected = "a number";
+        } else if (key == "depthFade") {
+            ok = ReadFloat(v, m->depthFade) && m->depthFade >= 0.0f;
+            expected = "a distance, 0 or more";
         } else {
             return Failure{"unknown material field \"" + key +
                            "\" (fields: material, name, color, texture, textureScale, textureOffset, shading, blend, "
-                           "doubleSided, wireframe, fog, wrap, rim, emission)"};
+                           "doubleSided, wireframe, fog, wrap, rim, depthFade, emission)"};
         }
         if (!ok) return Failure{"material field \"" + key + "\": expected " + expected + ", got " + v.dump()};
     }
@@ -241,6 +244,7 @@ Json WriteMaterial(const Material& m, const MaterialLibrary& library) {
     j["fog"] = m.fog;
     j["wrap"] = m.wrap;
     j["rim"] = m.rim;
+    j["depthFade"] = m.depthFade;
     j["emission"] = ColorJson(m.emission);
     return j;
 }

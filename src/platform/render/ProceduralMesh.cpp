@@ -269,6 +269,98 @@ MeshPtr CreateCylinderMesh(float radius, float height, int segments) {
     return Finish(m);
 }
 
+MeshPtr CreateTorusMesh(float radius, float ringRadius, int segments, int ringSegments) {
+    radius = NonNegative(radius);
+    ringRadius = std::min(NonNegative(ringRadius), radius);
+    segments = std::max(segments, 3);
+    ringSegments = std::max(ringSegments, 3);
+    MeshShape shape{MeshShapeKind::Torus, Vector3(1), radius, 2.0f, segments, ringSegments, ringRadius};
+    auto m = NewMesh(DescribeShape(shape));
+    // A grid over (around the Y axis, around the ring), seams repeated for the texture.
+    for (int j = 0; j <= segments; ++j) {
+        const float phi = 2.0f * Pi * static_cast<float>(j) / static_cast<float>(segments);
+        const Vector3 out(std::cos(phi), 0, std::sin(phi));
+        for (int k = 0; k <= ringSegments; ++k) {
+            const float theta = 2.0f * Pi * static_cast<float>(k) / static_cast<float>(ringSegments);
+            const Vector3 n = out * std::cos(theta) + Vectors::Up * std::sin(theta);
+            AddVertex(*m, out * radius + n * ringRadius, n,
+                      Vector2(static_cast<float>(j) / static_cast<float>(segments), static_cast<float>(k) / static_cast<float>(ringSegments)));
+        }
+    }
+    const uint32_t stride = static_cast<uint32_t>(ringSegments + 1);
+    for (int j = 0; j < segments; ++j) {
+        for (int k = 0; k < ringSegments; ++k) {
+            const uint32_t a = j * stride + k, b = a + 1, c = a + stride, d = c + 1;
+            AddTriangle(*m, a, b, c);
+            AddTriangle(*m, b, d, c);
+        }
+    }
+    return Finish(m);
+}
+
+MeshPtr CreateTubeMesh(float outerRadius, float innerRadius, float height, int segments) {
+    outerRadius = NonNegative(outerRadius);
+    innerRadius = std::min(NonNegative(innerRadius), outerRadius);
+    height = NonNegative(height);
+    segments = std::max(segments, 3);
+    MeshShape shape{MeshShapeKind::Tube, Vector3(1), outerRadius, height, segments, 16, innerRadius};
+    auto m = NewMesh(DescribeShape(shape));
+    const float hy = height * 0.5f;
+    const uint32_t stride = static_cast<uint32_t>(segments + 1);
+    const auto around = [segments](int j) {
+        const float phi = 2.0f * Pi * static_cast<float>(j % segments) / static_cast<float>(segments);
+        return Vector3(std::cos(phi), 0, std::sin(phi));
+    };
+    const auto u = [segments](int j) { return static_cast<float>(j) / static_cast<float>(segments); };
+    // Walls: outer faces out, inner faces the axis; top row then bottom row.
+    for (int wall = 0; wall < 2; ++wall) {
+        const bool outer = wall == 0;
+        const float r = outer ? outerRadius : innerRadius;
+        const uint32_t first = static_cast<uint32_t>(m->vertices.size());
+        for (int row = 0; row < 2; ++row) {
+            for (int j = 0; j <= segments; ++j) {
+                const Vector3 dir = around(j);
+                AddVertex(*m, dir * r + Vector3(0, row == 0 ? hy : -hy, 0), outer ? dir : -dir, Vector2(u(j), row == 0 ? 1.0f : 0.0f));
+            }
+        }
+        for (int j = 0; j < segments; ++j) {
+            const uint32_t a = first + j, b = a + 1, c = a + stride, d = c + 1;
+            if (outer) {
+                AddTriangle(*m, a, b, c);
+                AddTriangle(*m, b, d, c);
+            } else {
+                AddTriangle(*m, a, c, b);
+                AddTriangle(*m, b, c, d);
+            }
+        }
+    }
+    // Ends: flat rings between the walls, mapped from above.
+    for (int end = 0; end < 2; ++end) {
+        const bool top = end == 0;
+        const float y = top ? hy : -hy;
+        const Vector3 n = top ? Vectors::Up : Vectors::Down;
+        const uint32_t first = static_cast<uint32_t>(m->vertices.size());
+        for (int j = 0; j <= segments; ++j) {
+            const Vector3 dir = around(j);
+            for (const float r : {outerRadius, innerRadius}) {
+                const float t = outerRadius > 0.0f ? 0.5f * r / outerRadius : 0.0f;
+                AddVertex(*m, dir * r + Vector3(0, y, 0), n, Vector2(0.5f + t * dir.x, 0.5f + t * dir.z));
+            }
+        }
+        for (int j = 0; j < segments; ++j) {
+            const uint32_t o0 = first + 2 * j, i0 = o0 + 1, o1 = o0 + 2, i1 = o0 + 3;
+            if (top) {
+                AddTriangle(*m, o0, i0, o1);
+                AddTriangle(*m, o1, i0, i1);
+            } else {
+                AddTriangle(*m, o0, o1, i0);
+                AddTriangle(*m, o1, i1, i0);
+            }
+        }
+    }
+    return Finish(m);
+}
+
 MeshPtr CreatePlaneMesh(float width, float depth, int subdivisions) {
     width = NonNegative(width);
     depth = NonNegative(depth);
@@ -311,6 +403,8 @@ MeshPtr CreateShapeMesh(const MeshShape& s) {
         case MeshShapeKind::Cylinder: return CreateCylinderMesh(s.radius, s.height, s.segments);
         case MeshShapeKind::Plane: return CreatePlaneMesh(s.size.x, s.size.z, s.rings);
         case MeshShapeKind::Quad: return CreateQuadMesh(s.size.x, s.size.y);
+        case MeshShapeKind::Torus: return CreateTorusMesh(s.radius, s.innerRadius, s.segments, s.rings);
+        case MeshShapeKind::Tube: return CreateTubeMesh(s.radius, s.innerRadius, s.height, s.segments);
     }
     return CreateBoxMesh(s.size);
 }
@@ -340,6 +434,12 @@ std::string DescribeShape(const MeshShape& s) {
         case MeshShapeKind::Cylinder: o << " radius=" << s.radius << " height=" << s.height << " segments=" << s.segments; break;
         case MeshShapeKind::Plane: o << " size=" << s.size.x << "," << s.size.z << " rings=" << s.rings; break;
         case MeshShapeKind::Quad: o << " size=" << s.size.x << "," << s.size.y; break;
+        case MeshShapeKind::Torus:
+            o << " radius=" << s.radius << " innerRadius=" << s.innerRadius << " segments=" << s.segments << " rings=" << s.rings;
+            break;
+        case MeshShapeKind::Tube:
+            o << " radius=" << s.radius << " innerRadius=" << s.innerRadius << " height=" << s.height << " segments=" << s.segments;
+            break;
     }
     return o.str();
 }

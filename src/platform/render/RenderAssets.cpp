@@ -96,6 +96,8 @@ bool ParseMeshShape(const Json& value, MeshShape& shape, bool& shared, std::stri
         case MeshShapeKind::RoundedBox: shape.radius = 0.1f; shape.rings = 4; break;
         case MeshShapeKind::Plane: shape.size = {10, 0, 10}; shape.rings = 10; break;
         case MeshShapeKind::Quad: shape.size = {1, 1, 0}; break;
+        case MeshShapeKind::Torus: shape.innerRadius = 0.2f; shape.segments = 32; break;
+        case MeshShapeKind::Tube: shape.innerRadius = 0.3f; shape.segments = 32; break;
         default: break;
     }
     if (!value.is_object()) return true;
@@ -115,6 +117,8 @@ bool ParseMeshShape(const Json& value, MeshShape& shape, bool& shared, std::stri
             }
         } else if (key == "radius") {
             ok = Number(v, shape.radius);
+        } else if (key == "innerRadius") {
+            ok = Number(v, shape.innerRadius);
         } else if (key == "height") {
             ok = Number(v, shape.height);
         } else if (key == "segments" || key == "rings") {
@@ -128,7 +132,7 @@ bool ParseMeshShape(const Json& value, MeshShape& shape, bool& shared, std::stri
             ok = v.is_boolean();
             if (ok) shared = v.get<bool>();
         } else {
-            error = "unknown mesh field \"" + key + "\" (fields: mesh, size, radius, height, segments, rings, shared)";
+            error = "unknown mesh field \"" + key + "\" (fields: mesh, size, radius, innerRadius, height, segments, rings, shared)";
             return false;
         }
         if (!ok) {
@@ -170,6 +174,18 @@ Json WriteMeshShape(const MeshShape& s) {
             j["rings"] = s.rings;
             break;
         case MeshShapeKind::Quad: j["size"] = Json::array({s.size.x, s.size.y}); break;
+        case MeshShapeKind::Torus:
+            j["radius"] = s.radius;
+            j["innerRadius"] = s.innerRadius;
+            j["segments"] = s.segments;
+            j["rings"] = s.rings;
+            break;
+        case MeshShapeKind::Tube:
+            j["radius"] = s.radius;
+            j["innerRadius"] = s.innerRadius;
+            j["height"] = s.height;
+            j["segments"] = s.segments;
+            break;
     }
     return j;
 }

@@ -2,8 +2,9 @@
 // How content writes render assets, read by RenderAssetResolver (added to the content database):
 //
 //   mesh      "sphere"  or  {"mesh": "sphere", "radius": 0.5, "segments": 24, "rings": 16}
-//             kinds: sphere, capsule, box, roundedBox, cylinder, plane, quad; keys: size ([x, y, z];
-//             plane [x, z]; quad [x, y]), radius, height, segments, rings, and "shared": false for a
+//             kinds: sphere, capsule, box, roundedBox, cylinder, plane, quad, torus, tube; keys: size
+//             ([x, y, z]; plane [x, z]; quad [x, y]), radius, innerRadius (torus: its ring's
+//             thickness; tube: its hole), height, segments, rings, and "shared": false for a
 //             private copy (equal parameters otherwise share one mesh); segments and rings are
 //             whole numbers 0..256 (the generators raise small ones to their minimum)
 //   material  "Skin_Orange" (a MaterialLibrary name)  or  {"material": "Skin_Orange", "color": "#FFAA00"}

@@ -64,6 +64,10 @@ void SdlInputSource::Poll(double gameTime, Input& input) {
         input.FeedScreenSize(px.x, px.y);
         sizeSent_ = true;
     }
+    if (input.CursorLocked() != cursorLocked_) {
+        cursorLocked_ = input.CursorLocked();
+        SDL_SetRelativeMouseMode(cursorLocked_ ? SDL_TRUE : SDL_FALSE);
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e, input);
 }
@@ -93,7 +97,16 @@ void SdlInputSource::Handle(const SDL_Event& e, Input& input) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             // Touches arrive as fingers; SDL's mouse copies of them would press twice.
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            if (e.button.button == SDL_BUTTON_RIGHT || e.button.button == SDL_BUTTON_MIDDLE) {
+                const MouseButton b = e.button.button == SDL_BUTTON_RIGHT ? MouseButton::Right : MouseButton::Middle;
+                if (e.type == SDL_MOUSEBUTTONDOWN) input.FeedMouseButtonDown(b);
+                else input.FeedMouseButtonUp(b);
+                break;
+            }
+            if (e.button.button != SDL_BUTTON_LEFT) break;
+            if (e.type == SDL_MOUSEBUTTONDOWN) input.FeedMouseButtonDown(MouseButton::Left);
+            else input.FeedMouseButtonUp(MouseButton::Left);
             const Vector2 p = ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             if (e.type == SDL_MOUSEBUTTONDOWN && !mouseDown_ && finger_ < 0) {
                 mouseDown_ = true;

@@ -1,7 +1,7 @@
 #pragma once
 // The window's events as input: the left mouse button or the first finger is the primary pointer,
-// the keyboard gives keys and the move axes, mouse motion the look axes, closing the window a quit
-// request. Positions become drawable pixels from the bottom-left corner, like Screen.
+// the keyboard gives keys and the move axes, mouse motion the look axes, the mouse buttons their
+// own states, closing the window a quit request; a locked cursor puts SDL in relative mouse mode. Positions become drawable pixels from the bottom-left corner, like Screen.
 #include <cstdint>
 
 #include "platform/engine/Math.h"
@@ -30,6 +30,7 @@ private:
     bool mouseDown_ = false;
     std::int64_t finger_ = -1;  // the finger that is the pointer, -1 when none
     bool sizeSent_ = false;
+    bool cursorLocked_ = false;  // relative mouse mode as last applied
 };
 
 }  // namespace Engine

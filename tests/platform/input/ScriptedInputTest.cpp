@@ -24,9 +24,9 @@ TEST(InputScript, ReadsEventsSkippingCommentsAndBlankLines) {
     ASSERT_TRUE(script.Ok()) << script.error;
     ASSERT_EQ(script.events.size(), 4u);
     EXPECT_EQ(script.events[1].seconds, 0.25);
-    EXPECT_EQ(script.events[1].action, PointerAction::Up);
+    EXPECT_EQ(script.events[1].action, ScriptedAction::Up);
     EXPECT_EQ(script.events[1].line, 4);
-    EXPECT_EQ(script.events[2].action, PointerAction::Move);
+    EXPECT_EQ(script.events[2].action, ScriptedAction::Move);
     EXPECT_EQ(script.events[2].x, 1.0f);
     EXPECT_EQ(script.events[3].y, 1.0f);
 }
@@ -38,7 +38,7 @@ TEST(InputScript, ABadLineIsAnErrorNamingTheLineAndItsText) {
     };
     const Case cases[] = {
         {"0 down 0.5 0.5\n0.5 tap 0.5 0.5\n",
-         "taps.txt line 2: unknown action \"tap\" (expected down, move or up): 0.5 tap 0.5 0.5"},
+         "taps.txt line 2: unknown event \"tap\" (expected down, move, up, key, button or look): 0.5 tap 0.5 0.5"},
         {"0.5 down 0.5\n", "taps.txt line 1: expected SECONDS down|move|up X Y: 0.5 down 0.5"},
         {"\n\n0.5 down 0.5 0.5 0.5\n", "taps.txt line 3: expected SECONDS down|move|up X Y: 0.5 down 0.5 0.5 0.5"},
         {"soon down 0.5 0.5", "taps.txt line 1: bad time \"soon\" (seconds, 0 or more): soon down 0.5 0.5"},
@@ -53,6 +53,52 @@ TEST(InputScript, ABadLineIsAnErrorNamingTheLineAndItsText) {
         const InputScript script = ParseInputScript(c.text, "taps.txt");
         EXPECT_FALSE(script.Ok()) << c.text;
         EXPECT_EQ(script.error, c.error);
+        EXPECT_TRUE(script.events.empty());
+    }
+}
+
+TEST(InputScript, KeysButtonsAndLookLinesSitBesidePointerLines) {
+    const InputScript script = ParseInputScript(
+        "0 key down W\n"
+        "0.1 key up space\n"
+        "0.2 button down right\n"
+        "0.3 button up left\n"
+        "0.4 look 12 -4.5\n"
+        "0.5 key down F12\n"
+        "0.6 down 0.5 0.5\n",
+        "walk.txt");
+    ASSERT_TRUE(script.Ok()) << script.error;
+    ASSERT_EQ(script.events.size(), 7u);
+    EXPECT_EQ(script.events[0].action, ScriptedAction::KeyDown);
+    EXPECT_EQ(script.events[0].key, Key::W);
+    EXPECT_EQ(script.events[1].action, ScriptedAction::KeyUp);
+    EXPECT_EQ(script.events[1].key, Key::Space);
+    EXPECT_EQ(script.events[2].action, ScriptedAction::ButtonDown);
+    EXPECT_EQ(script.events[2].button, MouseButton::Right);
+    EXPECT_EQ(script.events[3].action, ScriptedAction::ButtonUp);
+    EXPECT_EQ(script.events[3].button, MouseButton::Left);
+    EXPECT_EQ(script.events[4].action, ScriptedAction::Look);
+    EXPECT_EQ(script.events[4].x, 12.0f);
+    EXPECT_EQ(script.events[4].y, -4.5f);
+    EXPECT_EQ(script.events[5].key, Key::F12);
+    EXPECT_EQ(script.events[6].action, ScriptedAction::Down);
+}
+
+TEST(InputScript, ABadKeyButtonOrLookLineNamesWhatIsWrong) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"1 key down", "k.txt line 1: expected SECONDS key down|up KEY: 1 key down"},
+        {"1 key press W", "k.txt line 1: expected SECONDS key down|up KEY: 1 key press W"},
+        {"1 key down Q2", "k.txt line 1: unknown key \"Q2\" (A..Z, 0..9, Space, Escape, F1.., see --help): 1 key down Q2"},
+        {"1 key down F13", "k.txt line 1: unknown key \"F13\" (A..Z, 0..9, Space, Escape, F1.., see --help): 1 key down F13"},
+        {"1 button down thumb", "k.txt line 1: unknown button \"thumb\" (expected left, right or middle): 1 button down thumb"},
+        {"1 button right", "k.txt line 1: expected SECONDS button down|up left|right|middle: 1 button right"},
+        {"1 look 3", "k.txt line 1: expected SECONDS look DX DY: 1 look 3"},
+        {"1 look 3 nan", "k.txt line 1: bad DY \"nan\" (pixels): 1 look 3 nan"},
+        {"1", "k.txt line 1: expected SECONDS and an event: 1"},
+    };
+    for (const auto& [text, error] : cases) {
+        const InputScript script = ParseInputScript(text, "k.txt");
+        EXPECT_EQ(script.error, error) << text;
         EXPECT_TRUE(script.events.empty());
     }
 }
@@ -137,6 +183,38 @@ TEST(ScriptedInput, ALineWithAnEarlierTimeWaitsForTheLinesBeforeIt) {
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].frame, 31u);
     EXPECT_TRUE(records[0].pressed && records[0].released);
+}
+
+TEST(ScriptedInput, KeysButtonsAndLookReachTheInputInTheirFrames) {
+    const InputScript script = ParseInputScript(
+        "0 down 0.25 0.5\n0 up 0.25 0.5\n"  // the pointer rests at a quarter of the width
+        "0.05 key down Z\n0.05 look 7 -3\n0.05 button down right\n0.05 button down left\n"
+        "0.1 key up Z\n0.1 button up right\n0.1 button up left\n",
+        "test");
+    ASSERT_TRUE(script.Ok()) << script.error;
+    Runtime runtime;
+    Input input;
+    ScriptedInput source(script.events);
+    input.SetSource(&source);
+    runtime.SetInputHook(&input);
+    for (int i = 0; i < 4; ++i) runtime.Tick();  // frame 4 starts at 0.05 s
+    EXPECT_TRUE(input.GetKeyDown(Key::Z) && input.GetKey(Key::Z));
+    EXPECT_EQ(input.GetAxis(Axis::LookX), 7.0f);
+    EXPECT_EQ(input.GetAxis(Axis::LookY), -3.0f);
+    EXPECT_TRUE(input.GetMouseButtonDown(MouseButton::Right));
+    EXPECT_FALSE(input.GetMouseButton(MouseButton::Middle));
+    // The left button is the pointer too, pressed where the pointer was.
+    EXPECT_TRUE(input.GetMouseButtonDown(MouseButton::Left));
+    EXPECT_TRUE(input.PointerPressed());
+    EXPECT_EQ(input.PointerPosition(), Vector2(135, 480));
+    runtime.Tick();
+    EXPECT_TRUE(input.GetKey(Key::Z) && !input.GetKeyDown(Key::Z));
+    EXPECT_EQ(input.GetAxis(Axis::LookX), 0.0f);
+    EXPECT_TRUE(input.GetMouseButton(MouseButton::Right) && !input.GetMouseButtonDown(MouseButton::Right));
+    for (int i = 0; i < 2; ++i) runtime.Tick();  // frame 7 starts at 0.1 s
+    EXPECT_TRUE(input.GetKeyUp(Key::Z));
+    EXPECT_TRUE(input.GetMouseButtonUp(MouseButton::Right) && !input.GetMouseButton(MouseButton::Right));
+    EXPECT_TRUE(input.PointerReleased());
 }
 
 }  // namespace

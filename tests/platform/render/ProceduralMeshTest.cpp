@@ -211,3 +211,31 @@ TEST(ShapeMesh, SharedShapesAreOneMeshPerParameterSet) {
 }
 
 }  // namespace
+
+// The torus and the tube are not convex: closed, consistently wound, outward by their volume.
+TEST(ProceduralMesh, TorusAndTubeAreClosedWithTheirVolumeAndBounds) {
+    struct Case {
+        const char* name;
+        MeshPtr mesh;
+        double volume;
+        Vector3 boundsSize;
+    };
+    const Case cases[] = {
+        {"torus", CreateTorusMesh(0.5f, 0.2f, 48, 24), 2 * kPi * kPi * 0.5 * 0.04, Vector3(1.4f, 0.4f, 1.4f)},
+        {"tube", CreateTubeMesh(0.5f, 0.3f, 2.0f, 48), kPi * (0.25 - 0.09) * 2.0, Vector3(1, 2, 1)},
+    };
+    for (const Case& c : cases) {
+        ExpectWellFormed(*c.mesh);
+        const auto edges = DirectedEdges(*c.mesh);
+        for (const auto& [edge, count] : edges) {
+            ASSERT_EQ(count, 1) << c.name;
+            ASSERT_TRUE(edges.count({edge.second, edge.first})) << c.name << " open edge";
+        }
+        EXPECT_NEAR(SignedVolume(*c.mesh), c.volume, c.volume * 0.02) << c.name;  // tessellation
+        EXPECT_NEAR(c.mesh->bounds.Size().x, c.boundsSize.x, 1e-3f) << c.name;
+        EXPECT_NEAR(c.mesh->bounds.Size().y, c.boundsSize.y, 1e-3f) << c.name;
+        EXPECT_NEAR(c.mesh->bounds.Size().z, c.boundsSize.z, 1e-3f) << c.name;
+    }
+    // The tube's hole: no vertex closer to the axis than the inner radius.
+    for (const Vector3& v : cases[1].mesh->vertices) EXPECT_GE(std::hypot(v.x, v.z), 0.3f - 1e-5f);
+}

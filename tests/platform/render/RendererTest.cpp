@@ -498,3 +498,42 @@ TEST(RendererBackendsDeathTest, NoDisplayGivesTheHeadlessHint) {
 }
 
 }  // namespace
+
+namespace {
+
+// A red wall and, just in front of it, a white see-through sheet that fades out within 1 unit of
+// what is behind it: only a camera that keeps a depth texture can make it fade.
+TEST_F(RendererFixture, ADepthTextureLetsASheetFadeIntoTheWallBehindIt) {
+    GameObject& wall = scene.CreateGameObject("wall");
+    wall.GetTransform().SetPosition({0, 0, 1});
+    wall.AddComponent<MeshFilter>().sharedMesh = CreateQuadMesh(20, 20);
+    wall.AddComponent<MeshRenderer>().sharedMaterials = {Red()};
+    GameObject& sheet = scene.CreateGameObject("sheet");
+    sheet.GetTransform().SetPosition({0, 0, 0.9f});
+    sheet.AddComponent<MeshFilter>().sharedMesh = CreateQuadMesh(20, 20);
+    auto white = std::make_shared<Material>("sheet");
+    white->color = {1, 1, 1, 0.9f};
+    white->shading = ShadingMode::Unlit;
+    white->blend = BlendMode::Transparent;
+    white->fog = false;
+    white->depthFade = 1.0f;
+    sheet.AddComponent<MeshRenderer>().sharedMaterials = {white};
+
+    const Pixels plain = Draw();
+    const std::uint8_t* p = plain.At(32, 32);
+    EXPECT_GT(p[1], 200) << "without a depth texture the sheet covers the wall";
+
+    cam->depthTextureMode |= Camera::kDepthTexture;
+    const Pixels faded = Draw();
+    // 0.1 of the 1-unit fade is left: about a tenth of the sheet's white over the red.
+    const std::uint8_t* q = faded.At(32, 32);
+    EXPECT_TRUE(faded.IsRed(32, 32)) << int(q[0]) << " " << int(q[1]) << " " << int(q[2]);
+    EXPECT_GT(q[1], 12) << "a trace of the sheet is left";
+
+    // Moved 2 units off the wall, beyond its fade distance, the sheet shows fully again.
+    sheet.GetTransform().SetPosition({0, 0, -1});
+    const Pixels far = Draw();
+    EXPECT_GT(far.At(32, 32)[1], 200);
+}
+
+}  // namespace

@@ -128,3 +128,25 @@ TEST_F(SdlInput, KeysAxesAndQuit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SdlInput, MouseButtonsHaveStatesOfTheirOwnAndOnlyTheLeftIsThePointer) {
+    SDL_Event right = Mouse(SDL_MOUSEBUTTONDOWN, 10, 20);
+    right.button.button = SDL_BUTTON_RIGHT;
+    Push(right);
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 10, 20));
+    Frame();
+    EXPECT_TRUE(input->GetMouseButtonDown(MouseButton::Right));
+    EXPECT_TRUE(input->GetMouseButtonDown(MouseButton::Left));
+    EXPECT_FALSE(input->GetMouseButton(MouseButton::Middle));
+    EXPECT_TRUE(input->PointerPressed());
+    right.type = SDL_MOUSEBUTTONUP;
+    Push(right);
+    Frame();
+    EXPECT_TRUE(input->GetMouseButtonUp(MouseButton::Right));
+    EXPECT_FALSE(input->GetMouseButton(MouseButton::Right));
+    EXPECT_TRUE(input->GetMouseButton(MouseButton::Left) && input->PointerHeld()) << "the right button's release is not the pointer's";
+}
+
+}  // namespace

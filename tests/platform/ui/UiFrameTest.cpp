@@ -43,10 +43,10 @@ TEST(UiFrame, ClicksAndThePointerTestAreCurrentBeforeBehavioursUpdate) {
     Runtime runtime;
     Input input;
     // Frame times are 1/60 s: frame n starts at (n - 1) / 60.
-    ScriptedInput script({{0.0, PointerAction::Down, 0.5f, 0.5f, 1},    // frame 1: on the button
-                          {0.02, PointerAction::Up, 0.5f, 0.5f, 2},     // frame 3: click
-                          {0.055, PointerAction::Down, 0.5f, 0.1f, 3},  // frame 5: on the play area
-                          {0.06, PointerAction::Up, 0.5f, 0.1f, 4}});   // frame 5
+    ScriptedInput script({{0.0, ScriptedAction::Down, 0.5f, 0.5f, 1},    // frame 1: on the button
+                          {0.02, ScriptedAction::Up, 0.5f, 0.5f, 2},     // frame 3: click
+                          {0.055, ScriptedAction::Down, 0.5f, 0.1f, 3},  // frame 5: on the play area
+                          {0.06, ScriptedAction::Up, 0.5f, 0.1f, 4}});   // frame 5
     input.SetSource(&script);
     runtime.SetInputHook(&input);
     UiSystem ui;

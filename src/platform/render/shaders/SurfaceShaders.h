@@ -68,8 +68,18 @@ uniform vec3 uLightDir;   // the direction light travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
+uniform sampler2D uDepthTexture; // the camera's opaque depth, when uDepth.x > 0
+uniform vec3 uDepth;             // projection (0: no depth texture, 1 perspective, 2 orthographic), near, far
+uniform float uDepthFade;        // the material's fade distance, 0: off
 
 out vec4 fragColor;
+
+// Distance along the view of a depth-buffer value.
+float ViewDepth(float d) {
+    if (uDepth.x > 1.5) return mix(uDepth.y, uDepth.z, d);
+    float ndc = d * 2.0 - 1.0;
+    return 2.0 * uDepth.y * uDepth.z / (uDepth.z + uDepth.y - ndc * (uDepth.z - uDepth.y));
+}
 )";
 
 inline constexpr const char* kSurfaceFragmentBody = R"(
@@ -88,7 +98,12 @@ void main() {
         color = color * (ambient + uLightColor * diffuse) + rim * mix(uSkyHorizon, vec3(1.0), 0.5);
     }
     color += uEmission;
-    fragColor = vec4(ApplyFog(color, vWorldPos, uFogOn), albedo.a);
+    float alpha = albedo.a;
+    if (uDepth.x > 0.5 && uDepthFade > 0.0) {
+        float behind = ViewDepth(texelFetch(uDepthTexture, ivec2(gl_FragCoord.xy), 0).r);
+        alpha *= clamp((behind - ViewDepth(gl_FragCoord.z)) / uDepthFade, 0.0, 1.0);
+    }
+    fragColor = vec4(ApplyFog(color, vWorldPos, uFogOn), alpha);
 }
 )";
 

@@ -20,7 +20,7 @@
 #include "obstacles/final/MeterBoard.h"
 #include "obstacles/final/ResultView.h"
 #include "running/LevelFixture.h"
-#include "tools/Autoplay.h"
+#include "tools/autoplay/Autoplay.h"
 #include "platform/engine/Random.h"
 
 namespace ToolsTests {

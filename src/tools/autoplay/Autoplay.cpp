@@ -1,4 +1,4 @@
-#include "tools/Autoplay.h"
+#include "tools/autoplay/Autoplay.h"
 
 #include <algorithm>
 #include <cmath>
