@@ -15,7 +15,7 @@ namespace {
 const Engine::Vector3 kStudioOrigin{0.0f, -5000.0f, 0.0f};
 constexpr float kStandSpacing = 10.0f;
 // The camera stands in front of the runner (which faces +z), a little above its head.
-const Engine::Vector3 kCameraOffset{0.0f, 1.6f, 3.4f};
+const Engine::Vector3 kCameraOffset{0.0f, 1.85f, 3.9f};
 constexpr float kCameraPitch = 12.0f;
 constexpr float kCameraFieldOfView = 42.0f;
 }  // namespace

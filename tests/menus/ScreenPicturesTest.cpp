@@ -137,21 +137,24 @@ TEST_F(ScreenPictures, TheSettingsScreenShowsItsCardSwitchesAndCloseButtonOverTh
 }
 
 TEST_F(ScreenPictures, TheShopShowsThePanelOffersMarkerAndAPictureOfEachSkin) {
-    ASSERT_EQ(StaticData::Asset()->Characters.size(), 2u) << "the layout below is for the two shipped skins";
+    // Three skins a row, 300 apart, centred: the first two at x 240 and 540 of the first row (y 960).
+    const std::size_t skins = StaticData::Asset()->Characters.size();
+    ASSERT_GE(skins, 2u);
+    ASSERT_LE(skins, 6u) << "the layout below has room for two rows";
     StartLevel();
     Ui().MenuScreen->SkinButton->Click();
     Tick(60);
     Shoot("shop");
-    ExpectColour(540, 1250, kWhite, "the panel below the skins");
+    ExpectColour(540, 1450, kWhite, "the panel between the skins and the offers");
     ExpectColour(130, 1610, kYellow, "the soft-currency offer");
     ExpectColour(950, 1610, kGreen, "the video offer");
     ExpectColour(104, 960, kGreen, "the marker around the skin in use");
-    ExpectColour(404, 960, kWhite, "no marker around the other skin");
+    ExpectColour(404, 960, kWhite, "no marker around the next skin");
     // The preview camera shows the runner above the panel.
     EXPECT_GT(Region(380, 150, 700, 600).first, 60u);
 
-    // Every skin received: both icons unveiled, the offers gone.
-    Progress::Players().Add(1);
+    // Every skin received: the icons unveiled, the offers gone.
+    for (std::size_t i = 1; i < skins; ++i) Progress::Players().Add(static_cast<std::int32_t>(i));
     Ui().SkinScreen->BackButton->Click();
     Ui().MenuScreen->SkinButton->Click();
     Tick(2);
@@ -162,7 +165,7 @@ TEST_F(ScreenPictures, TheShopShowsThePanelOffersMarkerAndAPictureOfEachSkin) {
     EXPECT_GT(Region(160, 870, 320, 1050).first, 40u) << "icon 0 is no picture";
     EXPECT_GT(Region(460, 870, 620, 1050).first, 40u) << "icon 1 is no picture";
     // Button 0 at x 110..370, button 1 at 410..670: their icons' insides, pixel by pixel.
-    EXPECT_GT(Difference(150, 450, 870, 180, 180), 8.0) << "the two skins' icons look alike";
+    EXPECT_GT(Difference(150, 450, 870, 180, 180), 8.0) << "the first two skins' icons look alike";
 }
 
 }  // namespace
