@@ -20,8 +20,8 @@ SCENES = ROOT / "content" / "scenes"
 ROUTE_WIDTH = 4.0
 JUMP_RUNWAY = 4.5      # a jump pad stands this far before the end of its route piece
 LANDING_INSET = 4.0    # the runner lands this far into the next piece
-FINISH_BEFORE_END = 8.0
-STAGE_AFTER_FINISH = 14.0
+FINISH_BEFORE_END = 12.0
+STAGE_AFTER_FINISH = 18.0   # as the final stage places its finish arch
 
 LOOKS = {
     "sky": dict(skyTop="#3E9BFF", skyHorizon="#BFE8FF", skyBottom="#E9F7FF", sea="#3FA9E6",
