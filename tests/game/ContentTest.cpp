@@ -1,10 +1,13 @@
 // The shipped content: the tuning record and the templates it names load and are complete.
+#include <set>
+
 #include "GameFixture.h"
 
 #include "core/Helper.h"
 #include "game/GameRegistration.h"
 #include "platform/anim/Rig.h"
 #include "platform/engine/TemplateCopy.h"
+#include "platform/render/MeshRenderer.h"
 #include "services/IronSourceWrapper.h"
 
 namespace {
@@ -56,6 +59,52 @@ TEST_F(ShippedContent, EveryRunnerIsCompleteAndItsRigBinds) {
         view->SetHeadNotAnimated(50.0f);
         EXPECT_GT(view->HatPosition->Position().y, before + 0.3f) << name;
     }
+}
+
+// The top of the hair or cap (the first mesh of TopHead/Hair, itself first: ears, pom-poms and
+// peaks come after it), world height.
+float TopOfTheHair(const CharacterView& view) {
+    const Engine::Transform* hair = view.TopHead->GetTransform().Find("Hair");
+    if (hair == nullptr) return 1e9f;
+    std::vector<const Engine::Transform*> queue{hair};
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        const Engine::Transform* t = queue[i];
+        if (const auto* filter = t->GetGameObject().GetComponent<Engine::MeshFilter>(); filter && filter->sharedMesh) {
+            const Engine::Bounds& b = filter->sharedMesh->bounds;
+            float top = -1e9f;
+            for (int corner = 0; corner < 8; ++corner) {
+                const Engine::Vector3 local = b.center + b.extents * Engine::Vector3(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1,
+                                                                                     corner & 4 ? 1 : -1);
+                top = std::max(top, t->TransformPoint(local).y);
+            }
+            return top;
+        }
+        for (const Engine::Transform* child : t->Children()) queue.push_back(child);
+    }
+    return 1e9f;
+}
+
+TEST_F(ShippedContent, SixOrMoreSkinsAndOnEachAHatRestsOnTheHairAtEveryHeadSize) {
+    Open("CoreTestLevel");
+    const auto& skins = StaticData::Asset()->Characters;
+    EXPECT_GE(skins.size(), 6u);
+    std::set<std::string> names;
+    for (const auto& skin : skins) {
+        ASSERT_TRUE(skin);
+        CharacterView* view = Engine::Instantiate(*skin, nullptr, {0, 0, 20}, Engine::IdentityRotation());
+        const std::string name = view->GetGameObject().Name();
+        names.insert(name);
+        ASSERT_TRUE(view->TopHead && view->HatPosition) << name;
+        for (const float iq : {0.0f, 30.0f, 120.0f}) {
+            view->SetHeadNotAnimated(iq);
+            const float scale = view->Head->LocalScale().y;
+            const float above = view->HatPosition->Position().y - TopOfTheHair(*view);
+            // Bounding boxes of round meshes reach a little past the mesh: a few centimetres a scale.
+            EXPECT_GT(above, -0.03f * scale) << name << " at IQ " << iq << ": a hat sinks into the hair";
+            EXPECT_LT(above, 0.08f * scale) << name << " at IQ " << iq << ": a hat floats over the head";
+        }
+    }
+    EXPECT_EQ(names.size(), skins.size()) << "two skins share a name";
 }
 
 TEST_F(ShippedContent, TheScreensNameEveryWidgetTheGameWrites) {

@@ -85,6 +85,7 @@ class Refusals(unittest.TestCase):
         ("route 60\nfly 3\n", "line 2: unknown word \"fly\""),
         ("route 60\nrow +1 20..10\n", "line 2: span 20..10 runs backwards"),
         ("route sixty\n", "line 1: length: expected a number, got \"sixty\""),
+        ("route 60\nbrain +1 55 0\n", "line 2: Brain1_1 stands at 55 on the last road, past its finish line at 48"),
     ]
 
     def test_each_bad_description_names_the_file_the_line_and_the_value(self):

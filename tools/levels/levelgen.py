@@ -20,8 +20,8 @@ SCENES = ROOT / "content" / "scenes"
 ROUTE_WIDTH = 4.0
 JUMP_RUNWAY = 4.5      # a jump pad stands this far before the end of its route piece
 LANDING_INSET = 4.0    # the runner lands this far into the next piece
-FINISH_BEFORE_END = 8.0
-STAGE_AFTER_FINISH = 14.0
+FINISH_BEFORE_END = 12.0
+STAGE_AFTER_FINISH = 18.0   # as the final stage places its finish arch
 
 LOOKS = {
     "sky": dict(skyTop="#3E9BFF", skyHorizon="#BFE8FF", skyBottom="#E9F7FF", sea="#3FA9E6",
@@ -198,11 +198,23 @@ def parse(path):
         handler = VERBS.get(verb)
         if handler is None:
             level.fail(number_, f"unknown word \"{verb}\" (words: {', '.join(sorted(VERBS))})")
+        placed = len(level.objects)
         handler(level, number_, args)
+        for o in level.objects[placed:]:
+            o["_line"] = number_
     if not level.pieces:
         level.fail(0, "a level needs at least one 'route'")
     if level.pieces[-1].jump:
         level.fail(level.pieces[-1].line, "the last route piece cannot end in a jump")
+    last = level.pieces[-1]
+    finish = last.start[1] + last.length - FINISH_BEFORE_END
+    for o in level.objects:
+        z = o["transform"]["position"][2] if "transform" in o else 0
+        if z > finish - 1:
+            level.fail(o.get("_line", last.line), f"{o['name']} stands at {z - last.start[1]:g} on the last road, past its "
+                       f"finish line at {last.length - FINISH_BEFORE_END:g}")
+    for o in level.objects:
+        o.pop("_line", None)
     return level
 
 

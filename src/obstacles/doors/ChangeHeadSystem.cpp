@@ -9,6 +9,7 @@
 #include "menus/UI.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TemplateCopy.h"
+#include "platform/render/TextLabel3D.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/audio/AudioPlayer.h"
 #include "core/Sounds.h"
@@ -18,10 +19,16 @@ namespace Pellwick {
 std::string IQCounterText(float iq) { return "IQ " + std::to_string(static_cast<long long>(std::round(iq))); }
 
 namespace {
-void PlayEffect(const std::vector<Engine::Ref<Engine::GameObject>>& effects, const CharacterView& view) {
+Engine::GameObject* PlayEffect(const std::vector<Engine::Ref<Engine::GameObject>>& effects, const CharacterView& view) {
     Engine::GameObject* effect = Helper::Random(effects).Get();
-    if (!effect || !view.HatPosition) return;
-    Engine::Instantiate(*effect, nullptr, view.HatPosition->Position(), Engine::IdentityRotation());
+    if (!effect || !view.HatPosition) return nullptr;
+    return &Engine::Instantiate(*effect, nullptr, view.HatPosition->Position(), Engine::IdentityRotation());
+}
+/// An effect with a text label shows the amount on it: "+5", "-3".
+void ShowAmount(Engine::GameObject& effect, std::int32_t amount) {
+    if (auto* label = effect.GetComponentInChildren<Engine::TextLabel3D>(true)) {
+        label->text = (amount > 0 ? "+" : "") + std::to_string(amount);
+    }
 }
 void PunchCounter(Engine::Transform& counter, bool gain) {
     Engine::TweenManager::Instance().Kill(counter);
@@ -53,7 +60,9 @@ void ChangeHeadSystem::Run() {
         CharacterView* view = _filter.Get<CharacterRef>(e).value.Get();
         if (view) {
             if (!request.skipAnimation) {
-                PlayEffect(request.value > 0 ? _staticData->HeadGrowEffect : _staticData->HeadShrinkEffect, *view);
+                Engine::GameObject* effect =
+                    PlayEffect(request.value > 0 ? _staticData->HeadGrowEffect : _staticData->HeadShrinkEffect, *view);
+                if (effect && request.value != 0) ShowAmount(*effect, request.value);
                 Engine::Audio::PlayEffect(request.value > 0 ? Sounds::HeadGrow : Sounds::HeadShrink);
                 if (request.value < 0 && !request.skipStumble) view->Stumble();
                 view->SetHeadAnimated(iq);

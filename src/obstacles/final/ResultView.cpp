@@ -1,11 +1,14 @@
 #include "obstacles/final/ResultView.h"
 
 #include "platform/engine/Log.h"
+#include "platform/render/ParticleBurst.h"
 #include "platform/tween/TweenManager.h"
 
 namespace Pellwick {
 
 void ResultView::PlayAnimation() {
+    // Confetti from the reached row, when it has a burst of its own.
+    if (auto* confetti = GetGameObject().GetComponent<Engine::ParticleBurst>()) confetti->Play();
     Engine::SpriteRenderer* plate = Renderer.Get();
     if (!plate) {
         Engine::Log::Error("ResultView: Renderer is not set; the category cannot be highlighted", this);

@@ -2,6 +2,7 @@
 #include <tuple>
 
 #include "FinaleFixture.h"
+#include "platform/render/ParticleBurst.h"
 
 namespace FinalTests {
 namespace {
@@ -193,6 +194,17 @@ TEST_F(Finale, TheHighlightRunsThroughTheGradientAndStartsAgainWithoutEnd) {
     view.PlayAnimation();  // a second call replaces the first rather than fighting it
     Tick(30);
     EXPECT_NEAR(view.Renderer->color.b, 0.5f, 0.05f);
+}
+
+TEST_F(Finale, OnlyTheReachedRowThrowsConfetti) {
+    for (const auto& view : Results()) {
+        ASSERT_NE(view->GetGameObject().GetComponent<Engine::ParticleBurst>(), nullptr) << view->GetGameObject().Name();
+    }
+    Results()[3]->PlayAnimation();
+    Tick();
+    for (std::size_t i = 0; i < Results().size(); ++i) {
+        EXPECT_EQ(Results()[i]->GetGameObject().GetComponent<Engine::ParticleBurst>()->IsPlaying(), i == 3) << i;
+    }
 }
 
 TEST_F(Finale, NoCharacterToCarryIsReportedAndNoWinFollows) {
