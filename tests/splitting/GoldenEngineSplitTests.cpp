@@ -43,7 +43,7 @@ G::SideView View(const Mesh& m) {
 bool SameArrays(const Mesh& a, const Mesh& b) {
     return a.vertices == b.vertices && a.normals == b.normals && a.tangents == b.tangents && a.uv == b.uv && a.uv2 == b.uv2 &&
            a.colors == b.colors && a.submeshes == b.submeshes && a.boneWeights.size() == b.boneWeights.size() &&
-           std::memcmp(a.boneWeights.data(), b.boneWeights.data(), a.boneWeights.size() * sizeof(BoneWeight)) == 0;
+           (a.boneWeights.empty() || std::memcmp(a.boneWeights.data(), b.boneWeights.data(), a.boneWeights.size() * sizeof(BoneWeight)) == 0);
 }
 
 struct GoldenEngineSplit : SplitScene {
