@@ -13,6 +13,7 @@
 #include "splitting/core/MeshSplitterBase.h"
 #include "splitting/core/SortedLoop.h"
 #include "splitting/core/Triangulator.h"
+#include "ReferenceSortCaps.h"
 
 using namespace Orvan::Splitting;
 
@@ -134,25 +135,7 @@ void FuzzTriangulator(Reader& r) {
         if (i < 0 || static_cast<size_t>(i) >= points.size()) Fail("triangulator index out of range");
 }
 
-// Chaining exactly as defined (passes from the back, one removal at a time).
-std::vector<std::vector<VertexEdge>> ReferenceSortCaps(FList<VertexEdge> capEdges) {
-    std::vector<SortedLoop> loops;
-    while (capEdges.Count > 2) {
-        SortedLoop loop(capEdges.Count, capEdges[capEdges.Count - 1]);
-        capEdges.RemoveAt(capEdges.Count - 1);
-        bool added;
-        do {
-            added = false;
-            for (int i = capEdges.Count - 1; i >= 0; --i)
-                if (loop.TryAdd(capEdges[i])) {
-                    capEdges.RemoveAt(i);
-                    added = true;
-                }
-        } while (added);
-        if (Approximately(loop.First().V1, loop.Last().V2)) loops.push_back(loop);
-    }
-    return MeshSplitterBase::ConvertSortedLoopsToArrays(loops);
-}
+using Testing::ReferenceSortCaps;
 
 void FuzzSortCaps(Reader& r) {
     // Segments between a few points (so that many chain), with optional tiny offsets.

@@ -1,11 +1,11 @@
-// One headless frame of the first shipped level with the player running: the whole pipeline,
-// physics, tweens, UI routing and cameras, as the game runs it without a window.
+// One headless frame of a shipped level with the player running: the whole pipeline, physics,
+// tweens, UI routing and cameras, as the game runs it without a window. The first level, and the
+// largest (Level05: the most objects, two routes, gates, doors and saws).
 #include <benchmark/benchmark.h>
 
 #include "ShippedHost.h"
 #include "core/CharacterView.h"
 #include "core/Helper.h"
-#include "core/StaticData.h"
 #include "game/Game.h"
 #include "platform/ecs/Ecs.h"
 #include "platform/engine/Service.h"
@@ -25,10 +25,10 @@ struct Harness : LevelBench::ShippedHost {
         return runtimeData->Player->Entity.Unpack(e) && world->Has<Moving>(e) && !world->Has<Dead>(e);
     }
 
-    /// Opens the first level, waits a frame in the menu and starts the run.
-    bool StartRun() {
+    /// Opens `scene`, waits a frame in the menu and starts the run.
+    bool StartRun(const std::string& scene) {
         if (!error.empty()) return false;
-        auto loaded = host.Open(StaticData::Asset()->Scenes.front());
+        auto loaded = host.Open(scene);
         if (!loaded) {
             error = loaded.Error();
             return false;
@@ -45,9 +45,9 @@ struct Harness : LevelBench::ShippedHost {
     }
 };
 
-void BM_RunningLevelFrame(benchmark::State& state) {
+void RunLevelFrames(benchmark::State& state, const std::string& scene) {
     Harness harness;
-    if (!harness.StartRun()) {
+    if (!harness.StartRun(scene)) {
         state.SkipWithError(harness.error.c_str());
         return;
     }
@@ -61,7 +61,7 @@ void BM_RunningLevelFrame(benchmark::State& state) {
             frames = 0;
             runningAtReset += harness.StillRunning() ? 1 : 0;
             resets += 1;
-            if (!harness.StartRun()) {
+            if (!harness.StartRun(scene)) {
                 state.SkipWithError(harness.error.c_str());
                 return;
             }
@@ -72,7 +72,11 @@ void BM_RunningLevelFrame(benchmark::State& state) {
     // 1 when every timed stretch ended with the player still running (no death, no finish).
     if (resets > 0) state.counters["running_share"] = runningAtReset / resets;
 }
+void BM_RunningLevelFrame(benchmark::State& state) { RunLevelFrames(state, "Level01"); }
 BENCHMARK(BM_RunningLevelFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_LargestLevelFrame(benchmark::State& state) { RunLevelFrames(state, "Level05"); }
+BENCHMARK(BM_LargestLevelFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -5,32 +5,14 @@
 
 #include "splitting/core/MeshSplitterBase.h"
 #include "splitting/core/SortedLoop.h"
+#include "ReferenceSortCaps.h"
 #include "TestMeshes.h"
 
 using namespace Orvan::Splitting;
 
 namespace {
 
-// Segment chaining exactly as defined: passes from the last remaining segment down, attaching
-// whatever fits at the moment, one removal at a time. The fast splitter must agree with it.
-std::vector<std::vector<VertexEdge>> ReferenceSortCaps(FList<VertexEdge> capEdges) {
-    std::vector<SortedLoop> loops;
-    while (capEdges.Count > 2) {
-        SortedLoop loop(capEdges.Count, capEdges[capEdges.Count - 1]);
-        capEdges.RemoveAt(capEdges.Count - 1);
-        bool added;
-        do {
-            added = false;
-            for (int i = capEdges.Count - 1; i >= 0; --i)
-                if (loop.TryAdd(capEdges[i])) {
-                    capEdges.RemoveAt(i);
-                    added = true;
-                }
-        } while (added);
-        if (Approximately(loop.First().V1, loop.Last().V2)) loops.push_back(loop);
-    }
-    return MeshSplitterBase::ConvertSortedLoopsToArrays(loops);
-}
+using Testing::ReferenceSortCaps;
 
 bool Same(const std::vector<std::vector<VertexEdge>>& a, const std::vector<std::vector<VertexEdge>>& b) {
     if (a.size() != b.size()) return false;
