@@ -3,7 +3,7 @@
 set(PELLWICK_CORE_MODULES splitting/core splitting/tool)
 set(PELLWICK_PLATFORM_MODULES
   platform/files platform/engine platform/ecs platform/tween platform/reactive platform/spline platform/prefs
-  platform/input platform/physics platform/render platform/ui platform/camera platform/anim
+  platform/input platform/geometry platform/physics platform/render platform/ui platform/camera platform/anim
   platform/sdk platform/audio splitting)
 # The game's folders, bottom-up: each is a library of its own (pellwick_game_module) that may use
 # only the game folders it names and those below them; the build refuses any other include. The

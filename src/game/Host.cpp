@@ -72,6 +72,8 @@ Engine::Result<void> Host::Start(const HostOptions& options) {
     services_ = std::make_unique<GameServices>();
     services_->SetAudioDriver(options.audioDriver);
     if (Engine::Result<void> started = services_->Start(*content_, options.data, options.ads); !started) return started;
+    // Draining: the workers run only between frames, started and waited for by Tick.
+    if (options.workers == WorkerTiming::DrainEachFrame) services_->Workers()->SetPaused(true);
     runtime_->SetSceneLoader([this, load = Engine::SceneLoadFunction(*content_)](const std::string& name) {
         if (load(name)) return true;
         sceneLoadFailed_ = true;
@@ -91,7 +93,10 @@ void Host::Tick(int frames) {
     Engine::WorkerPool* workers = options_.workers == WorkerTiming::DrainEachFrame ? services_->Workers() : nullptr;
     for (int i = 0; i < frames; ++i) {
         runtime_->Tick();
-        if (workers) workers->WaitIdle();
+        if (!workers) continue;
+        workers->SetPaused(false);
+        workers->WaitIdle();
+        workers->SetPaused(true);
     }
 }
 

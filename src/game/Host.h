@@ -38,8 +38,9 @@ class GameServices;
 enum class WorkerTiming {
     /// Whenever the work is done: the player's game.
     Threaded,
-    /// Every frame ends by waiting for the pool to be idle, so work started in frame N hands its
-    /// result over in frame N+1 on any machine, however slow the worker (tests, benchmarks).
+    /// Work handed to the pool during a frame starts only when the frame is over, and the next
+    /// frame starts only when it is done: work started in frame N hands its result over in frame
+    /// N+1 on any machine, however fast or slow the workers (tests).
     DrainEachFrame,
 };
 
@@ -73,7 +74,7 @@ public:
     Engine::Result<void> Start(const HostOptions& options);
     /// Opens `scene` now (empty: the content's boot scene), as the first scene of a run.
     Engine::Result<Engine::Scene*> Open(const std::string& scene = {});
-    /// Runs `frames` frames (each waiting for the worker pool with WorkerTiming::DrainEachFrame).
+    /// Runs `frames` frames (each followed by the worker pool's work with WorkerTiming::DrainEachFrame).
     void Tick(int frames = 1);
 
     /// Whether a scene load asked for during the frames (a level the boot scene opens, a name the

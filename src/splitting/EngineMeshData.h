@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/engine/Math.h"
-#include "platform/render/Mesh.h"
+#include "platform/geometry/Mesh.h"
 #include "splitting/core/MeshData.h"
 #include "splitting/core/MeshSnapshot.h"
 

@@ -23,8 +23,8 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Routine.h"
+#include "platform/geometry/Mesh.h"
 #include "platform/render/Material.h"
-#include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "splitting/EngineMeshData.h"
 #include "splitting/SplitResult.h"

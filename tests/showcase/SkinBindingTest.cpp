@@ -2,10 +2,10 @@
 // joint, the bind poses, and the behaviour on a renderer.
 #include <gtest/gtest.h>
 
-#include "platform/render/SkinBinding.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/render/ProceduralMesh.h"
+#include "platform/geometry/ProceduralMesh.h"
+#include "platform/render/SkinBinding.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "support/VectorExpect.h"
 

@@ -3,12 +3,12 @@
 // pink head and a bendable arm, a math gate with its labels, coins, a door panel, a saw, a
 // sparkle burst and the overlay of a game screen.
 #include "platform/engine/Scene.h"
+#include "platform/geometry/ProceduralMesh.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Lighting.h"
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleBurst.h"
-#include "platform/render/ProceduralMesh.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
 #include "platform/render/SkinnedMeshRenderer.h"

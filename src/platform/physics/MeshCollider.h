@@ -2,9 +2,9 @@
 // A collider shaped as the convex hull of a mesh. The hull comes from a bake: one made on a worker
 // with BakeConvexMesh and waiting for this mesh, one attached directly with SetBakedHull, or, when
 // neither exists, a bake done on the main thread when the collider is placed.
+#include "platform/geometry/Mesh.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConvexBake.h"
-#include "platform/render/Mesh.h"
 
 namespace Engine {
 

@@ -9,9 +9,9 @@
 
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
+#include "platform/geometry/Ray.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Layers.h"
-#include "platform/physics/Ray.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace Engine {

@@ -4,7 +4,7 @@
 // bottom-left corner of the screen (Screen.h); their z is a distance along the camera's forward
 // axis in world units.
 #include "platform/engine/Component.h"
-#include "platform/physics/Ray.h"
+#include "platform/geometry/Ray.h"
 #include "platform/render/Material.h"
 #include "platform/render/Rect.h"
 

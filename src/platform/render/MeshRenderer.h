@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/geometry/Mesh.h"
 #include "platform/render/Material.h"
-#include "platform/render/Mesh.h"
 
 namespace Engine {
 

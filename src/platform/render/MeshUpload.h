@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/Mesh.h"
+#include "platform/geometry/Mesh.h"
 
 namespace Engine {
 

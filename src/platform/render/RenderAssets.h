@@ -20,10 +20,10 @@
 #include <string>
 
 #include "platform/engine/ContentAssets.h"
+#include "platform/geometry/Mesh.h"
+#include "platform/geometry/ProceduralMesh.h"
 #include "platform/render/Font.h"
 #include "platform/render/MaterialLibrary.h"
-#include "platform/render/Mesh.h"
-#include "platform/render/ProceduralMesh.h"
 
 namespace Engine {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/engine/Behaviour.h"
-#include "platform/render/Mesh.h"
+#include "platform/geometry/Mesh.h"
 
 namespace Engine {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "platform/geometry/ProceduralMesh.h"
 #include "platform/render/MeshUpload.h"
-#include "platform/render/ProceduralMesh.h"
 
 using namespace Engine;
 

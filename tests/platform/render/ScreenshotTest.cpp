@@ -10,7 +10,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Lighting.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/ProceduralMesh.h"
+#include "platform/geometry/ProceduralMesh.h"
 #include "platform/render/Screen.h"
 #include "platform/render/TextLabel3D.h"
 

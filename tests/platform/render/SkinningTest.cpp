@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/SceneManager.h"
-#include "platform/render/ProceduralMesh.h"
+#include "platform/geometry/ProceduralMesh.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 
 using namespace Engine;

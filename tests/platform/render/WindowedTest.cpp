@@ -7,10 +7,10 @@
 #include <SDL2/SDL.h>
 
 #include "platform/engine/SceneManager.h"
+#include "platform/geometry/ProceduralMesh.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/ProceduralMesh.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Window.h"
 

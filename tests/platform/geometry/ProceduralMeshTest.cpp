@@ -5,7 +5,7 @@
 #include <string>
 #include <tuple>
 
-#include "platform/render/ProceduralMesh.h"
+#include "platform/geometry/ProceduralMesh.h"
 
 using namespace Engine;
 

@@ -1,4 +1,4 @@
-#include "platform/render/ProceduralMesh.h"
+#include "platform/geometry/ProceduralMesh.h"
 
 #include <algorithm>
 #include <cmath>

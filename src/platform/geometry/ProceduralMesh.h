@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/engine/Fields.h"
-#include "platform/render/Mesh.h"
+#include "platform/geometry/Mesh.h"
 
 namespace Engine {
 
