@@ -9,7 +9,6 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneLoader.h"
-#include "platform/reactive/WorkerPool.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
 #include "platform/tween/TweenManager.h"
@@ -72,8 +71,6 @@ Engine::Result<void> Host::Start(const HostOptions& options) {
     services_ = std::make_unique<GameServices>();
     services_->SetAudioDriver(options.audioDriver);
     if (Engine::Result<void> started = services_->Start(*content_, options.data, options.ads); !started) return started;
-    // Draining: the workers run only between frames, started and waited for by Tick.
-    if (options.workers == WorkerTiming::DrainEachFrame) services_->Workers()->SetPaused(true);
     runtime_->SetSceneLoader([this, load = Engine::SceneLoadFunction(*content_)](const std::string& name) {
         if (load(name)) return true;
         sceneLoadFailed_ = true;
@@ -90,14 +87,7 @@ Engine::Result<Engine::Scene*> Host::Open(const std::string& scene) {
 }
 
 void Host::Tick(int frames) {
-    Engine::WorkerPool* workers = options_.workers == WorkerTiming::DrainEachFrame ? services_->Workers() : nullptr;
-    for (int i = 0; i < frames; ++i) {
-        runtime_->Tick();
-        if (!workers) continue;
-        workers->SetPaused(false);
-        workers->WaitIdle();
-        workers->SetPaused(true);
-    }
+    for (int i = 0; i < frames; ++i) runtime_->Tick();
 }
 
 void Host::SetInputSource(Engine::InputSource* source) {

@@ -33,17 +33,6 @@ namespace Pellwick {
 class Game;
 class GameServices;
 
-/// When the results of worker-pool work (split geometry, collider bakes, settings fetches) reach
-/// the main thread.
-enum class WorkerTiming {
-    /// Whenever the work is done: the player's game.
-    Threaded,
-    /// Work handed to the pool during a frame starts only when the frame is over, and the next
-    /// frame starts only when it is done: work started in frame N hands its result over in frame
-    /// N+1 on any machine, however fast or slow the workers (tests).
-    DrainEachFrame,
-};
-
 struct HostOptions {
     /// The content directory (content/ of the project, or a copy).
     std::filesystem::path content;
@@ -55,10 +44,12 @@ struct HostOptions {
     std::string audioDriver;
     /// Draws the frames and gives the window's input; null: nothing is drawn (headless).
     Engine::Graphics* graphics = nullptr;
-    /// Every frame lasts `frameTime` seconds instead of the real time between frames.
+    /// Every frame lasts `frameTime` seconds instead of the real time between frames. Such a run
+    /// repeats frame by frame: the runtime then also takes the worker pool's results at a frame
+    /// that does not depend on how fast the workers are (a cut started in a frame is handed over
+    /// in it), on any machine.
     bool fixedFrameTime = true;
     double frameTime = 1.0 / 60.0;
-    WorkerTiming workers = WorkerTiming::Threaded;
 };
 
 class Host {
@@ -74,7 +65,7 @@ public:
     Engine::Result<void> Start(const HostOptions& options);
     /// Opens `scene` now (empty: the content's boot scene), as the first scene of a run.
     Engine::Result<Engine::Scene*> Open(const std::string& scene = {});
-    /// Runs `frames` frames (each followed by the worker pool's work with WorkerTiming::DrainEachFrame).
+    /// Runs `frames` frames.
     void Tick(int frames = 1);
 
     /// Whether a scene load asked for during the frames (a level the boot scene opens, a name the

@@ -2,8 +2,8 @@
 // A running game for scene tests: the game's host (every frame hook as the executable has them,
 // input fed by the test, no rendering unless a test gives graphics), the shipped content copied to
 // a temporary directory together with the fixture scenes beside this file, the game's services on
-// a fresh data directory, worker results handed over at the next frame, and helpers to tick
-// frames and read the level back.
+// a fresh data directory, fixed frame times (worker results at a frame independent of the
+// machine), and helpers to tick frames and read the level back.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -92,8 +92,7 @@ private:
         options.content = content_.Path();
         options.data = data_.Path();
         options.graphics = graphics;
-        options.workers = Pellwick::WorkerTiming::DrainEachFrame;
-        options.audioDriver = "dummy";
+            options.audioDriver = "dummy";
         options.ads = adOutcome;
         auto started = host_->Start(options);
         ASSERT_TRUE(started.Ok()) << started.Error();

@@ -2,8 +2,8 @@
 // A shipped level running in-process as the executable runs it: the game's host (every frame hook
 // as the executable has them; no rendering), the game's services on a fresh data directory, the
 // real content (with the hand-made levels Classic01 to Classic05 of tests/running/fixtures/scenes
-// beside the shipped ones), the pointer fed by the test or by a script file, and worker results
-// handed over at the next frame so a cut completes at the same frame on any machine.
+// beside the shipped ones), the pointer fed by the test or by a script file, and fixed frame
+// times, with which a cut completes at the same frame on any machine.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -45,12 +45,11 @@ inline fs::path SourceDir() { return fs::path(PELLWICK_SOURCE_DIR); }
 using Pellwick::Testing::ResetProcessState;
 
 /// How the level fixtures start the host: the project's content, the data directory `data`,
-/// worker results handed over at the next frame.
+/// fixed frame times (the default).
 inline Pellwick::HostOptions LevelHostOptions(const fs::path& data) {
     Pellwick::HostOptions options;
     options.content = SourceDir() / "content";
     options.data = data;
-    options.workers = Pellwick::WorkerTiming::DrainEachFrame;
     options.audioDriver = "dummy";
     return options;
 }

@@ -9,18 +9,18 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
+#include "platform/geometry/ProceduralMesh.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/PhysicsFrameHook.h"
 #include "platform/physics/PrimitiveColliders.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/reactive/WorkerPool.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/ProceduralMesh.h"
 #include "platform/render/RenderAssets.h"
 #include "splitting/SplitWorkers.h"
-#include "support/WorkerDelay.h"
 #include "splitting/Splittable.h"
 #include "splitting/SplittingComponents.h"
+#include "support/WorkerDelay.h"
 
 namespace SplittingTests {
 
