@@ -140,7 +140,7 @@ void EngineSplitterBase::RemoveUnusedMaterials(Engine::RendererComponent& render
         sharedMaterials[kept++] = std::move(sharedMaterials[i]);
     }
     sharedMaterials.resize(kept);
-    const bool hasCapEntry = counts == originalSubMeshes.size() + 1;
+    const bool hasCapEntry = counts == _work.originalSubMeshes.size() + 1;
     if (hasCapEntry && subMehses.back() > 0) sharedMaterials.push_back(capMaterial);
     renderer.sharedMaterials.assign(sharedMaterials.begin(), sharedMaterials.end());
     sharedMaterials.clear();
@@ -156,7 +156,7 @@ void EngineSplitterBase::TryGeneratePhysics(Engine::GameObject& posObject, Engin
     Engine::Rigidbody* posRb = GeneratePhysics(posObject, posMesh, *rb, originalMass, originalVolume);
     Engine::Rigidbody* negRb = GeneratePhysics(negObject, negMesh, *rb, originalMass, originalVolume);
     if (splitForce > 0.0f) {
-        const Engine::Vector3 normal = ToEngine(plane.normal);
+        const Engine::Vector3 normal = ToEngine(_work.plane.normal);
         if (posRb) posRb->AddForce(normal * (posRb->Mass() * splitForce), Engine::ForceMode::Impulse);
         if (negRb) negRb->AddForce(normal * (negRb->Mass() * -splitForce), Engine::ForceMode::Impulse);
     }

@@ -69,14 +69,14 @@ void MeshSplitterSkinned::WorldPositionsStep() {
 
 void MeshSplitterSkinned::CalculateBoneSides() {
     const Engine::Transform* root = rootBone.Get();
-    rootBoneDot = root ? plane.SideValue(ToCore(root->Position())) : 0.0f;
+    rootBoneDot = root ? _work.plane.SideValue(ToCore(root->Position())) : 0.0f;
     for (size_t i = 0; i < originalBones.size(); ++i) {
         Engine::Transform* bone = originalBones[i].Get();
         if (!bone) continue;
-        const float d = plane.SideValue(ToCore(bone->Position()));
+        const float d = _work.plane.SideValue(ToCore(bone->Position()));
         (d >= 0.0f ? bonesPos : bonesNeg).push_back(static_cast<int>(i));
         if (bone->ChildCount() == 0) continue;
-        const float c = plane.SideValue(ToCore(bone->GetChild(0).Position()));
+        const float c = _work.plane.SideValue(ToCore(bone->GetChild(0).Position()));
         if ((d >= 0.0f) != (c >= 0.0f)) bonesCut.emplace_back(bone);
     }
 }

@@ -11,8 +11,8 @@ struct OpenSplitter : S::MeshSplitter {
     using EngineSplitterBase::TryGeneratePhysics;
     void SetSource(MeshPtr mesh, int sourceSubmeshes, Vector3 normal) {
         originalMesh = std::move(mesh);
-        originalSubMeshes.resize(static_cast<size_t>(sourceSubmeshes));
-        plane = Plane({0, 0, 0}, normal);
+        _work.originalSubMeshes.resize(static_cast<size_t>(sourceSubmeshes));
+        _work.plane = Plane({0, 0, 0}, normal);
     }
 };
 

@@ -32,7 +32,7 @@ void Split(benchmark::State& state) {
         data.reset();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         ++splits;
-        if (!splitter.capLoopCount) state.SkipWithError("the plane did not cut the mesh");
+        if (!splitter.Working().capLoopCount) state.SkipWithError("the plane did not cut the mesh");
     }
     const double perSplit = seconds / static_cast<double>(splits);
     const double tris = static_cast<double>(mesh.IndexCount() / 3);

@@ -85,86 +85,86 @@ void ThrowForBadIndex(const std::vector<Array<int32_t>>& lists, size_t vertexCou
 
 void MeshSplitterBase::AllocateMemory(const MeshSnapshot& mesh, const Matrix4x4& localToWorld, Quaternion worldRotation, const PointPlane& slicePlane) {
     CheckRequest(mesh, slicePlane);
-    ownRotation = worldRotation;
-    localToWorldMatrix = localToWorld;
-    plane = slicePlane;
-    CopyInto(originalVertices, mesh.vertices);
-    CopyInto(originalNormals, mesh.normals);
-    CopyInto(originalTangents, mesh.tangents);
-    CopyInto(originalUVs, mesh.uv);
-    CopyInto(originalUV2s, mesh.uv2);
-    CopyInto(originalColors, mesh.colors);
-    CopyInto(originalBoneWeights, mesh.boneWeights);
-    originalBindPoses = std::make_shared<const Array<Matrix4x4>>(mesh.bindPoses);
-    originalSubMeshes.resize(mesh.subMeshes.size());
-    const uint32_t vertexCount = static_cast<uint32_t>(originalVertices.size());
+    _work.ownRotation = worldRotation;
+    _work.localToWorldMatrix = localToWorld;
+    _work.plane = slicePlane;
+    CopyInto(_work.originalVertices, mesh.vertices);
+    CopyInto(_work.originalNormals, mesh.normals);
+    CopyInto(_work.originalTangents, mesh.tangents);
+    CopyInto(_work.originalUVs, mesh.uv);
+    CopyInto(_work.originalUV2s, mesh.uv2);
+    CopyInto(_work.originalColors, mesh.colors);
+    CopyInto(_work.originalBoneWeights, mesh.boneWeights);
+    _work.originalBindPoses = std::make_shared<const Array<Matrix4x4>>(mesh.bindPoses);
+    _work.originalSubMeshes.resize(mesh.subMeshes.size());
+    const uint32_t vertexCount = static_cast<uint32_t>(_work.originalVertices.size());
     bool inRange = true;
     for (size_t i = 0; i < mesh.subMeshes.size(); ++i) {
         const Array<int32_t>& from = mesh.subMeshes[i];
-        Array<int32_t>& to = originalSubMeshes[i];
+        Array<int32_t>& to = _work.originalSubMeshes[i];
         to.resize(from.size());
         inRange &= IndicesBelow<true>(from.data(), to.data(), from.size(), vertexCount);
     }
-    if (!inRange) ThrowForBadIndex(originalSubMeshes, originalVertices.size());
+    if (!inRange) ThrowForBadIndex(_work.originalSubMeshes, _work.originalVertices.size());
     PrepareLists(mesh.IndexCount());
 }
 
 void MeshSplitterBase::AllocateMemory(MeshSnapshot&& mesh, const Matrix4x4& localToWorld, Quaternion worldRotation, const PointPlane& slicePlane) {
     CheckRequest(mesh, slicePlane);
-    ownRotation = worldRotation;
-    localToWorldMatrix = localToWorld;
-    plane = slicePlane;
+    _work.ownRotation = worldRotation;
+    _work.localToWorldMatrix = localToWorld;
+    _work.plane = slicePlane;
     const int64_t indexCount = mesh.IndexCount();
     // Swapped, not moved: the last split's arrays come back through SpareSnapshot to be refilled.
-    originalVertices.swap(mesh.vertices);
-    originalNormals.swap(mesh.normals);
-    originalTangents.swap(mesh.tangents);
-    originalUVs.swap(mesh.uv);
-    originalUV2s.swap(mesh.uv2);
-    originalColors.swap(mesh.colors);
-    originalBoneWeights.swap(mesh.boneWeights);
-    originalBindPoses = std::make_shared<const Array<Matrix4x4>>(std::move(mesh.bindPoses));
-    originalSubMeshes.swap(mesh.subMeshes);
+    _work.originalVertices.swap(mesh.vertices);
+    _work.originalNormals.swap(mesh.normals);
+    _work.originalTangents.swap(mesh.tangents);
+    _work.originalUVs.swap(mesh.uv);
+    _work.originalUV2s.swap(mesh.uv2);
+    _work.originalColors.swap(mesh.colors);
+    _work.originalBoneWeights.swap(mesh.boneWeights);
+    _work.originalBindPoses = std::make_shared<const Array<Matrix4x4>>(std::move(mesh.bindPoses));
+    _work.originalSubMeshes.swap(mesh.subMeshes);
     _spareSnapshot = std::move(mesh);
-    const uint32_t vertexCount = static_cast<uint32_t>(originalVertices.size());
+    const uint32_t vertexCount = static_cast<uint32_t>(_work.originalVertices.size());
     bool inRange = true;
-    for (const Array<int32_t>& list : originalSubMeshes) inRange &= IndicesBelow<false>(list.data(), nullptr, list.size(), vertexCount);
-    if (!inRange) ThrowForBadIndex(originalSubMeshes, originalVertices.size());
+    for (const Array<int32_t>& list : _work.originalSubMeshes) inRange &= IndicesBelow<false>(list.data(), nullptr, list.size(), vertexCount);
+    if (!inRange) ThrowForBadIndex(_work.originalSubMeshes, _work.originalVertices.size());
     PrepareLists(indexCount);
 }
 
 MeshSnapshot MeshSplitterBase::SpareSnapshot() { return std::move(_spareSnapshot); }
 
 void MeshSplitterBase::PrepareLists(int64_t indexCount) {
-    originalVerticesCount = static_cast<int32_t>(originalVertices.size());
-    worldSpaceVertices.resize(originalVertices.size());
-    dotProducts.resize(originalVertices.size());
-    _sideCodes.resize(originalVertices.size());
+    _work.originalVerticesCount = static_cast<int32_t>(_work.originalVertices.size());
+    _work.worldSpaceVertices.resize(_work.originalVertices.size());
+    _work.dotProducts.resize(_work.originalVertices.size());
+    _sideCodes.resize(_work.originalVertices.size());
 
-    const int c = originalVerticesCount / 2;
-    verticesNew.ResetWithCapacity(c);
-    worldSpaceVerticesNew.ResetWithCapacity(c);
+    const int c = _work.originalVerticesCount / 2;
+    _work.verticesNew.ResetWithCapacity(c);
+    _work.worldSpaceVerticesNew.ResetWithCapacity(c);
     // A channel the source lacks keeps its list empty (and unused).
-    normalsNew.ResetWithCapacity(HasNormals() ? c : 0);
-    tangentsNew.ResetWithCapacity(HasTangents() ? c : 0);
-    uvsNew.ResetWithCapacity(HasUVs() ? c : 0);
-    uv2sNew.ResetWithCapacity(HasUV2s() ? c : 0);
-    colorsNew.ResetWithCapacity(HasColors() ? c : 0);
-    boneWeightsNew.ResetWithCapacity(HasBoneWeights() ? c : 0);
-    newEdges.ResetWithCapacity(c);
+    _work.normalsNew.ResetWithCapacity(HasNormals() ? c : 0);
+    _work.tangentsNew.ResetWithCapacity(HasTangents() ? c : 0);
+    _work.uvsNew.ResetWithCapacity(HasUVs() ? c : 0);
+    _work.uv2sNew.ResetWithCapacity(HasUV2s() ? c : 0);
+    _work.colorsNew.ResetWithCapacity(HasColors() ? c : 0);
+    _work.boneWeightsNew.ResetWithCapacity(HasBoneWeights() ? c : 0);
+    _work.newEdges.ResetWithCapacity(c);
     // A cut line crosses about the square root of the triangles (a plane through a sphere or a
     // torus cuts about 1.4 to 1.7 times the root of the index count); a table sized for half the
     // vertices would be mostly empty and cold, each lookup a cache miss, so the map starts near
     // that and grows if needed.
     const int expectedCuts = static_cast<int>(std::min<double>(c, 64.0 + 2.0 * std::sqrt(static_cast<double>(indexCount))));
-    cutEdges.Reset(expectedCuts);
+    _work.cutEdges.Reset(expectedCuts);
 
     const int trisCapacity = static_cast<int>(2 * indexCount + 1);
-    trisPos.ResetWithCapacity(trisCapacity);
-    trisNeg.ResetWithCapacity(trisCapacity);
-    subMeshesPos.clear();
-    subMeshesNeg.clear();
-    capLoopCount = 0;
+    _work.trisPos.ResetWithCapacity(trisCapacity);
+    _work.trisNeg.ResetWithCapacity(trisCapacity);
+    _work.subMeshesPos.clear();
+    _work.subMeshesNeg.clear();
+    _work.capLoopCount = 0;
 }
 
 namespace {
@@ -177,13 +177,13 @@ void MeshSplitterBase::WorldPositionsStep() {
     // World positions and side values in one pass over the vertices, four at a time where SSE2
     // is there. The lanes compute exactly the scalar expressions in the same order, so both
     // paths give the same bits.
-    const Matrix4x4 m = localToWorldMatrix;
-    const Vector3 n = plane.normal, p = plane.point;
-    const Vector3* __restrict src = originalVertices.data();
-    Vector3* __restrict world = worldSpaceVertices.data();
-    float* __restrict d = dotProducts.data();
+    const Matrix4x4 m = _work.localToWorldMatrix;
+    const Vector3 n = _work.plane.normal, p = _work.plane.point;
+    const Vector3* __restrict src = _work.originalVertices.data();
+    Vector3* __restrict world = _work.worldSpaceVertices.data();
+    float* __restrict d = _work.dotProducts.data();
     uint8_t* __restrict code = _sideCodes.data();
-    const size_t count = originalVertices.size();
+    const size_t count = _work.originalVertices.size();
     size_t i = 0;
 #if defined(__SSE2__)
     const __m128 m0 = _mm_set1_ps(m.m[0]), m1 = _mm_set1_ps(m.m[1]), m2 = _mm_set1_ps(m.m[2]);
@@ -232,40 +232,40 @@ void MeshSplitterBase::WorldPositionsStep() {
 bool MeshSplitterBase::EverySideIsANumber() const { return std::memchr(_sideCodes.data(), 0, _sideCodes.size()) == nullptr; }
 
 void MeshSplitterBase::CalculateWorldPositions() {
-    const Matrix4x4 m = localToWorldMatrix;
-    const Vector3* src = originalVertices.data();
-    Vector3* dst = worldSpaceVertices.data();
-    const size_t n = originalVertices.size();
+    const Matrix4x4 m = _work.localToWorldMatrix;
+    const Vector3* src = _work.originalVertices.data();
+    Vector3* dst = _work.worldSpaceVertices.data();
+    const size_t n = _work.originalVertices.size();
     for (size_t i = 0; i < n; ++i) dst[i] = MultiplyPoint3x4(m, src[i]);
 }
 
 void MeshSplitterBase::CalculateWorldPositionsSkinned(const Matrix4x4* bonesLocalToWorld, int boneCount) {
-    const Array<Matrix4x4>& bind = *originalBindPoses;
+    const Array<Matrix4x4>& bind = *_work.originalBindPoses;
     const int usable = std::min<int>(boneCount, static_cast<int>(bind.size()));
     std::vector<Matrix4x4> boneToWorld(static_cast<size_t>(std::max(usable, 0)));
     for (int i = 0; i < usable; ++i) boneToWorld[static_cast<size_t>(i)] = bonesLocalToWorld[i] * bind[static_cast<size_t>(i)];
-    const size_t n = originalVertices.size();
-    const bool weighted = originalBoneWeights.size() == n;
+    const size_t n = _work.originalVertices.size();
+    const bool weighted = _work.originalBoneWeights.size() == n;
     for (size_t v = 0; v < n; ++v) {
         Vector3 sum{0, 0, 0};
         if (weighted) {
-            const BoneWeight& w = originalBoneWeights[v];
+            const BoneWeight& w = _work.originalBoneWeights[v];
             for (int k = 0; k < 4; ++k) {
                 const float weight = w.Weight(k);
                 const int bone = w.Bone(k);
                 if (!(weight > 0.0f) || bone < 0 || bone >= usable) continue;
-                sum = sum + MultiplyPoint3x4(boneToWorld[static_cast<size_t>(bone)], originalVertices[v]) * weight;
+                sum = sum + MultiplyPoint3x4(boneToWorld[static_cast<size_t>(bone)], _work.originalVertices[v]) * weight;
             }
         }
-        worldSpaceVertices[v] = sum;
+        _work.worldSpaceVertices[v] = sum;
     }
 }
 
 void MeshSplitterBase::CalculateSides() {
-    const Vector3 n = plane.normal, p = plane.point;
-    const Vector3* __restrict w = worldSpaceVertices.data();
-    float* __restrict d = dotProducts.data();
-    const size_t count = worldSpaceVertices.size();
+    const Vector3 n = _work.plane.normal, p = _work.plane.point;
+    const Vector3* __restrict w = _work.worldSpaceVertices.data();
+    float* __restrict d = _work.dotProducts.data();
+    const size_t count = _work.worldSpaceVertices.size();
     uint8_t* __restrict code = _sideCodes.data();
     for (size_t i = 0; i < count; ++i) {
         const float side = Dot(n, w[i] - p);
@@ -316,18 +316,18 @@ void MeshSplitterBase::CheckForIntersections() {
 
 template <bool Numbered>
 void MeshSplitterBase::SortTriangles() {
-    subMeshesPos.clear();
-    subMeshesNeg.clear();
+    _work.subMeshesPos.clear();
+    _work.subMeshesNeg.clear();
     const uint8_t* code = _sideCodes.data();
-    for (size_t s = 0; s < originalSubMeshes.size(); ++s) {
-        const Array<int32_t>& list = originalSubMeshes[s];
+    for (size_t s = 0; s < _work.originalSubMeshes.size(); ++s) {
+        const Array<int32_t>& list = _work.originalSubMeshes[s];
         const int32_t* idx = list.data();
         const int64_t length = static_cast<int64_t>(list.size());
-        const int startPos = trisPos.Count, startNeg = trisNeg.Count;
+        const int startPos = _work.trisPos.Count, startNeg = _work.trisNeg.Count;
         // Whole triangles go straight into the storage; capacity 2E+1 means it never grows here.
-        int32_t* pos = trisPos.RawArray();
-        int32_t* neg = trisNeg.RawArray();
-        int pc = trisPos.Count, nc = trisNeg.Count;
+        int32_t* pos = _work.trisPos.RawArray();
+        int32_t* neg = _work.trisNeg.RawArray();
+        int pc = _work.trisPos.Count, nc = _work.trisNeg.Count;
         for (int64_t j = 0; j < length - 2; j += 3) {
             const int32_t i0 = idx[j], i1 = idx[j + 1], i2 = idx[j + 2];
             const uint8_t action = kActions.action[code[i0] | code[i1] << 2 | code[i2] << 4];
@@ -346,29 +346,29 @@ void MeshSplitterBase::SortTriangles() {
                 }
                 nc += 3;
             } else if (action != kDrop) {
-                trisPos.Count = pc;
-                trisNeg.Count = nc;
+                _work.trisPos.Count = pc;
+                _work.trisNeg.Count = nc;
                 const int32_t* tri = idx + j;
                 if (action < kSliceNeg0) SliceTrianglePos(action - kSlicePos0, tri);
                 else SliceTriangleNeg(action - kSliceNeg0, tri);
-                pc = trisPos.Count;
-                nc = trisNeg.Count;
+                pc = _work.trisPos.Count;
+                nc = _work.trisNeg.Count;
             }
         }
-        trisPos.Count = pc;
-        trisNeg.Count = nc;
-        subMeshesPos.push_back(trisPos.Count - startPos);
-        subMeshesNeg.push_back(trisNeg.Count - startNeg);
+        _work.trisPos.Count = pc;
+        _work.trisNeg.Count = nc;
+        _work.subMeshesPos.push_back(_work.trisPos.Count - startPos);
+        _work.subMeshesNeg.push_back(_work.trisNeg.Count - startNeg);
     }
 }
 
 void MeshSplitterBase::BeginNumbering() {
-    const size_t sources = static_cast<size_t>(originalVerticesCount);
+    const size_t sources = static_cast<size_t>(_work.originalVerticesCount);
     if (_sourceNumber.size() < sources) _sourceNumber.resize(sources, -1);  // entries stay -1 between splits
     for (Numbering& side : _numbered) {
         side.count = 0;
         // A side uses each source vertex and each new vertex at most once.
-        const size_t most = sources + static_cast<size_t>(verticesNew.Capacity());
+        const size_t most = sources + static_cast<size_t>(_work.verticesNew.Capacity());
         if (side.firstUse.size() < most) side.firstUse.resize(most);
     }
     _numbering = true;
@@ -376,7 +376,7 @@ void MeshSplitterBase::BeginNumbering() {
 
 void MeshSplitterBase::EndNumbering() noexcept {
     if (!_numbering) return;
-    const int32_t sources = originalVerticesCount;
+    const int32_t sources = _work.originalVerticesCount;
     for (Numbering& side : _numbered) {
         for (int i = 0; i < side.count; ++i) {
             const int32_t v = side.firstUse[static_cast<size_t>(i)];
@@ -389,11 +389,11 @@ void MeshSplitterBase::EndNumbering() noexcept {
 }
 
 int32_t MeshSplitterBase::NumberNew(int32_t combined, Numbering& side) {
-    const size_t k = static_cast<size_t>(combined - originalVerticesCount);
+    const size_t k = static_cast<size_t>(combined - _work.originalVerticesCount);
     if (k >= side.newNumber.size()) side.newNumber.resize(std::max<size_t>(k + 1, 2 * side.newNumber.size()), -1);
     // Numbers so far: at most every source vertex and new vertices 0..k, so this much room keeps
     // NumberSource from running past the end.
-    const size_t most = static_cast<size_t>(originalVerticesCount) + k + 1;
+    const size_t most = static_cast<size_t>(_work.originalVerticesCount) + k + 1;
     if (side.firstUse.size() < most) side.firstUse.resize(std::max(most, 2 * side.firstUse.size()));
     int32_t& r = side.newNumber[k];
     if (r < 0) {
@@ -407,43 +407,43 @@ void MeshSplitterBase::SliceTrianglePos(int posIndex, const int32_t* t) {
     const int P = t[posIndex], N1 = t[(posIndex + 1) % 3], N2 = t[(posIndex + 2) % 3];
     const int a = AddLerpVertex(P, N1);
     const int b = AddLerpVertex(P, N2);
-    trisPos.Add(PosIndex(P)); trisPos.Add(PosIndex(a)); trisPos.Add(PosIndex(b));
-    trisNeg.Add(NegIndex(N1)); trisNeg.Add(NegIndex(b)); trisNeg.Add(NegIndex(a));
-    trisNeg.Add(NegIndex(N2)); trisNeg.Add(NegIndex(b)); trisNeg.Add(NegIndex(N1));
-    const Vector3 A = worldSpaceVerticesNew[a - originalVerticesCount];
-    const Vector3 B = worldSpaceVerticesNew[b - originalVerticesCount];
+    _work.trisPos.Add(PosIndex(P)); _work.trisPos.Add(PosIndex(a)); _work.trisPos.Add(PosIndex(b));
+    _work.trisNeg.Add(NegIndex(N1)); _work.trisNeg.Add(NegIndex(b)); _work.trisNeg.Add(NegIndex(a));
+    _work.trisNeg.Add(NegIndex(N2)); _work.trisNeg.Add(NegIndex(b)); _work.trisNeg.Add(NegIndex(N1));
+    const Vector3 A = _work.worldSpaceVerticesNew[a - _work.originalVerticesCount];
+    const Vector3 B = _work.worldSpaceVerticesNew[b - _work.originalVerticesCount];
     if (SqrMagnitude(A - B) < SqrErrorThreshold) return;
-    newEdges.Add(VertexEdge(B, A, b - originalVerticesCount));
+    _work.newEdges.Add(VertexEdge(B, A, b - _work.originalVerticesCount));
 }
 
 void MeshSplitterBase::SliceTriangleNeg(int negIndex, const int32_t* t) {
     const int Q = t[negIndex], P1 = t[(negIndex + 1) % 3], P2 = t[(negIndex + 2) % 3];
     const int a = AddLerpVertex(P1, Q);
     const int b = AddLerpVertex(P2, Q);
-    trisNeg.Add(NegIndex(Q)); trisNeg.Add(NegIndex(a)); trisNeg.Add(NegIndex(b));
-    trisPos.Add(PosIndex(P1)); trisPos.Add(PosIndex(b)); trisPos.Add(PosIndex(a));
-    trisPos.Add(PosIndex(P2)); trisPos.Add(PosIndex(b)); trisPos.Add(PosIndex(P1));
-    const Vector3 A = worldSpaceVerticesNew[a - originalVerticesCount];
-    const Vector3 B = worldSpaceVerticesNew[b - originalVerticesCount];
+    _work.trisNeg.Add(NegIndex(Q)); _work.trisNeg.Add(NegIndex(a)); _work.trisNeg.Add(NegIndex(b));
+    _work.trisPos.Add(PosIndex(P1)); _work.trisPos.Add(PosIndex(b)); _work.trisPos.Add(PosIndex(a));
+    _work.trisPos.Add(PosIndex(P2)); _work.trisPos.Add(PosIndex(b)); _work.trisPos.Add(PosIndex(P1));
+    const Vector3 A = _work.worldSpaceVerticesNew[a - _work.originalVerticesCount];
+    const Vector3 B = _work.worldSpaceVerticesNew[b - _work.originalVerticesCount];
     if (SqrMagnitude(A - B) < SqrErrorThreshold) return;
-    newEdges.Add(VertexEdge(A, B, a - originalVerticesCount));
+    _work.newEdges.Add(VertexEdge(A, B, a - _work.originalVerticesCount));
 }
 
 int MeshSplitterBase::AddLerpVertex(int from, int to) {
-    const int r = originalVerticesCount + verticesNew.Count;
-    const int found = cutEdges.FindOrAdd(IndexEdge(from, to), r);
+    const int r = _work.originalVerticesCount + _work.verticesNew.Count;
+    const int found = _work.cutEdges.FindOrAdd(IndexEdge(from, to), r);
     if (found != r) return found;
 
     const size_t f = static_cast<size_t>(from), o = static_cast<size_t>(to);
-    const float t = LineIntersect(worldSpaceVertices[f], worldSpaceVertices[o], plane);
-    verticesNew.Add(Lerp(originalVertices[f], originalVertices[o], t));
-    worldSpaceVerticesNew.Add(Lerp(worldSpaceVertices[f], worldSpaceVertices[o], t));
-    if (HasNormals()) normalsNew.Add(Lerp(originalNormals[f], originalNormals[o], t));
-    if (HasTangents()) tangentsNew.Add(Lerp(originalTangents[f], originalTangents[o], t));
-    if (HasUVs()) uvsNew.Add(Lerp(originalUVs[f], originalUVs[o], t));
-    if (HasUV2s()) uv2sNew.Add(Lerp(originalUV2s[f], originalUV2s[o], t));
-    if (HasColors()) colorsNew.Add(Lerp(originalColors[f], originalColors[o], t));
-    if (HasBoneWeights()) boneWeightsNew.Add(MergeBoneWeights(originalBoneWeights[f], originalBoneWeights[o], t));
+    const float t = LineIntersect(_work.worldSpaceVertices[f], _work.worldSpaceVertices[o], _work.plane);
+    _work.verticesNew.Add(Lerp(_work.originalVertices[f], _work.originalVertices[o], t));
+    _work.worldSpaceVerticesNew.Add(Lerp(_work.worldSpaceVertices[f], _work.worldSpaceVertices[o], t));
+    if (HasNormals()) _work.normalsNew.Add(Lerp(_work.originalNormals[f], _work.originalNormals[o], t));
+    if (HasTangents()) _work.tangentsNew.Add(Lerp(_work.originalTangents[f], _work.originalTangents[o], t));
+    if (HasUVs()) _work.uvsNew.Add(Lerp(_work.originalUVs[f], _work.originalUVs[o], t));
+    if (HasUV2s()) _work.uv2sNew.Add(Lerp(_work.originalUV2s[f], _work.originalUV2s[o], t));
+    if (HasColors()) _work.colorsNew.Add(Lerp(_work.originalColors[f], _work.originalColors[o], t));
+    if (HasBoneWeights()) _work.boneWeightsNew.Add(MergeBoneWeights(_work.originalBoneWeights[f], _work.originalBoneWeights[o], t));
     return r;
 }
 
@@ -522,7 +522,7 @@ SplitOutcome MeshSplitterBase::ComputeSplit() noexcept {
         std::optional<MeshSplitData> data = ComputeSplitOrThrow();
         outcome.status = data ? SplitOutcome::Status::Cut : SplitOutcome::Status::Missed;
         outcome.data = std::move(data);
-        outcome.capLoops = capLoopCount;
+        outcome.capLoops = _work.capLoopCount;
     } catch (const std::exception& e) {
         outcome.status = SplitOutcome::Status::Failed;
         outcome.error = e.what();
@@ -543,9 +543,9 @@ std::optional<MeshSplitData> MeshSplitterBase::ComputeSplitOrThrow() {
         // A vertex whose side is not a number can land on both sides: numbered afterwards.
         CheckForIntersections();
         if (!BothSidesHaveTriangles()) return std::nullopt;
-        CreateCaps(newEdges, MeshSpaceNormal());
-        MeshData pos = CreateMeshData(trisPos.RawArray(), subMeshesPos);
-        MeshData neg = CreateMeshData(trisNeg.RawArray(), subMeshesNeg);
+        CreateCaps(_work.newEdges, MeshSpaceNormal());
+        MeshData pos = CreateMeshData(_work.trisPos.RawArray(), _work.subMeshesPos);
+        MeshData neg = CreateMeshData(_work.trisNeg.RawArray(), _work.subMeshesNeg);
         return MeshSplitData(std::move(pos), std::move(neg));
     }
     // Every other vertex lies on one side only: the triangle lists get output numbers (first use
@@ -557,9 +557,9 @@ std::optional<MeshSplitData> MeshSplitterBase::ComputeSplitOrThrow() {
     BeginNumbering();
     SortTriangles<true>();
     if (!BothSidesHaveTriangles()) return std::nullopt;
-    CreateCaps(newEdges, MeshSpaceNormal());
-    MeshData pos = AssembleSide(trisPos.RawArray(), subMeshesPos, _numbered[0].firstUse.data(), _numbered[0].count);
-    MeshData neg = AssembleSide(trisNeg.RawArray(), subMeshesNeg, _numbered[1].firstUse.data(), _numbered[1].count);
+    CreateCaps(_work.newEdges, MeshSpaceNormal());
+    MeshData pos = AssembleSide(_work.trisPos.RawArray(), _work.subMeshesPos, _numbered[0].firstUse.data(), _numbered[0].count);
+    MeshData neg = AssembleSide(_work.trisNeg.RawArray(), _work.subMeshesNeg, _numbered[1].firstUse.data(), _numbered[1].count);
     return MeshSplitData(std::move(pos), std::move(neg));
 }
 

@@ -50,6 +50,43 @@ struct SplitOutcome {
     int capLoops = 0;
 };
 
+/// The working state of one split: the snapshot's arrays, each vertex's side, the two sides'
+/// triangles, the new vertices (cut points, then cap vertices) and the cut edges. A splitter keeps
+/// one and reuses its memory from split to split.
+struct SplitScratch {
+    FList<int32_t> trisPos;
+    FList<int32_t> trisNeg;
+    FList<VertexEdge> newEdges;
+    PointPlane plane;
+    Quaternion ownRotation = Quaternion::Identity();
+    Matrix4x4 localToWorldMatrix = Matrix4x4::Identity();
+    Array<float> dotProducts;
+    Array<Vector3> originalVertices;
+    Array<Vector3> worldSpaceVertices;
+    int32_t originalVerticesCount = 0;
+    std::vector<Array<int32_t>> originalSubMeshes;
+    std::vector<int32_t> subMeshesPos;
+    std::vector<int32_t> subMeshesNeg;
+    Array<Vector3> originalNormals;
+    Array<Vector4> originalTangents;
+    Array<Vector2> originalUVs;
+    Array<Vector2> originalUV2s;
+    Array<Color> originalColors;
+    Array<BoneWeight> originalBoneWeights;
+    std::shared_ptr<const Array<Matrix4x4>> originalBindPoses;
+    FList<Vector3> verticesNew;
+    FList<Vector3> worldSpaceVerticesNew;
+    FList<Vector3> normalsNew;
+    FList<Vector4> tangentsNew;
+    FList<Vector2> uvsNew;
+    FList<Vector2> uv2sNew;
+    FList<Color> colorsNew;
+    FList<BoneWeight> boneWeightsNew;
+    CutEdgeMap cutEdges;
+    /// Closed loops that CreateCaps found in the last split.
+    int capLoopCount = 0;
+};
+
 class MeshSplitterBase {
 public:
     /// Cap texture rectangle (0, 0) to (1, 1).
@@ -108,9 +145,9 @@ public:
     static BoneWeight MergeBoneWeights(const BoneWeight& wf, const BoneWeight& wt, float t);
 
     /// Cap normal in the mesh's frame: plane.normal turned by the inverse of ownRotation.
-    Vector3 MeshSpaceNormal() const { return Rotate(Inverse(ownRotation), plane.normal); }
+    Vector3 MeshSpaceNormal() const { return Rotate(Inverse(_work.ownRotation), _work.plane.normal); }
     /// True when both triangle lists are non-empty (the plane cut the mesh).
-    bool BothSidesHaveTriangles() const { return trisPos.Count > 0 && trisNeg.Count > 0; }
+    bool BothSidesHaveTriangles() const { return _work.trisPos.Count > 0 && _work.trisNeg.Count > 0; }
 
     /// Builds both caps from capEdges (normally newEdges) with `normal` in the mesh's frame.
     /// Fewer than three segments: nothing. Otherwise one cap submesh entry per side.
@@ -152,49 +189,25 @@ public:
     /// Meshes with an asynchronous split under way (by identity), shared by every splitter.
     static inline MeshSet meshesBeingSplit;
 
-    // ---- per-split state (read after a step; written by the steps) ------------------------
-
+    /// Corners of the cap texture rectangle.
     Vector2 CapUVMin{0, 0};
     Vector2 CapUVMax{1, 1};
-    FList<int32_t> trisPos;
-    FList<int32_t> trisNeg;
-    FList<VertexEdge> newEdges;
-    PointPlane plane;
-    Quaternion ownRotation = Quaternion::Identity();
-    Matrix4x4 localToWorldMatrix = Matrix4x4::Identity();
-    Array<float> dotProducts;
-    Array<Vector3> originalVertices;
-    Array<Vector3> worldSpaceVertices;
-    int32_t originalVerticesCount = 0;
-    std::vector<Array<int32_t>> originalSubMeshes;
-    std::vector<int32_t> subMeshesPos;
-    std::vector<int32_t> subMeshesNeg;
-    Array<Vector3> originalNormals;
-    Array<Vector4> originalTangents;
-    Array<Vector2> originalUVs;
-    Array<Vector2> originalUV2s;
-    Array<Color> originalColors;
-    Array<BoneWeight> originalBoneWeights;
-    std::shared_ptr<const Array<Matrix4x4>> originalBindPoses;
-    FList<Vector3> verticesNew;
-    FList<Vector3> worldSpaceVerticesNew;
-    FList<Vector3> normalsNew;
-    FList<Vector4> tangentsNew;
-    FList<Vector2> uvsNew;
-    FList<Vector2> uv2sNew;
-    FList<Color> colorsNew;
-    FList<BoneWeight> boneWeightsNew;
-    CutEdgeMap cutEdges;
-    /// Closed loops that CreateCaps found in the last split.
-    int capLoopCount = 0;
+
+    /// What the last split worked with (tests and diagnostics read it; only the steps write it).
+    const SplitScratch& Working() const { return _work; }
 
     /// A channel's new-vertex list is in use exactly when the source channel is non-empty.
-    bool HasNormals() const { return !originalNormals.empty(); }
-    bool HasTangents() const { return !originalTangents.empty(); }
-    bool HasUVs() const { return !originalUVs.empty(); }
-    bool HasUV2s() const { return !originalUV2s.empty(); }
-    bool HasColors() const { return !originalColors.empty(); }
-    bool HasBoneWeights() const { return !originalBoneWeights.empty(); }
+    bool HasNormals() const { return !_work.originalNormals.empty(); }
+    bool HasTangents() const { return !_work.originalTangents.empty(); }
+    bool HasUVs() const { return !_work.originalUVs.empty(); }
+    bool HasUV2s() const { return !_work.originalUV2s.empty(); }
+    bool HasColors() const { return !_work.originalColors.empty(); }
+    bool HasBoneWeights() const { return !_work.originalBoneWeights.empty(); }
+
+protected:
+    /// The working state of the split under way; the engine splitters fill their parts of the
+    /// snapshot into it.
+    SplitScratch _work;
 
 private:
     // One side's output numbering while ComputeSplit writes the triangle lists.
@@ -223,7 +236,7 @@ private:
     }
     int32_t NumberNew(int32_t combined, Numbering& side);
     int32_t Number(int32_t combined, Numbering& side) {
-        return combined < originalVerticesCount ? NumberSource(combined, side) : NumberNew(combined, side);
+        return combined < _work.originalVerticesCount ? NumberSource(combined, side) : NumberNew(combined, side);
     }
     /// What a triangle list entry of the side holds for `combined`: itself, or its output number while numbering.
     int32_t PosIndex(int32_t combined) { return _numbering ? Number(combined, _numbered[0]) : combined; }

@@ -20,7 +20,7 @@ void MeshSplitterBase::CreateCaps(FList<VertexEdge>& capEdges, Vector3 normal) {
     const std::vector<std::vector<Vector2>> flat = ToFlatPoints(loops);
     const std::vector<Vector2> uv = CalculateUVCoordinates(amountOfEdges, flat);
     const std::vector<std::vector<int32_t>> tris = TriangulateCapsWithHoles(flat);
-    capLoopCount = static_cast<int>(loops.size());
+    _work.capLoopCount = static_cast<int>(loops.size());
 
     // Room for both sides' copies at once, so the lists grow at most once here.
     int points = 0, capIndices = 0;
@@ -28,35 +28,35 @@ void MeshSplitterBase::CreateCaps(FList<VertexEdge>& capEdges, Vector3 normal) {
         points += static_cast<int>(loops[i].size());
         capIndices += static_cast<int>(tris[i].size());
     }
-    verticesNew.GrowIfNeeded(2 * points);
-    if (HasNormals()) normalsNew.GrowIfNeeded(2 * points);
-    if (HasTangents()) tangentsNew.GrowIfNeeded(2 * points);
-    if (HasUVs()) uvsNew.GrowIfNeeded(2 * points);
-    if (HasUV2s()) uv2sNew.GrowIfNeeded(2 * points);
-    if (HasColors()) colorsNew.GrowIfNeeded(2 * points);
-    if (HasBoneWeights()) boneWeightsNew.GrowIfNeeded(2 * points);
-    trisPos.GrowIfNeeded(capIndices);
-    trisNeg.GrowIfNeeded(capIndices);
+    _work.verticesNew.GrowIfNeeded(2 * points);
+    if (HasNormals()) _work.normalsNew.GrowIfNeeded(2 * points);
+    if (HasTangents()) _work.tangentsNew.GrowIfNeeded(2 * points);
+    if (HasUVs()) _work.uvsNew.GrowIfNeeded(2 * points);
+    if (HasUV2s()) _work.uv2sNew.GrowIfNeeded(2 * points);
+    if (HasColors()) _work.colorsNew.GrowIfNeeded(2 * points);
+    if (HasBoneWeights()) _work.boneWeightsNew.GrowIfNeeded(2 * points);
+    _work.trisPos.GrowIfNeeded(capIndices);
+    _work.trisNeg.GrowIfNeeded(capIndices);
 
     // Each side gets its own copies of the loop points, loop after loop; a loop's triangle
     // indices count from its first point (reaching into its holes' points when it has any).
     // Positive piece: its cap faces -normal, the triangulation as it comes.
-    const int startPos = trisPos.Count;
-    const int basePos = originalVerticesCount + verticesNew.Count;
+    const int startPos = _work.trisPos.Count;
+    const int basePos = _work.originalVerticesCount + _work.verticesNew.Count;
     for (size_t i = 0, o = 0; i < loops.size(); o += loops[i].size(), ++i)
         for (size_t j = 0; j < loops[i].size(); ++j) AddCapVertex(loops[i][j].OriginalIndex, -normal, uv[o + j]);
     for (size_t i = 0, o = 0; i < loops.size(); o += loops[i].size(), ++i)
-        for (int32_t x : tris[i]) trisPos.Add(PosIndex(basePos + static_cast<int>(o) + x));
-    subMeshesPos.push_back(trisPos.Count - startPos);
+        for (int32_t x : tris[i]) _work.trisPos.Add(PosIndex(basePos + static_cast<int>(o) + x));
+    _work.subMeshesPos.push_back(_work.trisPos.Count - startPos);
 
     // Negative piece: faces +normal, every triangle turned over.
-    const int startNeg = trisNeg.Count;
-    const int baseNeg = originalVerticesCount + verticesNew.Count;
+    const int startNeg = _work.trisNeg.Count;
+    const int baseNeg = _work.originalVerticesCount + _work.verticesNew.Count;
     for (size_t i = 0, o = 0; i < loops.size(); o += loops[i].size(), ++i)
         for (size_t j = 0; j < loops[i].size(); ++j) AddCapVertex(loops[i][j].OriginalIndex, normal, uv[o + j]);
     for (size_t i = 0, o = 0; i < loops.size(); o += loops[i].size(), ++i)
-        for (auto x = tris[i].rbegin(); x != tris[i].rend(); ++x) trisNeg.Add(NegIndex(baseNeg + static_cast<int>(o) + *x));
-    subMeshesNeg.push_back(trisNeg.Count - startNeg);
+        for (auto x = tris[i].rbegin(); x != tris[i].rend(); ++x) _work.trisNeg.Add(NegIndex(baseNeg + static_cast<int>(o) + *x));
+    _work.subMeshesNeg.push_back(_work.trisNeg.Count - startNeg);
 }
 
 namespace {
@@ -201,7 +201,7 @@ std::vector<std::vector<VertexEdge>> MeshSplitterBase::ConvertSortedLoopsToArray
 }
 
 std::vector<std::vector<Vector2>> MeshSplitterBase::ToFlatPoints(const std::vector<std::vector<VertexEdge>>& caps) const {
-    const Quaternion q = Inverse(plane.rotation);
+    const Quaternion q = Inverse(_work.plane.rotation);
     std::vector<std::vector<Vector2>> flat(caps.size());
     for (size_t i = 0; i < caps.size(); ++i) {
         flat[i].resize(caps[i].size());
@@ -385,21 +385,21 @@ std::vector<std::vector<int32_t>> MeshSplitterBase::TriangulateCapsWithHoles(con
 }
 
 void MeshSplitterBase::AddCapVertex(int index, Vector3 normal, Vector2 capUV) {
-    const Vector3 position = verticesNew[index];
-    verticesNew.Add(position);
-    if (HasNormals()) normalsNew.Add(normal);
-    if (HasUVs()) uvsNew.Add(capUV);
-    if (HasUV2s()) uv2sNew.Add(capUV);
-    if (HasColors()) colorsNew.Add(Color(colorsNew[index]));
-    if (HasBoneWeights()) boneWeightsNew.Add(BoneWeight(boneWeightsNew[index]));
+    const Vector3 position = _work.verticesNew[index];
+    _work.verticesNew.Add(position);
+    if (HasNormals()) _work.normalsNew.Add(normal);
+    if (HasUVs()) _work.uvsNew.Add(capUV);
+    if (HasUV2s()) _work.uv2sNew.Add(capUV);
+    if (HasColors()) _work.colorsNew.Add(Color(_work.colorsNew[index]));
+    if (HasBoneWeights()) _work.boneWeightsNew.Add(BoneWeight(_work.boneWeightsNew[index]));
     if (HasTangents()) {
-        if (!(normal == _capTangentNormal) || tangentsNew.Count == 0) {
+        if (!(normal == _capTangentNormal) || _work.tangentsNew.Count == 0) {
             const Vector3 c1 = Cross(normal, Vector3Forward), c2 = Cross(normal, Vector3Up);
             const Vector3 c = SqrMagnitude(c1) > SqrMagnitude(c2) ? c1 : c2;
             _capTangent = Normalize(Vector4{c.x, c.y, c.z, 0.0f});
             _capTangentNormal = normal;
         }
-        tangentsNew.Add(_capTangent);
+        _work.tangentsNew.Add(_capTangent);
     }
 }
 

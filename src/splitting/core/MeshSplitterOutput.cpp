@@ -47,8 +47,8 @@ std::vector<Array<int32_t>> SideLists(std::vector<Array<int32_t>>&& lists, const
 }  // namespace
 
 MeshData MeshSplitterBase::CreateMeshData(const int32_t* triangles, const std::vector<int32_t>& subMeshes) {
-    const int V = originalVerticesCount;
-    const size_t total = static_cast<size_t>(V) + static_cast<size_t>(verticesNew.Count);
+    const int V = _work.originalVerticesCount;
+    const size_t total = static_cast<size_t>(V) + static_cast<size_t>(_work.verticesNew.Count);
     if (_remap.size() < total) _remap.resize(total, -1);  // entries stay -1 between calls
     if (_firstUse.size() < total + 1) _firstUse.resize(total + 1);
     int32_t* remap = _remap.data();
@@ -103,14 +103,14 @@ MeshData MeshSplitterBase::TakeSpare() {
 
 MeshData MeshSplitterBase::GatherSide(MeshData&& spare, std::vector<Array<int32_t>>&& trianglesSubmeshes, const std::vector<int32_t>& subMeshes,
                                       const int32_t* firstUse, int n) {
-    const int V = originalVerticesCount;
-    GatherChannel<Vector3> vertices(std::move(spare.vertices), originalVertices, verticesNew, n, V);
-    GatherChannel<Vector3> normals(std::move(spare.normals), originalNormals, normalsNew, n, V);
-    GatherChannel<Vector4> tangents(std::move(spare.tangents), originalTangents, tangentsNew, n, V);
-    GatherChannel<Vector2> uv(std::move(spare.uv), originalUVs, uvsNew, n, V);
-    GatherChannel<Vector2> uv2(std::move(spare.uv2), originalUV2s, uv2sNew, n, V);
-    GatherChannel<Color> colors(std::move(spare.colors), originalColors, colorsNew, n, V);
-    GatherChannel<BoneWeight> boneWeights(std::move(spare.boneWeights), originalBoneWeights, boneWeightsNew, n, V);
+    const int V = _work.originalVerticesCount;
+    GatherChannel<Vector3> vertices(std::move(spare.vertices), _work.originalVertices, _work.verticesNew, n, V);
+    GatherChannel<Vector3> normals(std::move(spare.normals), _work.originalNormals, _work.normalsNew, n, V);
+    GatherChannel<Vector4> tangents(std::move(spare.tangents), _work.originalTangents, _work.tangentsNew, n, V);
+    GatherChannel<Vector2> uv(std::move(spare.uv), _work.originalUVs, _work.uvsNew, n, V);
+    GatherChannel<Vector2> uv2(std::move(spare.uv2), _work.originalUV2s, _work.uv2sNew, n, V);
+    GatherChannel<Color> colors(std::move(spare.colors), _work.originalColors, _work.colorsNew, n, V);
+    GatherChannel<BoneWeight> boneWeights(std::move(spare.boneWeights), _work.originalBoneWeights, _work.boneWeightsNew, n, V);
     // One pass over the numbering for every channel: each output vertex's index is read once.
     for (int i = 0; i < n; ++i) {
         const int v = firstUse[i];
@@ -124,7 +124,7 @@ MeshData MeshSplitterBase::GatherSide(MeshData&& spare, std::vector<Array<int32_
         boneWeights.Copy(i, v, fromSource);
     }
     return MeshData(std::move(vertices.out), std::move(normals.out), std::move(tangents.out), std::move(uv.out), std::move(uv2.out),
-                    std::move(colors.out), std::move(boneWeights.out), originalBindPoses, std::move(trianglesSubmeshes), subMeshes);
+                    std::move(colors.out), std::move(boneWeights.out), _work.originalBindPoses, std::move(trianglesSubmeshes), subMeshes);
 }
 
 void MeshSplitterBase::Recycle(MeshData&& used) {

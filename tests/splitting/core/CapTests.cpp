@@ -97,8 +97,10 @@ TEST(Caps, FewerThanThreeSegmentsAddNothing) {
 }
 
 TEST(Caps, IdentityPlaneLaysPointsFlatOnXZ) {
-    MeshSplitterBase s;
-    s.plane = PointPlane({0, 2, 0}, Quaternion::Identity());
+    // A splitter whose plane is set by hand, without a split.
+    struct WithPlane : MeshSplitterBase {
+        explicit WithPlane(const PointPlane& plane) { _work.plane = plane; }
+    } s(PointPlane({0, 2, 0}, Quaternion::Identity()));
     const auto flat = s.ToFlatPoints({{VertexEdge({3, 2, -4}, {0, 0, 0}, 0)}});
     EXPECT_EQ(flat[0][0], (Vector2{3, -4}));
 }
@@ -133,16 +135,16 @@ TEST(Caps, TangentOfAnUpFacingCapIsPlusX) {
     s.CalculateWorldPositions();
     s.CalculateSides();
     s.CheckForIntersections();
-    const int before = s.verticesNew.Count;
+    const int before = s.Working().verticesNew.Count;
     s.AddCapVertex(0, {0, 1, 0}, {0.25f, 0.75f});
-    ASSERT_EQ(s.verticesNew.Count, before + 1);
-    EXPECT_EQ(s.tangentsNew[before], (Vector4{1, 0, 0, 0}));
-    EXPECT_EQ(s.normalsNew[before], (Vector3{0, 1, 0}));
-    EXPECT_EQ(s.verticesNew[before], s.verticesNew[0]);
-    EXPECT_EQ(s.colorsNew[before], s.colorsNew[0]);
-    EXPECT_EQ(s.worldSpaceVerticesNew.Count, before);  // cap vertices get no world position
+    ASSERT_EQ(s.Working().verticesNew.Count, before + 1);
+    EXPECT_EQ(s.Working().tangentsNew[before], (Vector4{1, 0, 0, 0}));
+    EXPECT_EQ(s.Working().normalsNew[before], (Vector3{0, 1, 0}));
+    EXPECT_EQ(s.Working().verticesNew[before], s.Working().verticesNew[0]);
+    EXPECT_EQ(s.Working().colorsNew[before], s.Working().colorsNew[0]);
+    EXPECT_EQ(s.Working().worldSpaceVerticesNew.Count, before);  // cap vertices get no world position
     s.AddCapVertex(0, {0, 0, 1}, {0, 0});               // normal along forward: c1 is zero, c2 wins
-    EXPECT_EQ(s.tangentsNew[before + 1], (Vector4{-1, 0, 0, 0}));
+    EXPECT_EQ(s.Working().tangentsNew[before + 1], (Vector4{-1, 0, 0, 0}));
 }
 
 TEST(Caps, SquarePrismGetsOneCapPerSideFacingAwayFromItsPiece) {
@@ -186,20 +188,20 @@ TEST(Caps, ClosedLoopOfTwoPointsGetsNoCapAndNoFailure) {
     s.AllocateMemory(m, Matrix4x4::Identity(), Quaternion::Identity(), PointPlane({0, 0, 0}, Vector3{0, 1, 0}));
     s.WorldPositionsStep();
     s.CheckForIntersections();
-    ASSERT_EQ(s.verticesNew.Count, 2);
+    ASSERT_EQ(s.Working().verticesNew.Count, 2);
     // A -> B -> A' with A' 5e-6 from A: too far to join (1e-6), near enough to close (1e-5).
     const Vector3 a{0, 0, 0}, b{0.5f, 0, 0}, a2{5e-6f, 0, 0};
     FList<VertexEdge> edges;
     edges.Add(VertexEdge({3, 0, 3}, {4, 0, 4}, 0));  // an isolated segment elsewhere
     edges.Add(VertexEdge(a, b, 0));
     edges.Add(VertexEdge(b, a2, 1));
-    const int posBefore = s.trisPos.Count;
+    const int posBefore = s.Working().trisPos.Count;
     s.CreateCaps(edges, {0, 1, 0});
-    EXPECT_EQ(s.capLoopCount, 1);
-    EXPECT_EQ(s.trisPos.Count, posBefore);  // no cap triangle
-    EXPECT_EQ(s.subMeshesPos.back(), 0);
-    EXPECT_EQ(s.subMeshesNeg.back(), 0);
-    const MeshData d = s.CreateMeshData(s.trisPos.RawArray(), s.subMeshesPos);
+    EXPECT_EQ(s.Working().capLoopCount, 1);
+    EXPECT_EQ(s.Working().trisPos.Count, posBefore);  // no cap triangle
+    EXPECT_EQ(s.Working().subMeshesPos.back(), 0);
+    EXPECT_EQ(s.Working().subMeshesNeg.back(), 0);
+    const MeshData d = s.CreateMeshData(s.Working().trisPos.RawArray(), s.Working().subMeshesPos);
     EXPECT_EQ(d.trianglesSubmeshes.size(), 1u);  // the empty cap submesh is dropped
     for (const Vector2& uv : d.uv) EXPECT_TRUE(std::isfinite(uv.x) && std::isfinite(uv.y));
 }
@@ -218,7 +220,7 @@ TEST(Caps, TubeCutAcrossGivesACounterClockwiseOuterAndAClockwiseInnerLoopAndAnAn
     s.AllocateMemory(tube, Matrix4x4::Identity(), Quaternion::Identity(), PointPlane({0, 0.3f, 0}, Vector3{0, 1, 0}));
     s.WorldPositionsStep();
     s.CheckForIntersections();
-    FList<VertexEdge> edges = s.newEdges;
+    FList<VertexEdge> edges = s.Working().newEdges;
     const auto loops = s.SortCaps(edges);
     ASSERT_EQ(loops.size(), 2u);
     const auto flat = s.ToFlatPoints(loops);

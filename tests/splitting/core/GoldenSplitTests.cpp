@@ -74,9 +74,10 @@ TEST(GoldenSplits, TheStepsOneByOneGiveWhatTheComputeStageGives) {
         steps.CheckForIntersections();
         ASSERT_EQ(data.has_value(), steps.BothSidesHaveTriangles()) << c.name;
         if (!data) continue;
-        steps.CreateCaps(steps.newEdges, steps.MeshSpaceNormal());
-        const MeshData pos = steps.CreateMeshData(steps.trisPos.RawArray(), steps.subMeshesPos);
-        const MeshData neg = steps.CreateMeshData(steps.trisNeg.RawArray(), steps.subMeshesNeg);
+        FList<VertexEdge> edges = steps.Working().newEdges;
+        steps.CreateCaps(edges, steps.MeshSpaceNormal());
+        const MeshData pos = steps.CreateMeshData(steps.Working().trisPos.RawArray(), steps.Working().subMeshesPos);
+        const MeshData neg = steps.CreateMeshData(steps.Working().trisNeg.RawArray(), steps.Working().subMeshesNeg);
         EXPECT_EQ(Golden::SideDigest(Golden::View(pos), pos.unfilteredSubmeshes),
                   Golden::SideDigest(Golden::View(data->posMeshData), data->posMeshData.unfilteredSubmeshes)) << c.name;
         EXPECT_EQ(Golden::SideDigest(Golden::View(neg), neg.unfilteredSubmeshes),

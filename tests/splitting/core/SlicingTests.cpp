@@ -34,9 +34,9 @@ TEST(Slicing, MeshOnOneSideMakesNoVertices) {
     MeshSplitterBase s;
     const MeshSnapshot m = Snapshot({{0, 1, 0}, {1, 2, 0}, {0, 3, 1}}, {{0, 1, 2}});
     Slice(s, m, kUp);
-    EXPECT_EQ(Items(s.trisPos), (std::vector<int32_t>{0, 1, 2}));
-    EXPECT_EQ(s.trisNeg.Count, 0);
-    EXPECT_EQ(s.verticesNew.Count, 0);
+    EXPECT_EQ(Items(s.Working().trisPos), (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(s.Working().trisNeg.Count, 0);
+    EXPECT_EQ(s.Working().verticesNew.Count, 0);
     s.AllocateMemory(m, Matrix4x4::Identity(), Quaternion::Identity(), kUp);
     const SplitOutcome outcome = s.ComputeSplit();
     EXPECT_EQ(outcome.status, SplitOutcome::Status::Missed);
@@ -49,10 +49,10 @@ TEST(Slicing, LonePositiveVertexGivesTheExactTrianglesAndSegment) {
     const MeshSnapshot m = Snapshot({{9, 9, 9}, {9, 9, 9}, {9, 9, 9}, {0, 1, 0}, {1, -1, 0}, {-1, -1, 0}}, {{3, 4, 5}});
     Slice(s, m, kUp);
     const int V = 6;
-    EXPECT_EQ(Items(s.trisPos), (std::vector<int32_t>{3, V, V + 1}));
-    EXPECT_EQ(Items(s.trisNeg), (std::vector<int32_t>{4, V + 1, V, 5, V + 1, 4}));
-    ASSERT_EQ(s.newEdges.Count, 1);
-    const VertexEdge e = s.newEdges[0];
+    EXPECT_EQ(Items(s.Working().trisPos), (std::vector<int32_t>{3, V, V + 1}));
+    EXPECT_EQ(Items(s.Working().trisNeg), (std::vector<int32_t>{4, V + 1, V, 5, V + 1, 4}));
+    ASSERT_EQ(s.Working().newEdges.Count, 1);
+    const VertexEdge e = s.Working().newEdges[0];
     EXPECT_EQ(e.V1, (Vector3{-0.5f, 0, 0}));  // B: on edge 3-5
     EXPECT_EQ(e.V2, (Vector3{0.5f, 0, 0}));   // A: on edge 3-4
     EXPECT_EQ(e.OriginalIndex, 1);
@@ -63,12 +63,12 @@ TEST(Slicing, LoneNegativeVertexGivesTheExactTrianglesAndSegment) {
     const MeshSnapshot m = Snapshot({{0, -1, 0}, {1, 1, 0}, {-1, 1, 0}}, {{0, 1, 2}});
     Slice(s, m, kUp);
     const int a = 3, b = 4;  // a on edge 1-0, b on edge 2-0
-    EXPECT_EQ(Items(s.trisNeg), (std::vector<int32_t>{0, a, b}));
-    EXPECT_EQ(Items(s.trisPos), (std::vector<int32_t>{1, b, a, 2, b, 1}));
-    ASSERT_EQ(s.newEdges.Count, 1);
-    EXPECT_EQ(s.newEdges[0].V1, (Vector3{0.5f, 0, 0}));
-    EXPECT_EQ(s.newEdges[0].V2, (Vector3{-0.5f, 0, 0}));
-    EXPECT_EQ(s.newEdges[0].OriginalIndex, 0);
+    EXPECT_EQ(Items(s.Working().trisNeg), (std::vector<int32_t>{0, a, b}));
+    EXPECT_EQ(Items(s.Working().trisPos), (std::vector<int32_t>{1, b, a, 2, b, 1}));
+    ASSERT_EQ(s.Working().newEdges.Count, 1);
+    EXPECT_EQ(s.Working().newEdges[0].V1, (Vector3{0.5f, 0, 0}));
+    EXPECT_EQ(s.Working().newEdges[0].V2, (Vector3{-0.5f, 0, 0}));
+    EXPECT_EQ(s.Working().newEdges[0].OriginalIndex, 0);
 }
 
 TEST(Slicing, LoneVertexIsFoundForEveryRotationOfTheTriangle) {
@@ -78,9 +78,9 @@ TEST(Slicing, LoneVertexIsFoundForEveryRotationOfTheTriangle) {
         MeshSplitterBase s;
         const std::vector<int32_t> tri{r, (r + 1) % 3, (r + 2) % 3};
         Slice(s, Snapshot(p, {tri}), kUp);
-        ASSERT_EQ(s.trisPos.Count, 3) << r;
-        EXPECT_EQ(s.trisPos[0], 0) << r;
-        EXPECT_EQ(s.trisNeg.Count, 6) << r;
+        ASSERT_EQ(s.Working().trisPos.Count, 3) << r;
+        EXPECT_EQ(s.Working().trisPos[0], 0) << r;
+        EXPECT_EQ(s.Working().trisNeg.Count, 6) << r;
     }
 }
 
@@ -88,28 +88,28 @@ TEST(Slicing, VertexOnThePlaneCountsPositive) {
     MeshSplitterBase s;
     const MeshSnapshot m = Snapshot({{0, 0, 0}, {1, -1, 0}, {-1, -1, 0}}, {{0, 1, 2}});
     Slice(s, m, kUp);
-    ASSERT_EQ(s.trisPos.Count, 3);  // the positive piece: zero area, its cut points on vertex 0
-    EXPECT_EQ(s.verticesNew[0], (Vector3{0, 0, 0}));
-    EXPECT_EQ(s.verticesNew[1], (Vector3{0, 0, 0}));
-    EXPECT_EQ(s.newEdges.Count, 0);
-    EXPECT_EQ(s.trisNeg.Count, 6);
+    ASSERT_EQ(s.Working().trisPos.Count, 3);  // the positive piece: zero area, its cut points on vertex 0
+    EXPECT_EQ(s.Working().verticesNew[0], (Vector3{0, 0, 0}));
+    EXPECT_EQ(s.Working().verticesNew[1], (Vector3{0, 0, 0}));
+    EXPECT_EQ(s.Working().newEdges.Count, 0);
+    EXPECT_EQ(s.Working().trisNeg.Count, 6);
 }
 
 TEST(Slicing, TwoVerticesOnThePlaneRecordTheSegmentBetweenThem) {
     MeshSplitterBase s;
     const MeshSnapshot m = Snapshot({{0, -1, 0}, {1, 0, 0}, {-1, 0, 0}}, {{0, 1, 2}});
     Slice(s, m, kUp);
-    ASSERT_EQ(s.newEdges.Count, 1);
-    EXPECT_EQ(s.newEdges[0].V1, (Vector3{1, 0, 0}));
-    EXPECT_EQ(s.newEdges[0].V2, (Vector3{-1, 0, 0}));
-    EXPECT_EQ(Items(s.trisNeg), (std::vector<int32_t>{0, 3, 4}));
+    ASSERT_EQ(s.Working().newEdges.Count, 1);
+    EXPECT_EQ(s.Working().newEdges[0].V1, (Vector3{1, 0, 0}));
+    EXPECT_EQ(s.Working().newEdges[0].V2, (Vector3{-1, 0, 0}));
+    EXPECT_EQ(Items(s.Working().trisNeg), (std::vector<int32_t>{0, 3, 4}));
 }
 
 TEST(Slicing, TriangleInThePlaneGoesWholeToThePositiveSide) {
     MeshSplitterBase s;
     Slice(s, Snapshot({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 1, 2}}), kUp);
-    EXPECT_EQ(Items(s.trisPos), (std::vector<int32_t>{0, 1, 2}));
-    EXPECT_EQ(s.trisNeg.Count, 0);
+    EXPECT_EQ(Items(s.Working().trisPos), (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(s.Working().trisNeg.Count, 0);
 }
 
 TEST(Slicing, SharedStraddlingEdgeIsCutOnce) {
@@ -117,19 +117,19 @@ TEST(Slicing, SharedStraddlingEdgeIsCutOnce) {
     // Quad 0-1-2-3 over the plane y = 0; diagonal 0-2 straddles and is shared.
     const MeshSnapshot m = Snapshot({{-1, 1, 0}, {1, 1, 0}, {1, -1, 0}, {-1, -1, 0}}, {{0, 1, 2, 0, 2, 3}});
     Slice(s, m, kUp);
-    EXPECT_EQ(s.verticesNew.Count, 3);  // edges 1-2, 0-2, 0-3
-    EXPECT_EQ(s.cutEdges.Count(), 3);
-    EXPECT_EQ(s.cutEdges.Find(IndexEdge(2, 0)), s.cutEdges.Find(IndexEdge(0, 2)));
-    EXPECT_EQ(s.newEdges.Count, 2);
-    EXPECT_EQ(s.newEdges[0].V1, s.newEdges[1].V2);  // the chain is welded along the shared cut point
+    EXPECT_EQ(s.Working().verticesNew.Count, 3);  // edges 1-2, 0-2, 0-3
+    EXPECT_EQ(s.Working().cutEdges.Count(), 3);
+    EXPECT_EQ(s.Working().cutEdges.Find(IndexEdge(2, 0)), s.Working().cutEdges.Find(IndexEdge(0, 2)));
+    EXPECT_EQ(s.Working().newEdges.Count, 2);
+    EXPECT_EQ(s.Working().newEdges[0].V1, s.Working().newEdges[1].V2);  // the chain is welded along the shared cut point
 }
 
 TEST(Slicing, SubmeshWithoutTrianglesOnASideCountsZero) {
     MeshSplitterBase s;
     const MeshSnapshot m = Snapshot({{0, 1, 0}, {1, 1, 0}, {0, 1, 1}, {0, -1, 0}, {1, -1, 0}, {0, -1, 1}}, {{0, 1, 2}, {3, 4, 5}, {0, 1, 2, 3, 4, 5}});
     Slice(s, m, kUp);
-    EXPECT_EQ(s.subMeshesPos, (std::vector<int32_t>{3, 0, 3}));
-    EXPECT_EQ(s.subMeshesNeg, (std::vector<int32_t>{0, 3, 3}));
+    EXPECT_EQ(s.Working().subMeshesPos, (std::vector<int32_t>{3, 0, 3}));
+    EXPECT_EQ(s.Working().subMeshesNeg, (std::vector<int32_t>{0, 3, 3}));
 }
 
 TEST(Slicing, EveryChannelIsInterpolatedAtTheCrossing) {
@@ -142,13 +142,13 @@ TEST(Slicing, EveryChannelIsInterpolatedAtTheCrossing) {
     m.colors.assign({{1, 0, 0, 1}, {0, 1, 0, 0}, {0, 0, 1, 1}});
     Slice(s, m, kUp);
     // Edge 0-1 crosses at t = 0.75.
-    EXPECT_EQ(s.verticesNew[0], (Vector3{0, 0, 0}));
-    EXPECT_EQ(s.normalsNew[0], (Vector3{0.75f, 0, 0.25f}));  // not re-normalised
-    EXPECT_EQ(s.tangentsNew[0], (Vector4{0.25f, 0.75f, 0, -0.5f}));
-    EXPECT_EQ(s.uvsNew[0], (Vector2{0.75f, 0.75f}));
-    EXPECT_EQ(s.uv2sNew[0], (Vector2{3.5f, 5}));
-    EXPECT_EQ(s.colorsNew[0], (Color{0.25f, 0.75f, 0, 0.25f}));
-    EXPECT_EQ(s.boneWeightsNew.Count, 0);  // the source has no weights: the list stays unused
+    EXPECT_EQ(s.Working().verticesNew[0], (Vector3{0, 0, 0}));
+    EXPECT_EQ(s.Working().normalsNew[0], (Vector3{0.75f, 0, 0.25f}));  // not re-normalised
+    EXPECT_EQ(s.Working().tangentsNew[0], (Vector4{0.25f, 0.75f, 0, -0.5f}));
+    EXPECT_EQ(s.Working().uvsNew[0], (Vector2{0.75f, 0.75f}));
+    EXPECT_EQ(s.Working().uv2sNew[0], (Vector2{3.5f, 5}));
+    EXPECT_EQ(s.Working().colorsNew[0], (Color{0.25f, 0.75f, 0, 0.25f}));
+    EXPECT_EQ(s.Working().boneWeightsNew.Count, 0);  // the source has no weights: the list stays unused
 }
 
 TEST(Slicing, WorldPositionsDecideTheSideAndMeshPositionsAreInterpolated) {
@@ -159,8 +159,8 @@ TEST(Slicing, WorldPositionsDecideTheSideAndMeshPositionsAreInterpolated) {
     s.CalculateWorldPositions();
     s.CalculateSides();
     s.CheckForIntersections();
-    EXPECT_EQ(s.verticesNew[0], (Vector3{0.5f, 1, 0}));
-    EXPECT_EQ(s.worldSpaceVerticesNew[0], (Vector3{0.5f, 0, 0}));
+    EXPECT_EQ(s.Working().verticesNew[0], (Vector3{0.5f, 1, 0}));
+    EXPECT_EQ(s.Working().worldSpaceVerticesNew[0], (Vector3{0.5f, 0, 0}));
 }
 
 TEST(Slicing, StraddlingTriangleWithANaNSideIsDropped) {
@@ -168,8 +168,8 @@ TEST(Slicing, StraddlingTriangleWithANaNSideIsDropped) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const MeshSnapshot m = Snapshot({{0, nan, 0}, {1, 1, 0}, {0, 1, 1}, {0, -1, 0}}, {{0, 1, 2, 1, 2, 3}});
     Slice(s, m, kUp);
-    EXPECT_EQ(s.trisPos.Count, 6);  // only the second triangle, cut
-    EXPECT_EQ(s.trisNeg.Count, 3);
+    EXPECT_EQ(s.Working().trisPos.Count, 6);  // only the second triangle, cut
+    EXPECT_EQ(s.Working().trisNeg.Count, 3);
 }
 
 TEST(Slicing, RequestErrorsHaveClearMessages) {
@@ -256,9 +256,9 @@ TEST(BoneWeights, CutPointsOfASkinnedMeshCarryMergedWeights) {
     MeshSnapshot m = Snapshot({{0, 1, 0}, {1, -1, 0}, {-1, -1, 0}}, {{0, 1, 2}});
     m.boneWeights.assign({{2, 0, 0, 0, 1, 0, 0, 0}, {5, 0, 0, 0, 1, 0, 0, 0}, {2, 0, 0, 0, 1, 0, 0, 0}});
     Slice(s, m, kUp);
-    ASSERT_EQ(s.boneWeightsNew.Count, 2);
-    EXPECT_EQ(s.boneWeightsNew[0], (BoneWeight{2, 5, 0, 0, 0.5f, 0.5f, 0, 0}));
-    EXPECT_EQ(s.boneWeightsNew[1], (BoneWeight{2, 0, 0, 0, 1, 0, 0, 0}));
+    ASSERT_EQ(s.Working().boneWeightsNew.Count, 2);
+    EXPECT_EQ(s.Working().boneWeightsNew[0], (BoneWeight{2, 5, 0, 0, 0.5f, 0.5f, 0, 0}));
+    EXPECT_EQ(s.Working().boneWeightsNew[1], (BoneWeight{2, 0, 0, 0, 1, 0, 0, 0}));
 }
 
 TEST(Skinning, WorldPositionsBlendBoneMatricesAndUnweightedVerticesSitAtTheOrigin) {
@@ -269,10 +269,10 @@ TEST(Skinning, WorldPositionsBlendBoneMatricesAndUnweightedVerticesSitAtTheOrigi
     s.AllocateMemory(m, Matrix4x4::Identity(), Quaternion::Identity(), kUp);
     const Matrix4x4 bones[2] = {TRS({0, 10, 0}, Quaternion::Identity(), {1, 1, 1}), TRS({0, 0, 3}, Quaternion::Identity(), {1, 1, 1})};
     s.CalculateWorldPositionsSkinned(bones, 2);
-    EXPECT_EQ(s.worldSpaceVertices[0], (Vector3{1, 10, 0}));
+    EXPECT_EQ(s.Working().worldSpaceVertices[0], (Vector3{1, 10, 0}));
     // half of (0, 11, 0) and half of (-1, 1, 3)
-    EXPECT_EQ(s.worldSpaceVertices[1], (Vector3{-0.5f, 6, 1.5f}));
-    EXPECT_EQ(s.worldSpaceVertices[2], (Vector3{0, 0, 0}));
+    EXPECT_EQ(s.Working().worldSpaceVertices[1], (Vector3{-0.5f, 6, 1.5f}));
+    EXPECT_EQ(s.Working().worldSpaceVertices[2], (Vector3{0, 0, 0}));
 }
 
 TEST(Slicing, FusedWorldPositionStepMatchesTheSeparateStepsBitForBit) {
@@ -290,12 +290,12 @@ TEST(Slicing, FusedWorldPositionStepMatchesTheSeparateStepsBitForBit) {
     separate.CalculateWorldPositions();
     separate.CalculateSides();
     for (size_t i = 0; i < p.size(); ++i) {
-        EXPECT_EQ(fused.worldSpaceVertices[i], separate.worldSpaceVertices[i]) << i;
-        EXPECT_EQ(fused.dotProducts[i], separate.dotProducts[i]) << i;
+        EXPECT_EQ(fused.Working().worldSpaceVertices[i], separate.Working().worldSpaceVertices[i]) << i;
+        EXPECT_EQ(fused.Working().dotProducts[i], separate.Working().dotProducts[i]) << i;
     }
     fused.CheckForIntersections();
     separate.CheckForIntersections();
-    EXPECT_EQ(Items(fused.trisPos), Items(separate.trisPos));
-    EXPECT_EQ(Items(fused.trisNeg), Items(separate.trisNeg));
-    EXPECT_GT(fused.newEdges.Count, 0);
+    EXPECT_EQ(Items(fused.Working().trisPos), Items(separate.Working().trisPos));
+    EXPECT_EQ(Items(fused.Working().trisNeg), Items(separate.Working().trisNeg));
+    EXPECT_GT(fused.Working().newEdges.Count, 0);
 }
