@@ -1,7 +1,9 @@
 #pragma once
-// Clean-up of an effect object: once started it waits Delay seconds, shrinks to nothing over Time
-// seconds and destroys its object.
+// Clean-up of an effect object: once enabled it waits Delay seconds, shrinks to nothing over Time
+// seconds and destroys its object (or, for a pooled effect, switches it off for the next use).
+// It runs on its own clock rather than a tween, so an effect's life takes nothing from the heap.
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/Math.h"
 #include "platform/tween/Ease.h"
 
 namespace Pellwick {
@@ -13,7 +15,7 @@ public:
     float Delay = 1.0f;
     /// Seconds of the shrinking.
     float Time = 1.0f;
-    /// Ease of the shrinking (fewer than two keys: the tween's default ease).
+    /// Ease of the shrinking (fewer than two keys: OutQuad).
     Engine::AnimationCurve Curve;
 
     void DescribeFields(Engine::FieldVisitor& v) override {
@@ -22,9 +24,19 @@ public:
         v("Curve", Curve);
     }
 
+    /// At the end the object is switched off instead of destroyed (its pool takes it back).
+    void DeactivateWhenDone() { deactivateWhenDone_ = true; }
+
 protected:
-    /// Starts the delayed shrink; its completion destroys the object.
-    void Start() override;
+    /// Every enabling starts the wait again.
+    void OnEnable() override;
+    void Update() override;
+
+private:
+    float elapsed_ = 0;
+    bool shrinking_ = false;
+    Engine::Vector3 startScale_{1};
+    bool deactivateWhenDone_ = false;
 };
 
 }  // namespace Pellwick

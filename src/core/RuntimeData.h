@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/Components.h"
+#include "core/EffectPool.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
@@ -30,6 +31,8 @@ struct RuntimeData {
     Engine::Ref<ResultView> WinCategoryResultView;
     /// The instance of StaticData.PreviewCamera.
     Engine::Ref<Engine::GameObject> Preview;
+    /// The level's effects, ready to be switched on where they play.
+    EffectPool Effects;
 };
 
 }  // namespace Pellwick

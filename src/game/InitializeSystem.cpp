@@ -7,6 +7,7 @@
 #include "core/SceneData.h"
 #include "core/StaticData.h"
 #include "core/progress/Progress.h"
+#include "game/LevelEffects.h"
 #include "menus/UI.h"
 #include "obstacles/final/FinalStage.h"
 #include "platform/engine/TemplateCopy.h"
@@ -31,6 +32,10 @@ void InitializeSystem::Init() {
 
     _ironSourceWrapper->ShowBanner();
     _ironSourceWrapper->RequestInterstitial();
+
+    if (Engine::Scene* level = _sceneData->GetGameObject().GetScene()) {
+        PrepareLevelEffects(_runtimeData->Effects, *_staticData, CountEffectSources(*level), *level);
+    }
 
     if (Engine::GameObject* preview = _staticData->PreviewCamera.Get()) {
         const Engine::Vector3 at = _sceneData->SpawnPosition ? _sceneData->SpawnPosition->Position() : Engine::Vectors::Zero;

@@ -1,6 +1,7 @@
 #pragma once
 // Prepares a level once, when the system list is initialised: received skins, menu, the player's
-// spawn request, banner and interstitial, preview camera, best-result mark and level labels.
+// spawn request, banner and interstitial, the effect pools, preview camera, best-result mark and
+// level labels.
 #include "platform/ecs/Ecs.h"
 
 namespace Pellwick {

@@ -1,9 +1,9 @@
 #include "obstacles/collectables/TakeSystem.h"
 
+#include "core/RuntimeData.h"
 #include "core/StaticData.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/engine/TemplateCopy.h"
 #include "platform/audio/AudioPlayer.h"
 #include "core/Sounds.h"
 
@@ -16,7 +16,7 @@ void TakeSystem::Run() {
         if (collectable != nullptr) {
             Engine::Audio::PlayEffect(Sounds::CollectableTaken);
             if (Engine::GameObject* effect = _staticData->TakeEffect.Get()) {
-                Engine::Instantiate(*effect, nullptr, collectable->GetTransform().Position(), Engine::IdentityRotation());
+                _runtimeData->Effects.Take(*effect, collectable->GetTransform().Position(), Engine::IdentityRotation());
             }
             Engine::Ecs::World* runnerWorld = nullptr;
             Engine::Ecs::Entity runner;

@@ -20,6 +20,7 @@ public:
 private:
     Engine::Ecs::Filter<Engine::Ecs::Inc<Wrappers::CollectableRef, Target, Finished>> _filter;
     Engine::Ecs::Injected<StaticData> _staticData;
+    Engine::Ecs::Injected<RuntimeData> _runtimeData;
 };
 
 }  // namespace Pellwick

@@ -4,11 +4,11 @@
 
 #include "core/CharacterView.h"
 #include "core/Helper.h"
+#include "core/RuntimeData.h"
 #include "core/StaticData.h"
 #include "menus/Haptic.h"
 #include "menus/UI.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/engine/TemplateCopy.h"
 #include "platform/render/TextLabel3D.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/audio/AudioPlayer.h"
@@ -19,10 +19,10 @@ namespace Pellwick {
 std::string IQCounterText(float iq) { return "IQ " + std::to_string(static_cast<long long>(std::round(iq))); }
 
 namespace {
-Engine::GameObject* PlayEffect(const std::vector<Engine::Ref<Engine::GameObject>>& effects, const CharacterView& view) {
+Engine::GameObject* PlayEffect(EffectPool& pool, const std::vector<Engine::Ref<Engine::GameObject>>& effects, const CharacterView& view) {
     Engine::GameObject* effect = Helper::Random(effects).Get();
     if (!effect || !view.HatPosition) return nullptr;
-    return &Engine::Instantiate(*effect, nullptr, view.HatPosition->Position(), Engine::IdentityRotation());
+    return &pool.Take(*effect, view.HatPosition->Position(), Engine::IdentityRotation());
 }
 /// An effect with a text label shows the amount on it: "+5", "-3".
 void ShowAmount(Engine::GameObject& effect, std::int32_t amount) {
@@ -61,7 +61,7 @@ void ChangeHeadSystem::Run() {
         if (view) {
             if (!request.skipAnimation) {
                 Engine::GameObject* effect =
-                    PlayEffect(request.value > 0 ? _staticData->HeadGrowEffect : _staticData->HeadShrinkEffect, *view);
+                    PlayEffect(_runtimeData->Effects, request.value > 0 ? _staticData->HeadGrowEffect : _staticData->HeadShrinkEffect, *view);
                 if (effect && request.value != 0) ShowAmount(*effect, request.value);
                 Engine::Audio::PlayEffect(request.value > 0 ? Sounds::HeadGrow : Sounds::HeadShrink);
                 if (request.value < 0 && !request.skipStumble) view->Stumble();

@@ -7,6 +7,7 @@
 
 namespace Pellwick {
 
+struct RuntimeData;
 struct StaticData;
 class UI;
 
@@ -18,6 +19,7 @@ public:
 private:
     Engine::Ecs::Filter<Engine::Ecs::Inc<CharacterRef, Taken, UpdateAmount>> _filter;
     Engine::Ecs::Injected<StaticData> _staticData;
+    Engine::Ecs::Injected<RuntimeData> _runtimeData;
     Engine::Ecs::Injected<UI> _ui;
 };
 

@@ -3,11 +3,13 @@
 #include <cmath>
 
 #include "core/CharacterView.h"
+#include "core/RuntimeData.h"
 #include "core/StaticData.h"
 #include "obstacles/gates/MathAnswer.h"
 #include "obstacles/gates/MathObstacle.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/RoutineScheduler.h"
+#include "platform/engine/Service.h"
 #include "platform/engine/TemplateCopy.h"
 #include "platform/physics/Collider.h"
 #include "platform/tween/TweenManager.h"
@@ -80,7 +82,12 @@ Engine::Routine MathObstacleAnalyzeRaycastSystem::PlayAnimation(MathAnswer* math
             world->Get<UpdateAmount>(entity).value = -(rounded + 1);
             if (Engine::GameObject* effect = wrongEffect.Get()) {
                 const Engine::Transform* at = gate && gate->Question ? &gate->Question->GetTransform() : &answer->GetTransform();
-                Engine::Instantiate(*effect, nullptr, at->Position(), at->Rotation());
+                // Looked up now: the level that started the routine may have ended while it waited.
+                if (RuntimeData* level = Engine::Service<RuntimeData>::Get()) {
+                    level->Effects.Take(*effect, at->Position(), at->Rotation());
+                } else {
+                    Engine::Instantiate(*effect, nullptr, at->Position(), at->Rotation());
+                }
             }
         }
         if (gate) SpendGate(*gate, *answer);

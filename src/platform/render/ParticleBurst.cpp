@@ -18,7 +18,9 @@ float ParticleBurst::Random01() {
 
 void ParticleBurst::Play() {
     const std::uint64_t s = seed != 0 ? static_cast<std::uint64_t>(seed) : InstanceId();
-    rng_ = static_cast<std::uint32_t>(s * 2654435761u) | 1u;
+    // A reused effect bursts differently each time; its first burst is the seed's.
+    rng_ = static_cast<std::uint32_t>((s + plays_ * 0x9E3779B9ull) * 2654435761u) | 1u;
+    ++plays_;
     const int n = std::max(count, 0);
     particles_.resize(static_cast<std::size_t>(n));
     const Transform& t = GetTransform();

@@ -48,7 +48,8 @@ public:
     /// Random seed; 0 uses the component's instance id (different bursts look different).
     std::int32_t seed = 0;
 
-    /// Starts a new burst from the object's current pose (replacing any particles still alive).
+    /// Starts a new burst from the object's current pose (replacing any particles still alive);
+    /// each burst after the first draws other numbers from the seed.
     void Play();
     /// Removes every particle.
     void Stop();
@@ -72,6 +73,7 @@ private:
     std::vector<Particle> particles_;
     std::size_t alive_ = 0;
     std::uint32_t rng_ = 0;
+    std::uint64_t plays_ = 0;
     float Random01();
 };
 
