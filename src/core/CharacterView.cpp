@@ -76,11 +76,24 @@ void CharacterView::SetHeadAnimated(float amount) {
         Engine::Log::Error("CharacterView.SetHeadAnimated: Head is not set", this);
         return;
     }
-    // Only the newest scaling drives the head.
-    if (auto previous = headTween_.lock()) previous->Kill();
-    Engine::Tween& tween = Engine::Tweens::Scale(*Head, HeadScaleFor(amount), ScaleTime);
-    if (ScalerCurve.keys.size() >= 2) tween.SetEase(ScalerCurve);
-    headTween_ = tween.weak_from_this();
+    // Only the newest scaling drives the head: the one tween starts again from where the head is.
+    Engine::ScaleTween& tween = HeadTween();
+    tween.Retarget(HeadScaleFor(amount), ScaleTime);
+    if (ScalerCurve.keys.size() >= 2) {
+        tween.SetEase(ScalerCurve);
+    } else {
+        tween.SetEase(Engine::Ease::OutQuad);
+    }
+    Engine::TweenManager::Instance().Play(headTween_);
+}
+
+Engine::ScaleTween& CharacterView::HeadTween() {
+    if (!headTween_ || &headTween_->Driven() != Head.Get()) {
+        headTween_ = std::make_shared<Engine::ScaleTween>(*Head, HeadScaleFor(0), ScaleTime);
+        headTween_->SetTarget(*Head);
+        headTween_->Kill();
+    }
+    return *headTween_;
 }
 
 void CharacterView::SetHeadNotAnimated(float amount) {
@@ -88,7 +101,7 @@ void CharacterView::SetHeadNotAnimated(float amount) {
         Engine::Log::Error("CharacterView.SetHeadNotAnimated: Head is not set", this);
         return;
     }
-    if (auto previous = headTween_.lock()) previous->Kill();
+    HeadTween().Kill();
     Head->SetLocalScale(HeadScaleFor(amount));
 }
 

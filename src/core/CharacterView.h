@@ -99,7 +99,9 @@ protected:
 
 private:
     bool AnimatorReady(const char* operation);
-    std::weak_ptr<Engine::Tween> headTween_;
+    /// The head's scaling, made once and aimed anew at each change.
+    Engine::ScaleTween& HeadTween();
+    std::shared_ptr<Engine::ScaleTween> headTween_;
 };
 
 /// "Name (Type)": how an object is named in the log ("Floor (BoxCollider)").

@@ -196,7 +196,11 @@ void SceneManager::DestroyComponentNow(Component& component) {
 }
 
 void SceneManager::DestroyGameObjectNow(GameObject& object) {
-    std::vector<GameObject*> subtree;
+    std::vector<GameObject*> nested;
+    const bool outermost = !destroyedSubtreeInUse_;
+    std::vector<GameObject*>& subtree = outermost ? destroyedSubtree_ : nested;
+    destroyedSubtreeInUse_ = true;
+    subtree.clear();
     CollectSubtree(object, subtree);
     // Every hook runs while the whole hierarchy still exists: first all disables, then all destroys.
     for (GameObject* go : subtree) {
@@ -225,6 +229,10 @@ void SceneManager::DestroyGameObjectNow(GameObject& object) {
                                   [go](const std::unique_ptr<GameObject>& p) { return p.get() == go; });
         batchObjects_.erase(std::remove(batchObjects_.begin(), batchObjects_.end(), go), batchObjects_.end());
         if (found != owner.end()) owner.erase(found);
+    }
+    if (outermost) {
+        subtree.clear();
+        destroyedSubtreeInUse_ = false;
     }
 }
 

@@ -86,6 +86,9 @@ private:
     std::vector<PendingDestroy> destroyQueue_;
     std::vector<PendingDestroy> destroysDue_;
     std::vector<GameObject*> batchObjects_;
+    /// The hierarchy being destroyed, kept for the next destruction (one nested inside uses its own).
+    std::vector<GameObject*> destroyedSubtree_;
+    bool destroyedSubtreeInUse_ = false;
     int batchDepth_ = 0;
     bool behavioursDirty_ = false;
     double gameTime_ = 0.0;

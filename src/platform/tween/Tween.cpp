@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/engine/Transform.h"
+
 namespace Engine {
 
 Tween& Tween::SetEase(Ease ease) {
@@ -93,6 +95,12 @@ void Tween::CompleteInPlace() {
     if (onComplete_) onComplete_();
 }
 
+void Tween::Restart() {
+    elapsed_ = 0;
+    begun_ = false;
+    killed_ = false;
+}
+
 bool Tween::Advance(float dt) {
     if (killed_) return false;
     if (!TargetAlive()) {
@@ -114,5 +122,17 @@ bool Tween::Advance(float dt) {
     Goto(time);
     return true;
 }
+
+ScaleTween::ScaleTween(Transform& t, const Vector3& end, float duration) : Tween(duration), transform_(&t), end_(end) {}
+
+void ScaleTween::Retarget(const Vector3& end, float duration) {
+    end_ = end;
+    SetDuration(duration);
+    Restart();
+}
+
+void ScaleTween::Capture() { start_ = transform_->LocalScale(); }
+
+void ScaleTween::Apply(float e) { transform_->SetLocalScale(start_ + (end_ - start_) * e); }
 
 }  // namespace Engine

@@ -50,6 +50,8 @@ public:
     bool TargetAlive() const { return !hasTarget_ || target_.GetObject() != nullptr; }
     /// Jumps to the end and runs the completion without ending the tween (a sequence's children).
     void CompleteInPlace();
+    /// Runs again from the start, with the settings it has (start values read anew when it begins).
+    void Restart();
 
 protected:
     explicit Tween(float duration) : duration_(duration < 0 ? 0 : duration) {}
@@ -78,9 +80,32 @@ private:
     bool hasTarget_ = false;
     bool begun_ = false;
     bool killed_ = false;
+    /// In the manager's list: playing it again must not list it twice.
+    bool listed_ = false;
+    friend class TweenManager;
 };
 
 using TweenPtr = std::shared_ptr<Tween>;
+
+class Transform;
+
+/// A local scale driven to an end value. One can be aimed anew and played again as often as
+/// wanted, so a scale that changes often takes nothing from the heap.
+class ScaleTween final : public Tween {
+public:
+    ScaleTween(Transform& t, const Vector3& end, float duration);
+    /// From the scale at the next advance to `end` over `duration` seconds (delay and ease kept).
+    void Retarget(const Vector3& end, float duration);
+    const Transform& Driven() const { return *transform_; }
+
+protected:
+    void Capture() override;
+    void Apply(float e) override;
+
+private:
+    Transform* transform_;
+    Vector3 start_{1}, end_;
+};
 
 /// A tween over any value through a getter and a setter (start read from the getter when it begins).
 template <class T>

@@ -90,12 +90,15 @@ TweenManager& TweenManager::Instance() {
 }
 
 TweenPtr TweenManager::Play(TweenPtr tween) {
+    if (tween->listed_) return tween;
+    tween->listed_ = true;
     tweens_.push_back(tween);
     return tween;
 }
 
 TweenPtr TweenManager::Release(Tween& tween) {
     TweenPtr owned = tween.shared_from_this();
+    owned->listed_ = false;
     tweens_.erase(std::remove(tweens_.begin(), tweens_.end(), owned), tweens_.end());
     return owned;
 }
@@ -104,7 +107,10 @@ void TweenManager::Advance(float dt) {
     // Callbacks may start or kill tweens: work on a snapshot, keep what is still running.
     running_.swap(tweens_);
     for (TweenPtr& t : running_) {
-        if (!t->Advance(dt)) t.reset();
+        if (!t->Advance(dt)) {
+            t->listed_ = false;
+            t.reset();
+        }
     }
     running_.erase(std::remove(running_.begin(), running_.end(), nullptr), running_.end());
     running_.insert(running_.end(), tweens_.begin(), tweens_.end());
@@ -115,6 +121,7 @@ void TweenManager::Advance(float dt) {
 void TweenManager::KillAll(bool complete) {
     std::vector<TweenPtr> all;
     all.swap(tweens_);
+    for (TweenPtr& t : all) t->listed_ = false;
     // Also the ones being advanced right now, when a callback asks.
     for (TweenPtr& t : running_) {
         if (t) all.push_back(t);
@@ -130,7 +137,12 @@ void TweenManager::Kill(const Object& target, bool complete) {
     for (TweenPtr& t : running_) {
         if (t && t->Target() == &target) matching.push_back(t);
     }
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [&](const TweenPtr& t) { return t->Target() == &target; }),
+    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),
+                                 [&](const TweenPtr& t) {
+                                     if (t->Target() != &target) return false;
+                                     t->listed_ = false;
+                                     return true;
+                                 }),
                   tweens_.end());
     for (TweenPtr& t : matching) t->Kill(complete);
 }

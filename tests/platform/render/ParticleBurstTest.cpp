@@ -68,4 +68,15 @@ TEST_F(Burst, SameSeedSameBurstAndUnevenLifetimesRetireOneByOne) {
     EXPECT_FALSE(a.IsPlaying());
 }
 
+TEST_F(Burst, EachBurstAfterTheFirstDrawsOtherNumbersAndTheFirstFollowsTheSeed) {
+    ParticleBurst& a = Make(5);
+    ParticleBurst& b = Make(5);
+    a.Play();
+    const Vector3 first = a.Particles()[0].velocity;
+    a.Play();
+    EXPECT_NE(a.Particles()[0].velocity, first) << "a reused burst repeats its last one";
+    b.Play();
+    EXPECT_EQ(b.Particles()[0].velocity, first) << "a first burst does not follow its seed";
+}
+
 }  // namespace

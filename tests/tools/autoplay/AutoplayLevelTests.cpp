@@ -5,12 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <thread>
-
-#include <nlohmann/json.hpp>
 
 #include "core/SceneData.h"
 #include "obstacles/doors/Door.h"
@@ -20,6 +16,7 @@
 #include "obstacles/final/MeterBoard.h"
 #include "obstacles/final/ResultView.h"
 #include "running/LevelFixture.h"
+#include "tools/autoplay/ShippedLevels.h"
 #include "tools/autoplay/Autoplay.h"
 #include "platform/engine/Random.h"
 
@@ -29,19 +26,6 @@ namespace {
 using Pellwick::State;
 
 constexpr int kMaxFrames = 60 * 100;
-
-/// The level scenes in play order, as the tuning record lists them.
-std::vector<std::string> ShippedLevels() {
-    std::ifstream file(RunningTests::SourceDir() / "content/game.json");
-    std::stringstream text;
-    text << file.rdbuf();
-    const nlohmann::json record = nlohmann::json::parse(text.str(), nullptr, false, true);
-    std::vector<std::string> names;
-    if (record.is_object() && record.contains("Scenes")) {
-        for (const auto& name : record["Scenes"]) names.push_back(name.get<std::string>());
-    }
-    return names;
-}
 
 /// The meter-board category the bot's line reaches on each level (index on the board, from 0).
 const std::map<std::string, int> kBotCategory = {
