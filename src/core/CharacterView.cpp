@@ -91,6 +91,8 @@ Engine::ScaleTween& CharacterView::HeadTween() {
     if (!headTween_ || &headTween_->Driven() != Head.Get()) {
         headTween_ = std::make_shared<Engine::ScaleTween>(*Head, HeadScaleFor(0), ScaleTime);
         headTween_->SetTarget(*Head);
+        // The curve is copied in now, at spawn: later aims only overwrite it.
+        if (ScalerCurve.keys.size() >= 2) headTween_->SetEase(ScalerCurve);
         headTween_->Kill();
     }
     return *headTween_;

@@ -5,7 +5,8 @@
 
 namespace Pellwick {
 
-std::unique_ptr<Haptic::HapticFeedbackManager> Haptic::mHapticFeedbackManager;
+// Made with the process, not at the first buzz: a frame that buzzes takes nothing from the heap.
+std::unique_ptr<Haptic::HapticFeedbackManager> Haptic::mHapticFeedbackManager = std::make_unique<Haptic::HapticFeedbackManager>();
 
 namespace {
 // The platform's values of the two constants (android.view.HapticFeedbackConstants).

@@ -21,7 +21,7 @@ public:
         bool ExecuteDeath();
     };
 
-    /// Made on first use, kept for the process.
+    /// Made when the process starts (again on use, should anything clear it), kept for the process.
     static std::unique_ptr<HapticFeedbackManager> mHapticFeedbackManager;
 
     /// Progress.VibrationOn.

@@ -30,13 +30,26 @@ void ShowAmount(Engine::GameObject& effect, std::int32_t amount) {
         label->text = (amount > 0 ? "+" : "") + std::to_string(amount);
     }
 }
-void PunchCounter(Engine::Transform& counter, bool gain) {
+constexpr float kPunchTime = 0.3f;
+std::shared_ptr<Engine::PunchScaleTween> MakePunch(Engine::Transform& counter) {
+    auto punch = std::make_shared<Engine::PunchScaleTween>(counter, Engine::Vector3(0), kPunchTime, 6, 0.6f);
+    punch->SetTarget(counter);
+    return punch;
+}
+void PunchCounter(std::shared_ptr<Engine::PunchScaleTween>& tween, Engine::Transform& counter, bool gain) {
     Engine::TweenManager::Instance().Kill(counter);
     counter.SetLocalScale(Engine::Vector3(1));
+    if (!tween || &tween->Driven() != &counter) tween = MakePunch(counter);
     const float punch = gain ? 0.25f : 0.4f;
-    Engine::Tweens::PunchScale(counter, Engine::Vector3(punch, punch, 0), 0.3f, 6, 0.6f);
+    tween->Retarget(Engine::Vector3(punch, punch, 0), kPunchTime);
+    Engine::TweenManager::Instance().Play(tween);
 }
 }  // namespace
+
+void ChangeHeadSystem::Init() {
+    GameScreen* game = _ui->GameScreen.Get();
+    if (game && game->IQCounter) _counterPunch = MakePunch(game->IQCounter->GetTransform());
+}
 
 void ChangeHeadSystem::Run() {
     Engine::Ecs::World& world = _filter.GetWorld();
@@ -54,7 +67,7 @@ void ChangeHeadSystem::Run() {
             } else {
                 Haptic::Hard();
             }
-            if (game && game->IQCounter) PunchCounter(game->IQCounter->GetTransform(), request.value > 0);
+            if (game && game->IQCounter) PunchCounter(_counterPunch, game->IQCounter->GetTransform(), request.value > 0);
         }
 
         CharacterView* view = _filter.Get<CharacterRef>(e).value.Get();

@@ -2,8 +2,11 @@
 // Applies the IQ changes requested on runners (UpdateAmount): keeps the IQ at or above 0, shows
 // it on the game screen, plays the grow or shrink effect, scales the head, mends a cut head on a
 // gain and marks a runner whose IQ reached 0 for death.
+#include <memory>
+
 #include "core/Components.h"
 #include "platform/ecs/Ecs.h"
+#include "platform/tween/Tween.h"
 
 namespace Pellwick {
 
@@ -13,6 +16,8 @@ class UI;
 
 class ChangeHeadSystem {
 public:
+    /// Makes the IQ counter's punch, once per level.
+    void Init();
     /// Once per pass, at its place in the pipeline.
     void Run();
 
@@ -21,6 +26,8 @@ private:
     Engine::Ecs::Injected<StaticData> _staticData;
     Engine::Ecs::Injected<RuntimeData> _runtimeData;
     Engine::Ecs::Injected<UI> _ui;
+    /// The counter's punch, aimed anew at each change.
+    std::shared_ptr<Engine::PunchScaleTween> _counterPunch;
 };
 
 /// The IQ counter's text for `iq`: "IQ " and the IQ rounded half away from zero ("IQ 3" for 2.5).

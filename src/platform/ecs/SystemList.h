@@ -139,6 +139,8 @@ S& SystemList::Add(Arguments&&... arguments) {
 template <class T>
 SystemList& SystemList::AddRemoval() {
     RequireBuilding("AddRemoval");
+    // The pool is made now, with the list: the first component of T then takes nothing from the heap.
+    world_->EnsurePool<T>();
     Entry entry;
     entry.RunOperation = [](void*, World& world) { world.RemoveAll<T>(); };
     entry.Name = TypeName<T>();

@@ -56,8 +56,8 @@ std::string ContextName(const Object& context) {
 }
 
 namespace {
-std::string Compose(LogLevel level, std::string_view message, const std::string& context) {
-    std::string line;
+void Compose(std::string& line, LogLevel level, std::string_view message, const std::string& context) {
+    line.clear();
     line.reserve(message.size() + context.size() + 16);
     line += '[';
     line += LogLevelName(level);
@@ -68,12 +68,13 @@ std::string Compose(LogLevel level, std::string_view message, const std::string&
         line += ") ";
     }
     line += message;
-    return line;
 }
 }  // namespace
 
 std::string FormatLine(LogLevel level, std::string_view message, const Object* context) {
-    return Compose(level, message, context ? ContextName(*context) : std::string());
+    std::string line;
+    Compose(line, level, message, context ? ContextName(*context) : std::string());
+    return line;
 }
 
 void Write(LogLevel level, std::string_view message, const Object* context) {
@@ -84,7 +85,9 @@ void Write(LogLevel level, std::string_view message, const Object* context) {
     }
     // Named outside the lock: a path walk may be long and must not hold up other threads.
     std::string contextName = context ? ContextName(*context) : std::string();
-    std::string line = Compose(level, message, contextName);
+    // Kept per thread: once a line this long was written, writing one takes nothing from the heap.
+    thread_local std::string line;
+    Compose(line, level, message, contextName);
 
     std::lock_guard lock(state.mutex);
     bool echo = state.captures.empty();

@@ -1,5 +1,6 @@
 #include "platform/tween/Tween.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/Transform.h"
@@ -134,5 +135,24 @@ void ScaleTween::Retarget(const Vector3& end, float duration) {
 void ScaleTween::Capture() { start_ = transform_->LocalScale(); }
 
 void ScaleTween::Apply(float e) { transform_->SetLocalScale(start_ + (end_ - start_) * e); }
+
+PunchScaleTween::PunchScaleTween(Transform& t, const Vector3& punch, float duration, int vibrato, float elasticity)
+    : Tween(duration), transform_(&t), punch_(punch), vibrato_(std::max(1, vibrato)), elasticity_(Clamp01(elasticity)) {
+    SetEase(Ease::Linear);
+}
+
+void PunchScaleTween::Retarget(const Vector3& punch, float duration) {
+    punch_ = punch;
+    SetDuration(duration);
+    Restart();
+}
+
+void PunchScaleTween::Capture() { start_ = transform_->LocalScale(); }
+
+void PunchScaleTween::Apply(float e) {
+    float swing = std::sin(e * static_cast<float>(vibrato_) * Pi);
+    if (swing < 0) swing *= elasticity_;
+    transform_->SetLocalScale(start_ + punch_ * swing * (1.0f - e));
+}
 
 }  // namespace Engine

@@ -107,6 +107,26 @@ private:
     Vector3 start_{1}, end_;
 };
 
+/// Shakes a local scale by `punch` and settles back: `vibrato` swings, each going `elasticity` (0 to
+/// 1) as far past the start the other way. Like ScaleTween, one can be aimed anew and played again.
+class PunchScaleTween final : public Tween {
+public:
+    PunchScaleTween(Transform& t, const Vector3& punch, float duration, int vibrato, float elasticity);
+    /// A new shake of `punch` over `duration` seconds from the scale at the next advance.
+    void Retarget(const Vector3& punch, float duration);
+    const Transform& Driven() const { return *transform_; }
+
+protected:
+    void Capture() override;
+    void Apply(float e) override;
+
+private:
+    Transform* transform_;
+    Vector3 start_{1}, punch_;
+    int vibrato_;
+    float elasticity_;
+};
+
 /// A tween over any value through a getter and a setter (start read from the getter when it begins).
 template <class T>
 class ValueTween final : public Tween {

@@ -34,28 +34,6 @@ private:
     int jumps_;
 };
 
-class PunchTween final : public Tween {
-public:
-    PunchTween(Transform& t, const Vector3& punch, float duration, int vibrato, float elasticity)
-        : Tween(duration), transform_(&t), punch_(punch), vibrato_(std::max(1, vibrato)), elasticity_(Clamp01(elasticity)) {
-        SetEase(Ease::Linear);
-    }
-
-protected:
-    void Capture() override { start_ = transform_->LocalScale(); }
-    void Apply(float e) override {
-        float swing = std::sin(e * static_cast<float>(vibrato_) * Pi);
-        if (swing < 0) swing *= elasticity_;
-        transform_->SetLocalScale(start_ + punch_ * swing * (1.0f - e));
-    }
-
-private:
-    Transform* transform_;
-    Vector3 start_{1}, punch_;
-    int vibrato_;
-    float elasticity_;
-};
-
 class GradientTween final : public Tween {
 public:
     GradientTween(Gradient gradient, std::function<void(const Color&)> set, float duration)
@@ -83,6 +61,13 @@ Tween& StartValue(const Object& target, std::function<T()> get, std::function<vo
 }
 
 }  // namespace
+
+TweenManager::TweenManager() {
+    // Room for what a level plays at once, so playing and killing take nothing from the heap.
+    tweens_.reserve(256);
+    running_.reserve(256);
+    killing_.reserve(16);
+}
 
 TweenManager& TweenManager::Instance() {
     static TweenManager manager;
@@ -127,10 +112,18 @@ void TweenManager::KillAll(bool complete) {
         if (t) all.push_back(t);
     }
     for (TweenPtr& t : all) t->Kill(complete);
+    // The list keeps its room (with whatever the completions started).
+    all.clear();
+    if (all.capacity() > tweens_.capacity()) {
+        all.insert(all.end(), tweens_.begin(), tweens_.end());
+        tweens_.swap(all);
+    }
 }
 
 void TweenManager::Kill(const Object& target, bool complete) {
+    // The kept list, unless a completion called in here is using it.
     std::vector<TweenPtr> matching;
+    matching.swap(killing_);
     for (TweenPtr& t : tweens_) {
         if (t->Target() == &target) matching.push_back(t);
     }
@@ -145,6 +138,8 @@ void TweenManager::Kill(const Object& target, bool complete) {
                                  }),
                   tweens_.end());
     for (TweenPtr& t : matching) t->Kill(complete);
+    matching.clear();
+    if (matching.capacity() > killing_.capacity()) killing_.swap(matching);
 }
 
 namespace Tweens {
@@ -180,7 +175,7 @@ Tween& Scale(Transform& t, const Vector3& end, float duration) {
 }
 
 Tween& PunchScale(Transform& t, const Vector3& punch, float duration, int vibrato, float elasticity) {
-    return Start(std::make_shared<PunchTween>(t, punch, duration, vibrato, elasticity), t);
+    return Start(std::make_shared<PunchScaleTween>(t, punch, duration, vibrato, elasticity), t);
 }
 
 Tween& LookAt(Transform& t, const Vector3& point, float duration, AxisConstraint axis) {

@@ -13,6 +13,7 @@ enum class AxisConstraint { None, X, Y, Z };
 
 class TweenManager final : public TweenHook {
 public:
+    TweenManager();
     /// The frame loop's instance.
     static TweenManager& Instance();
 
@@ -31,6 +32,7 @@ public:
 private:
     std::vector<TweenPtr> tweens_;
     std::vector<TweenPtr> running_;
+    std::vector<TweenPtr> killing_;
 };
 
 /// The tweens of the game, each already playing. Targets are set so they stop quietly when the
