@@ -22,8 +22,10 @@ protected:
         Tick();
         level = Engine::SceneManager::Instance().ActiveScene();
         ASSERT_NE(level, nullptr);
-        effect = &level->CreateGameObject("Pop");
-        effect->SetActive(false);
+        // A template sleeps under a switched-off holder, as the tuning record's do.
+        Engine::GameObject& holder = level->CreateGameObject("Templates");
+        holder.SetActive(false);
+        effect = &level->CreateGameObject("PoolTestEffect", &holder.GetTransform());
         effect->GetTransform().SetLocalScale({2, 2, 2});
         auto& burst = effect->AddComponent<Engine::ParticleBurst>();
         burst.count = 8;
@@ -37,26 +39,34 @@ protected:
         return std::find(list.begin(), list.end(), burst) != list.end();
     }
 
+    /// Copies of the template in the level, in use or not.
+    int Copies() const {
+        int count = 0;
+        for (const auto& object : level->Objects()) {
+            if (object->Name() == "PoolTestEffect" && object.get() != effect && !object->IsDestroyRequested()) ++count;
+        }
+        return count;
+    }
+
     Engine::Scene* level = nullptr;
     Engine::GameObject* effect = nullptr;
     EffectPool pool;
 };
 
 TEST_F(EffectPoolScene, ACopyIsTakenFreshAndHandedBackByItsCleanUp) {
-    const std::size_t objectsBefore = level->Objects().size();
     pool.Prepare(*effect, 2, *level);
     EXPECT_EQ(pool.Prepared(*effect), 2u);
-    EXPECT_EQ(level->Objects().size(), objectsBefore + 2);
-    for (std::size_t i = objectsBefore; i < level->Objects().size(); ++i) {
-        const Engine::GameObject& copy = *level->Objects()[i];
-        EXPECT_FALSE(copy.ActiveInHierarchy()) << "a prepared copy plays before it is taken";
-        EXPECT_FALSE(Rendered(copy.GetComponent<Engine::ParticleBurst>()));
+    EXPECT_EQ(Copies(), 2);
+    for (const auto& object : level->Objects()) {
+        if (object->Name() != "PoolTestEffect" || object.get() == effect) continue;
+        EXPECT_FALSE(object->ActiveInHierarchy()) << "a prepared copy plays before it is taken";
+        EXPECT_FALSE(Rendered(object->GetComponent<Engine::ParticleBurst>()));
     }
 
     Engine::GameObject& first = pool.Take(*effect, {1, 2, 3}, Engine::IdentityRotation());
     Engine::GameObject& second = pool.Take(*effect, {4, 5, 6}, Engine::IdentityRotation());
     EXPECT_NE(&first, &second);
-    EXPECT_EQ(level->Objects().size(), objectsBefore + 2) << "taking a prepared copy made an object";
+    EXPECT_EQ(Copies(), 2) << "taking a prepared copy made an object";
     EXPECT_EQ(pool.Misses(), 0u);
     EXPECT_TRUE(first.ActiveInHierarchy());
     EXPECT_EQ(first.GetTransform().Position(), Engine::Vector3(1, 2, 3));
@@ -71,14 +81,17 @@ TEST_F(EffectPoolScene, ACopyIsTakenFreshAndHandedBackByItsCleanUp) {
     // Both in use: a third is a new copy, counted as a miss, and its clean-up destroys it.
     Engine::Ref<Engine::GameObject> extra = &pool.Take(*effect, {0, 0, 0}, Engine::IdentityRotation());
     EXPECT_EQ(pool.Misses(), 1u);
-    EXPECT_EQ(level->Objects().size(), objectsBefore + 3);
+    EXPECT_EQ(Copies(), 3);
 
+    const Engine::Ref<Engine::GameObject> firstRef = &first, secondRef = &second;
     Tick(20);  // past the delay and the shrinking
+    ASSERT_NE(firstRef.Get(), nullptr) << "the clean-up destroyed a pooled copy";
+    ASSERT_NE(secondRef.Get(), nullptr) << "the clean-up destroyed a pooled copy";
     EXPECT_FALSE(first.ActiveSelf()) << "the clean-up did not hand the copy back";
     EXPECT_FALSE(second.ActiveSelf());
     EXPECT_FALSE(Rendered(burst));
     EXPECT_EQ(extra.Get(), nullptr) << "the unpooled copy was not destroyed";
-    EXPECT_EQ(level->Objects().size(), objectsBefore + 2);
+    EXPECT_EQ(Copies(), 2);
 
     // Taken again: the same object, grown back to the template's scale, bursting anew.
     Engine::GameObject& again = pool.Take(*effect, {7, 8, 9}, Engine::IdentityRotation());
@@ -94,11 +107,10 @@ TEST_F(EffectPoolScene, ACopyIsTakenFreshAndHandedBackByItsCleanUp) {
 }
 
 TEST_F(EffectPoolScene, AnUnpreparedTemplateIsCopiedAsBefore) {
-    const std::size_t objectsBefore = level->Objects().size();
     Engine::GameObject& copy = pool.Take(*effect, {1, 0, 0}, Engine::IdentityRotation());
     EXPECT_EQ(pool.Misses(), 1u);
     EXPECT_EQ(pool.Prepared(*effect), 0u);
-    EXPECT_EQ(level->Objects().size(), objectsBefore + 1);
+    EXPECT_EQ(Copies(), 1);
     EXPECT_TRUE(copy.ActiveInHierarchy());
     EXPECT_EQ(copy.GetTransform().LocalScale(), Engine::Vector3(2, 2, 2));
 }
