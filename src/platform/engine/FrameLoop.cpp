@@ -1,0 +1,36 @@
+#include "platform/engine/FrameLoop.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
+namespace Engine {
+
+#ifdef __EMSCRIPTEN__
+namespace {
+
+void StepInBrowser(void* argument) {
+    auto* session = static_cast<FrameSession*>(argument);
+    if (session->Frame()) return;
+    emscripten_cancel_main_loop();
+    const int code = session->Finish();
+    delete session;
+    EM_ASM({ if (Module['onGameStopped']) Module['onGameStopped']($0); }, code);
+}
+
+}  // namespace
+
+int RunFrameSession(std::unique_ptr<FrameSession> session) {
+    // 0 frames a second: one frame per animation frame of the page.
+    emscripten_set_main_loop_arg(StepInBrowser, session.release(), 0, false);
+    return 0;
+}
+#else
+int RunFrameSession(std::unique_ptr<FrameSession> session) {
+    while (session->Frame()) {
+    }
+    return session->Finish();
+}
+#endif
+
+}  // namespace Engine
