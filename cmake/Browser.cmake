@@ -7,8 +7,8 @@ endif()
 set(_prefix ${PELLWICK_WASM_PREFIX})
 
 # Every object and link: threads (shared memory) and C++ exceptions must match across the link.
-add_compile_options(-pthread -fexceptions)
-add_link_options(-pthread -fexceptions -sALLOW_MEMORY_GROWTH=1 -sSTACK_SIZE=1MB)
+add_compile_options(-pthread -fexceptions -Wno-dollar-in-identifier-extension)
+add_link_options(-pthread -fexceptions -sALLOW_MEMORY_GROWTH=1 -sSTACK_SIZE=1MB -Wno-pthreads-mem-growth)
 
 add_library(glm::glm INTERFACE IMPORTED)
 target_include_directories(glm::glm SYSTEM INTERFACE ${_prefix}/include)
@@ -57,10 +57,10 @@ function(pellwick_browser_page target dir)
     -sENVIRONMENT=web,worker -sEXIT_RUNTIME=0 -sINITIAL_MEMORY=256MB -sFORCE_FILESYSTEM=1 -lidbfs.js
     # The worker pool and the cut threads start while the page runs: enough workers up front.
     "-sPTHREAD_POOL_SIZE=Math.max(4,navigator.hardwareConcurrency)+4"
-    --pre-js ${web}/pre.js
-    --preload-file ${PROJECT_SOURCE_DIR}/content@/content
-    --preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf
-    --preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf)
+    "SHELL:--pre-js ${web}/pre.js"
+    "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"
+    "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
+    "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf")
   file(GLOB_RECURSE content_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web}/pre.js ${content_files})
   add_custom_command(TARGET ${target} POST_BUILD

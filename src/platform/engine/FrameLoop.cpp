@@ -14,7 +14,10 @@ void StepInBrowser(void* argument) {
     if (session->Frame()) return;
     emscripten_cancel_main_loop();
     const int code = session->Finish();
-    delete session;
+    // The page goes on showing the last frame: the session, and with it the canvas's GL context,
+    // stays until the page closes.
+    static std::unique_ptr<FrameSession> stopped;
+    stopped.reset(session);
     EM_ASM({ if (Module['onGameStopped']) Module['onGameStopped']($0); }, code);
 }
 

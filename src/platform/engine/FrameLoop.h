@@ -15,10 +15,11 @@ public:
     virtual int Finish() = 0;
 };
 
-/// Steps `session` until its Frame() returns false, then finishes and destroys it. Natively this is
-/// a loop and the result is Finish()'s exit code. In the browser the main thread must not block:
-/// the page's animation frames step the session, this returns 0 at once, and the exit code goes to
-/// the page's Module.onGameStopped(code) when there is one.
+/// Steps `session` until its Frame() returns false, then finishes it. Natively this is a loop, the
+/// session is destroyed and the result is Finish()'s exit code. In the browser the main thread must
+/// not block: the page's animation frames step the session, this returns 0 at once, the exit code
+/// goes to the page's Module.onGameStopped(code) when there is one, and the finished session stays
+/// (its window is the page's canvas, which keeps the last frame).
 int RunFrameSession(std::unique_ptr<FrameSession> session);
 
 }  // namespace Engine
