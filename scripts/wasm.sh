@@ -45,16 +45,29 @@ in_chroot() {
       bash -c "cd \"\$0\" && exec \"\$@\"" "$r" "$@"' in_chroot "$chroot_dir" "$root" "$@"
 }
 
+# The Debian mirror this machine's apt uses (its first non-security source), or $PELLWICK_DEBIAN_MIRROR.
+debian_mirror() {
+  if [ -n "${PELLWICK_DEBIAN_MIRROR:-}" ]; then echo "$PELLWICK_DEBIAN_MIRROR"; return; fi
+  local uri
+  uri="$( { grep -hsE '^URIs:' /etc/apt/sources.list.d/*.sources | awk '{print $2}'
+            grep -hsE '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list | sed -E 's/\[[^]]*\] *//' | awk '{print $2}'
+          } | grep -v -- '-security' | head -1)"
+  [ -n "$uri" ] || fail "no Debian mirror in /etc/apt: set PELLWICK_DEBIAN_MIRROR"
+  echo "$uri"
+}
+
 toolchain() {
   [ -f "$cache/chroot.done" ] && return 0
   mkdir -p "$cache"
+  local mirror
+  mirror="$(debian_mirror)"
   if [ ! -x "$chroot_dir/usr/bin/apt-get" ]; then
     step "making a Debian trixie chroot in $chroot_dir"
     rm -rf "$chroot_dir"
-    $sudo debootstrap --variant=minbase trixie "$chroot_dir" http://deb.debian.org/debian >"$cache/debootstrap.log" 2>&1 ||
+    $sudo debootstrap --variant=minbase trixie "$chroot_dir" "$mirror" >"$cache/debootstrap.log" 2>&1 ||
       { tail -20 "$cache/debootstrap.log" >&2; fail "debootstrap failed (whole log: $cache/debootstrap.log)"; }
   fi
-  echo "deb-src http://deb.debian.org/debian trixie main" | $sudo tee "$chroot_dir/etc/apt/sources.list.d/src.list" >/dev/null
+  echo "deb-src $mirror trixie main" | $sudo tee "$chroot_dir/etc/apt/sources.list.d/src.list" >/dev/null
   step "installing Emscripten and the header-only libraries in the chroot"
   in_chroot apt-get update -qq
   in_chroot env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \

@@ -159,3 +159,21 @@ test('a dragged finger wins the first level and the next level opens after a rel
   assert.deepEqual(storageErrors, []);
   await page.close();
 });
+
+test('without browser storage the page says so once and the game plays on', async () => {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(window, 'indexedDB', { get() { throw new Error('storage blocked for the test'); } });
+  });
+  const log = consoleOf(page);
+  await page.goto(`${base}?frames=240&fixed-step`, { waitUntil: 'load' });
+  await page.waitForFunction(() => window.pellwickStopped, { timeout: 120000 });
+  assert.equal(await page.evaluate(() => window.pellwickStopped.code), 0, log.lines.join('\n'));
+  assert.ok(log.lines.some((l) => /loading scene Level01/.test(l)), log.lines.join('\n'));
+  assert.ok(log.lines.some((l) => /stopped after 240 frames/.test(l)), log.lines.join('\n'));
+  const storage = log.lines.filter((l) => /browser storage/.test(l));
+  assert.equal(storage.filter((l) => /cannot read the saved data/.test(l)).length, 1, storage.join('\n'));
+  assert.ok(storage.filter((l) => /cannot save/.test(l)).length <= 1, storage.join('\n'));
+  assert.deepEqual(log.lines.filter((l) => /page error/.test(l)), []);
+  await page.close();
+});

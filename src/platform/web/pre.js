@@ -10,10 +10,15 @@ Module['preRun'].push(function () {
     return;
   }
   addRunDependency('pellwick-data');
-  FS.syncfs(true, function (error) {
+  var loaded = function (error) {
     if (error) console.error('pellwick: cannot read the saved data from browser storage: ' + error);
     removeRunDependency('pellwick-data');
-  });
+  };
+  try {
+    FS.syncfs(true, loaded);
+  } catch (e) {
+    loaded(e);
+  }
 });
 
 (function () {
@@ -24,7 +29,7 @@ Module['preRun'].push(function () {
       return;
     }
     running = true;
-    FS.syncfs(false, function (error) {
+    var saved = function (error) {
       running = false;
       if (error && !failing) console.error('pellwick: cannot save to browser storage, play goes on: ' + error);
       failing = !!error;
@@ -33,7 +38,12 @@ Module['preRun'].push(function () {
         again = false;
         persist();
       }
-    });
+    };
+    try {
+      FS.syncfs(false, saved);
+    } catch (e) {
+      saved(e);
+    }
   }
   Module['persistData'] = persist;
 })();
