@@ -160,6 +160,19 @@ test('a dragged finger wins the first level and the next level opens after a rel
   await page.close();
 });
 
+test('a touch on the screen starts the run', async () => {
+  const { page, log } = await openPage('?data-dir=/scratch');
+  await log.waitFor(/loading scene Level01/, 120000);
+  await new Promise((r) => setTimeout(r, 1500));
+  assert.ok(!log.lines.some((l) => /new state: Playing/.test(l)), 'the run started before the touch');
+  const box = await (await page.$('#canvas')).boundingBox();
+  await page.touchscreen.touchStart(box.x + box.width / 2, box.y + box.height * 0.45);
+  await log.waitFor(/new state: Playing/, 20000);
+  await page.touchscreen.touchMove(box.x + box.width * 0.3, box.y + box.height * 0.45);
+  await page.touchscreen.touchEnd();
+  await page.close();
+});
+
 test('without browser storage the page says so once and the game plays on', async () => {
   const page = await browser.newPage();
   await page.evaluateOnNewDocument(() => {
