@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The browser build. Sets up what it needs once (an Emscripten toolchain in a Debian trixie chroot,
 # SDL2, Bullet and GoogleTest built from Debian's sources, puppeteer-core), caches it under
-# .cache/wasm, builds build/wasm/pellwick.html and serves it on http://localhost:8080/pellwick.html
+# .cache/wasm, builds build/wasm/web/pellwick.html and serves it on http://localhost:8080/pellwick.html
 # with the headers that threads need.
 #   bash scripts/wasm.sh           set up, build, serve (PORT=N for another port)
 #   bash scripts/wasm.sh build     set up and build only
@@ -13,6 +13,10 @@ chroot_dir="$cache/trixie"
 prefix="$cache/prefix"          # the libraries built for WebAssembly
 jobs="${PELLWICK_WASM_JOBS:-2}"
 mode="${1:-serve}"
+case "$mode" in
+  serve|build|test) ;;
+  *) echo "wasm: unknown mode $mode (serve, build or test)" >&2; exit 2 ;;
+esac
 
 step() { echo "wasm: $*"; }
 fail() { echo "wasm: $*" >&2; exit 1; }
@@ -56,8 +60,11 @@ debian_mirror() {
   echo "$uri"
 }
 
+# What the chroot holds; the stamp keeps the list, so a changed list installs again.
+chroot_packages="emscripten cmake ninja-build make dpkg-dev nlohmann-json3-dev libstb-dev libglm-dev fonts-dejavu-core"
+
 toolchain() {
-  [ -f "$cache/chroot.done" ] && return 0
+  [ "$(cat "$cache/chroot.done" 2>/dev/null)" = "$chroot_packages" ] && return 0
   mkdir -p "$cache"
   local mirror
   mirror="$(debian_mirror)"
@@ -70,9 +77,9 @@ toolchain() {
   echo "deb-src $mirror trixie main" | $sudo tee "$chroot_dir/etc/apt/sources.list.d/src.list" >/dev/null
   step "installing Emscripten and the header-only libraries in the chroot"
   in_chroot apt-get update -qq
-  in_chroot env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-    emscripten cmake ninja-build make dpkg-dev nlohmann-json3-dev libstb-dev libglm-dev fonts-dejavu-core >/dev/null
-  touch "$cache/chroot.done"
+  # shellcheck disable=SC2086 # one word per package
+  in_chroot env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $chroot_packages >/dev/null
+  echo "$chroot_packages" >"$cache/chroot.done"
 }
 
 # Flags every WebAssembly object is built with: threads and exceptions must match across the link.
@@ -153,5 +160,4 @@ case "$mode" in
   build) ;;
   test) unit_tests; browser_test ;;
   serve) exec node "$root/scripts/serve-web.mjs" "$root/build/wasm/web" "${PORT:-8080}" ;;
-  *) fail "unknown mode $mode (serve, build or test)" ;;
 esac

@@ -33,7 +33,7 @@ constexpr Flag kFlags[] = {
          o.headless = true;
          return true;
      }},
-    {"--fixed-step", "", "advance every frame by 1/60 s, so that a run repeats frame by frame (always without a window on screen)",
+    {"--fixed-step", "", "advance every frame by 1/60 s, so that a run repeats frame by frame (headless and offscreen runs always do)",
      [](AppOptions& o, std::string_view, std::string&) {
          o.fixedStep = true;
          return true;
