@@ -116,20 +116,15 @@ function dragScript() {
 }
 
 test('a dragged finger wins the first level and the next level opens after a reload', async () => {
-  const { page, log } = await openPage('');
+  // Frame by frame at 1/60 s, so that the drag meets the level where it does natively however
+  // fast the browser draws.
+  const { page, log } = await openPage('?fixed-step');
   await log.waitFor(/loading scene Level01/, 120000);
   const box = await (await page.$('#canvas')).boundingBox();
   const at = (e) => [box.x + e.x * box.width, box.y + e.y * box.height];
-  const start = Date.now();
-  const fpsStart = await page.evaluate(() => performance.now());
-  await page.evaluate(() => {
-    window.pellwickFrames = 0;
-    const count = () => { ++window.pellwickFrames; requestAnimationFrame(count); };
-    requestAnimationFrame(count);
-  });
+  const started = await page.evaluate(() => [performance.now(), Module.frameCount]);
   for (const e of dragScript()) {
-    const wait = start + e.t * 1000 - Date.now();
-    if (wait > 0) await new Promise((r) => setTimeout(r, wait));
+    await page.waitForFunction((n) => Module.frameCount >= n, { polling: 'raf', timeout: 60000 }, Math.ceil(e.t * 60));
     const [x, y] = at(e);
     if (e.action === 'down') {
       await page.mouse.move(x, y);
@@ -141,13 +136,12 @@ test('a dragged finger wins the first level and the next level opens after a rel
     }
   }
   await log.waitFor(/new state: Playing/, 1000);
-  const ended = await log.waitFor(/new state: (Win|Lose)/, 90000);
+  const ended = await log.waitFor(/new state: (Win|Lose)/, 600000);
   const persistedAtEnd = await page.evaluate(() => window.pellwickPersisted ?? 0);
-  const frames = await page.evaluate(() => window.pellwickFrames);
-  const seconds = (await page.evaluate(() => performance.now()) - fpsStart) / 1000;
+  const [now, frames] = await page.evaluate(() => [performance.now(), Module.frameCount]);
   await page.mouse.up();
   assert.match(ended, /Win/, 'the run was lost');
-  console.log(`level played at ${(frames / seconds).toFixed(1)} frames a second in headless Chromium`);
+  console.log(`level played at ${((frames - started[1]) * 1000 / (now - started[0])).toFixed(1)} frames a second in headless Chromium`);
   // The progress reaches the browser's storage, then survives the reload.
   await page.waitForFunction((n) => (window.pellwickPersisted ?? 0) > n, { timeout: 20000 }, persistedAtEnd);
   await new Promise((r) => setTimeout(r, 1000));

@@ -11,7 +11,12 @@ namespace {
 
 void StepInBrowser(void* argument) {
     auto* session = static_cast<FrameSession*>(argument);
-    if (session->Frame()) return;
+    if (session->Frame()) {
+        // The page (and a test driving it) can follow the game frame by frame.
+        static double frames = 0;
+        EM_ASM({ Module['frameCount'] = $0; }, ++frames);
+        return;
+    }
     emscripten_cancel_main_loop();
     const int code = session->Finish();
     // The page goes on showing the last frame: the session, and with it the canvas's GL context,

@@ -19,7 +19,8 @@ public:
 /// session is destroyed and the result is Finish()'s exit code. In the browser the main thread must
 /// not block: the page's animation frames step the session, this returns 0 at once, the exit code
 /// goes to the page's Module.onGameStopped(code) when there is one, and the finished session stays
-/// (its window is the page's canvas, which keeps the last frame).
+/// (its window is the page's canvas, which keeps the last frame). Module.frameCount counts the
+/// frames run.
 int RunFrameSession(std::unique_ptr<FrameSession> session);
 
 }  // namespace Engine
