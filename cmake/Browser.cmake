@@ -19,7 +19,7 @@ target_include_directories(stb SYSTEM INTERFACE ${_prefix}/include/stb)
 
 find_library(SDL2_STATIC SDL2 PATHS ${_prefix}/lib NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 add_library(SDL2::SDL2 INTERFACE IMPORTED)
-target_include_directories(SDL2::SDL2 SYSTEM INTERFACE ${_prefix}/include)
+target_include_directories(SDL2::SDL2 SYSTEM INTERFACE ${_prefix}/include ${_prefix}/include/SDL2)
 target_link_libraries(SDL2::SDL2 INTERFACE ${SDL2_STATIC})
 target_link_options(SDL2::SDL2 INTERFACE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
 
