@@ -1,6 +1,6 @@
-# Every library comes from a Debian package that scripts/setup.sh installs.
+# Every library comes from a Debian package that scripts/setup.sh installs (the browser build: see
+# cmake/Browser.cmake).
 find_package(Threads REQUIRED)
-find_package(PkgConfig REQUIRED)
 
 if(PELLWICK_TESTS)
   find_package(GTest REQUIRED)
@@ -12,7 +12,10 @@ if(PELLWICK_BENCH)
   find_package(benchmark REQUIRED)
 endif()
 
-if(PELLWICK_GAME)
+if(PELLWICK_GAME AND EMSCRIPTEN)
+  include(cmake/Browser.cmake)
+elseif(PELLWICK_GAME)
+  find_package(PkgConfig REQUIRED)
   find_package(glm REQUIRED)
   find_package(nlohmann_json 3.10 REQUIRED)
   find_package(SDL2 REQUIRED)
@@ -36,22 +39,37 @@ endfunction()
 # SLOW_WORKERS: every test runs a second time as "<name>/slow_worker" with the workers of the test
 # fixtures made slow on purpose (PELLWICK_TEST_WORKER_DELAY_MS, tests/support/WorkerDelay.h), so a
 # test that hands work to the workers shows it does not depend on the machine's speed.
+# SPAWNS: the gtest patterns (":"-separated) of the tests that start other processes; they carry the
+# label "spawns", and the browser build, which cannot start processes, leaves them out.
 function(pellwick_test name)
-  cmake_parse_arguments(ARG "SLOW_WORKERS" "LABEL" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SLOW_WORKERS" "LABEL;SPAWNS" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_compile_definitions(${name} PRIVATE PELLWICK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  if(ARG_LABEL)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${ARG_LABEL})
-    if(ARG_LABEL STREQUAL "threads")
-      add_dependencies(threaded_tests ${name})
+  target_link_options(${name} PRIVATE ${PELLWICK_TEST_LINK_OPTIONS})
+  set(labels ${ARG_LABEL})
+  set(filter "")
+  if(ARG_SPAWNS)
+    set(filter TEST_FILTER "-${ARG_SPAWNS}")
+    if(NOT EMSCRIPTEN)
+      gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${ARG_SPAWNS}" PROPERTIES LABELS "spawns;${labels}")
     endif()
+  endif()
+  if(labels)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${filter} PROPERTIES LABELS "${labels}")
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${filter})
+  endif()
+  if(ARG_LABEL STREQUAL "threads")
+    add_dependencies(threaded_tests ${name})
   endif()
   if(ARG_SLOW_WORKERS)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_SUFFIX "/slow_worker"
+    set(slow_filter "")
+    if(EMSCRIPTEN)
+      set(slow_filter ${filter})
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_SUFFIX "/slow_worker" ${slow_filter}
       PROPERTIES ENVIRONMENT "PELLWICK_TEST_WORKER_DELAY_MS=20" LABELS "slow_worker;${ARG_LABEL}")
   endif()
 endfunction()

@@ -1,6 +1,6 @@
 # The module folders, bottom-up. src/, tests/ and bench/ hold a folder of the same name for each
 # module that has code, tests or benchmarks; every folder owns its CMakeLists.txt.
-set(PELLWICK_CORE_MODULES splitting/core splitting/tool)
+set(PELLWICK_CORE_MODULES platform/text splitting/core splitting/tool)
 set(PELLWICK_PLATFORM_MODULES
   platform/files platform/engine platform/ecs platform/tween platform/reactive platform/spline platform/prefs
   platform/input platform/geometry platform/physics platform/render platform/ui platform/camera platform/anim

@@ -11,6 +11,7 @@
 #include "game/Host.h"
 #include "platform/engine/ContentDatabase.h"
 #include "platform/engine/DevelopmentBuild.h"
+#include "platform/engine/FrameLoop.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Runtime.h"
@@ -69,8 +70,8 @@ std::string StartApp(Host& host, const AppOptions& options, Engine::Graphics& gr
     hostOptions.data = dataDirectory;
     hostOptions.graphics = &graphics;
     // Headless and offscreen runs (bots, tests, screenshots) repeat frame by frame; a window on
-    // screen follows the real clock.
-    hostOptions.fixedFrameTime = graphics.Headless() || graphics.GetWindow()->IsOffscreen();
+    // screen follows the real clock unless asked not to.
+    hostOptions.fixedFrameTime = options.fixedStep || graphics.Headless() || graphics.GetWindow()->IsOffscreen();
     if (!options.ads.empty()) {
         hostOptions.ads = Engine::Sdk::ParseAdOutcome(options.ads);
         if (!hostOptions.ads) return "unknown ad outcome " + options.ads;
@@ -89,7 +90,30 @@ std::string StartApp(Host& host, const AppOptions& options, Engine::Graphics& gr
     return {};
 }
 
-int RunApp(const AppOptions& options) {
+namespace {
+
+/// One run of the game as the command line asks, stepped by the engine's frame loop.
+class AppSession final : public Engine::FrameSession {
+public:
+    /// Sets everything up; the exit code (with the message logged) when something stops the start.
+    int Start(const AppOptions& options);
+    bool Frame() override;
+    int Finish() override;
+
+private:
+    AppOptions options_;
+    std::optional<Engine::DataDirectoryLock> lock_;
+    std::unique_ptr<Engine::Graphics> graphics_;
+    // Declared before the host, so they outlive the host that reads them.
+    std::unique_ptr<Engine::ScriptedInput> script_;
+    std::unique_ptr<Autoplay> bot_;
+    std::unique_ptr<ContactSheet> sheet_;
+    Host host_;
+    std::uint64_t frames_ = 0;
+};
+
+int AppSession::Start(const AppOptions& options) {
+    options_ = options;
     // Data directory and log first, so everything after is on record.
     std::filesystem::path dataDir = options.dataDir;
     if (dataDir.empty()) {
@@ -106,8 +130,8 @@ int RunApp(const AppOptions& options) {
     }
     // Before anything writes there: a second instance on the same directory stops here.
     std::string lockError;
-    const std::optional<Engine::DataDirectoryLock> lock = Engine::DataDirectoryLock::Acquire(dataDir, lockError);
-    if (!lock) return StartFailed(lockError);
+    lock_ = Engine::DataDirectoryLock::Acquire(dataDir, lockError);
+    if (!lock_) return StartFailed(lockError);
     std::string logError;
     if (!Engine::Log::OpenFile(dataDir / "pellwick.log", &logError)) {
         Engine::Log::Warning(logError + "; logging to standard error only");
@@ -123,60 +147,70 @@ int RunApp(const AppOptions& options) {
 
     Engine::Result<std::unique_ptr<Engine::Graphics>> opened = Engine::Graphics::Open(options.headless);
     if (!opened) return StartFailed(opened.Error());
-    Engine::Graphics& graphics = *opened.Value();
+    graphics_ = std::move(opened.Value());
+    Engine::Graphics& graphics = *graphics_;
 
-    // Declared before the host, so they outlive the host that reads them.
-    std::unique_ptr<Engine::ScriptedInput> script;
-    std::unique_ptr<Autoplay> bot;
-    std::unique_ptr<ContactSheet> sheet;
-    Host host;
-    if (std::string error = StartApp(host, options, graphics, dataDir, script); !error.empty()) return StartFailed(error);
+    if (std::string error = StartApp(host_, options, graphics, dataDir, script_); !error.empty()) return StartFailed(error);
     if (options.autoplay != AutoplayMode::Off) {
         // The window still reports closing and resizing; the bot moves the pointer.
-        bot = std::make_unique<Autoplay>(options.autoplay == AutoplayMode::Wrong ? Autoplay::Aim::Wrong : Autoplay::Aim::Best,
-                                         graphics.WindowInput());
-        host.SetInputSource(bot.get());
+        bot_ = std::make_unique<Autoplay>(options.autoplay == AutoplayMode::Wrong ? Autoplay::Aim::Wrong : Autoplay::Aim::Best,
+                                          graphics.WindowInput());
+        host_.SetInputSource(bot_.get());
         Engine::Log::Info("autoplay: a bot plays");
     }
-    Engine::Runtime& runtime = host.Runtime();
-    Engine::Input& input = host.Input();
     if (!options.contactSheet.empty()) {
         auto* gl = dynamic_cast<Engine::GlRenderer*>(&graphics.GetRenderer());
         if (gl == nullptr) return StartFailed("--contact-sheet needs the OpenGL renderer");
-        sheet = std::make_unique<ContactSheet>(*gl, options.sheetEvery);
-        runtime.SetRenderHook(sheet.get());
+        sheet_ = std::make_unique<ContactSheet>(*gl, options.sheetEvery);
+        host_.Runtime().SetRenderHook(sheet_.get());
     }
 
     stopSignalled.store(false);
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
-    std::uint64_t frames = 0;
+    return 0;
+}
+
+bool AppSession::Frame() {
     // A level that cannot be loaded would leave the previous scene on screen for good: stop.
-    while (!runtime.QuitRequested() && !input.QuitRequested() && !stopSignalled.load() && !host.SceneLoadFailed() &&
-           (!options.frames || frames < *options.frames)) {
-        host.Tick();
-        ++frames;
+    if (host_.Runtime().QuitRequested() || host_.Input().QuitRequested() || stopSignalled.load() ||
+        host_.SceneLoadFailed() || (options_.frames && frames_ >= *options_.frames)) {
+        return false;
     }
+    host_.Tick();
+    ++frames_;
+    return true;
+}
+
+int AppSession::Finish() {
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
-    Engine::Log::Info("stopped after " + std::to_string(frames) + " frames");
-    int exitCode = host.SceneLoadFailed() ? StartFailed("stopped: a scene could not be loaded (see above)") : 0;
-    if (!options.screenshot.empty()) {
-        Engine::Result<void> written = graphics.GetRenderer().WriteScreenshot(options.screenshot.string());
+    Engine::Log::Info("stopped after " + std::to_string(frames_) + " frames");
+    int exitCode = host_.SceneLoadFailed() ? StartFailed("stopped: a scene could not be loaded (see above)") : 0;
+    if (!options_.screenshot.empty()) {
+        Engine::Result<void> written = graphics_->GetRenderer().WriteScreenshot(options_.screenshot.string());
         if (written) {
-            Engine::Log::Info("screenshot " + options.screenshot.string());
+            Engine::Log::Info("screenshot " + options_.screenshot.string());
         } else {
-            exitCode = StartFailed("screenshot " + options.screenshot.string() + ": " + written.Error());
+            exitCode = StartFailed("screenshot " + options_.screenshot.string() + ": " + written.Error());
         }
     }
-    if (sheet) {
-        if (Engine::Result<void> written = sheet->Write(options.contactSheet.string()); written) {
-            Engine::Log::Info("contact sheet " + options.contactSheet.string() + ": " + std::to_string(sheet->Cells()) + " frames");
+    if (sheet_) {
+        if (Engine::Result<void> written = sheet_->Write(options_.contactSheet.string()); written) {
+            Engine::Log::Info("contact sheet " + options_.contactSheet.string() + ": " + std::to_string(sheet_->Cells()) + " frames");
         } else {
             exitCode = StartFailed(written.Error());
         }
     }
     return exitCode;
+}
+
+}  // namespace
+
+int RunApp(const AppOptions& options) {
+    auto session = std::make_unique<AppSession>();
+    if (const int failed = session->Start(options); failed != 0) return failed;
+    return Engine::RunFrameSession(std::move(session));
 }
 
 }  // namespace Pellwick

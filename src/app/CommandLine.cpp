@@ -33,6 +33,11 @@ constexpr Flag kFlags[] = {
          o.headless = true;
          return true;
      }},
+    {"--fixed-step", "", "advance every frame by 1/60 s, so that a run repeats frame by frame (headless and offscreen runs always do)",
+     [](AppOptions& o, std::string_view, std::string&) {
+         o.fixedStep = true;
+         return true;
+     }},
     {"--frames", "N", "stop after N frames and exit 0",
      [](AppOptions& o, std::string_view v, std::string& error) {
          std::uint64_t n = 0;

@@ -16,6 +16,9 @@ enum class AutoplayMode { Off, Best, Wrong };
 struct AppOptions {
     /// --headless: no window; frames use the fixed frame time.
     bool headless = false;
+    /// --fixed-step: the fixed frame time with a window on screen too (offscreen and headless runs
+    /// always have it).
+    bool fixedStep = false;
     /// --frames N: stop after N frames (1 or more) and exit 0; none: run until the window closes.
     std::optional<std::uint64_t> frames;
     /// --data-dir DIR: where preferences, the log and analytics go; empty: the user's data directory.

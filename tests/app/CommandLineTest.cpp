@@ -13,6 +13,7 @@ TEST(CommandLine, NoArgumentsRunWithDefaults) {
     const CommandLineResult r = Parse({});
     EXPECT_EQ(r.status, Status::Run);
     EXPECT_FALSE(r.options.headless);
+    EXPECT_FALSE(r.options.fixedStep);
     EXPECT_FALSE(r.options.frames);
     EXPECT_FALSE(r.options.seed);
     EXPECT_TRUE(r.options.dataDir.empty());
@@ -27,6 +28,7 @@ TEST(CommandLine, EachFlagSetsItsOption) {
     };
     const Case cases[] = {
         {{"--headless"}, [](const AppOptions& o) { return o.headless; }},
+        {{"--fixed-step"}, [](const AppOptions& o) { return o.fixedStep && !o.headless; }},
         {{"--frames", "120"}, [](const AppOptions& o) { return o.frames == 120u; }},
         {{"--frames=7"}, [](const AppOptions& o) { return o.frames == 7u; }},
         {{"--data-dir", "/tmp/d"}, [](const AppOptions& o) { return o.dataDir == "/tmp/d"; }},

@@ -1,12 +1,12 @@
 #include "platform/input/ScriptedInput.h"
 
-#include <charconv>
 #include <cmath>
 #include <optional>
 
 #include "platform/engine/Time.h"
 #include "platform/files/FileRead.h"
 #include "platform/input/Input.h"
+#include "platform/text/DecimalNumber.h"
 
 namespace Engine {
 
@@ -32,9 +32,7 @@ std::vector<std::string_view> Fields(std::string_view s) {
 }
 
 bool ParseNumber(std::string_view text, double& out) {
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end && std::isfinite(out);
+    return Engine::ParseDecimal(text, out);
 }
 
 bool SameName(std::string_view a, std::string_view b) {

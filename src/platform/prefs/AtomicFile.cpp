@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/prefs/BrowserStorage.h"
+
 namespace Engine {
 
 namespace {
@@ -74,6 +76,7 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view con
         outError = Failure("cannot sync directory", directory);
     }
     ::close(directoryFd);
+    if (synced) PersistDataDirectory();
     return synced;
 }
 

@@ -1,6 +1,6 @@
 #include "platform/render/DepthTexture.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 
 namespace Engine {
 
@@ -22,7 +22,9 @@ void DepthTextureCopy::Capture(unsigned int sourceFbo, int width, int height) {
         glGenFramebuffers(1, &fbo_);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, texture_, 0);
-        glDrawBuffer(GL_NONE);
+        // glDrawBuffers, not glDrawBuffer: OpenGL ES has only the plural.
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sourceFbo);

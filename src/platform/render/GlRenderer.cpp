@@ -5,13 +5,13 @@
 #include <cstring>
 #include <unordered_map>
 
-#include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DepthTexture.h"
+#include "platform/render/GlApi.h"
 #include "platform/render/Lighting.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/MeshUpload.h"
@@ -35,7 +35,8 @@ void Warn(const std::string& line) { Log::Warning("render: " + line); }
 
 GLuint Compile(GLenum type, const std::string& source, const char* what) {
     GLuint s = glCreateShader(type);
-    const char* text = source.c_str();
+    const std::string translated = GlApi::ShaderSource(source);
+    const char* text = translated.c_str();
     glShaderSource(s, 1, &text, nullptr);
     glCompileShader(s);
     GLint ok = 0;
@@ -210,6 +211,7 @@ struct GlRenderer::Impl {
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     std::unordered_map<std::uint64_t, GpuSkinned> skinned;
     std::unordered_map<std::uint64_t, GpuTexture> textures;
+    std::vector<unsigned char> coverageScratch;  // one-channel uploads widened where GL cannot swizzle
     TexturePtr softDot;
     std::size_t frameNumber = 0;
 
@@ -409,12 +411,12 @@ struct GlRenderer::Impl {
             glBindTexture(GL_TEXTURE_2D, g.id);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             const bool r8 = tex->Format() == TextureFormat::R8;
-            glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, tex->Width(), tex->Height(), 0, r8 ? GL_RED : GL_RGBA,
-                         GL_UNSIGNED_BYTE, tex->IsRenderTarget() ? nullptr : tex->Pixels().data());
+            const unsigned char* pixels = tex->IsRenderTarget() ? nullptr : tex->Pixels().data();
             if (r8) {
                 // One-channel atlases read as white with the coverage as alpha.
-                const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-                glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+                GlApi::UploadCoverageTexture(tex->Width(), tex->Height(), pixels, coverageScratch);
+            } else {
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->Width(), tex->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
             }
             const bool point = tex->filter == FilterMode::Point;
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
@@ -605,7 +607,7 @@ struct GlRenderer::Impl {
         } else {
             glEnable(GL_CULL_FACE);
         }
-        glPolygonMode(GL_FRONT_AND_BACK, m.wireframe ? GL_LINE : GL_FILL);
+        GlApi::SetWireframe(m.wireframe);
         // A mirroring transform turns the winding around.
         glFrontFace(glm::determinant(glm::mat3(item.model)) < 0.0f ? GL_CCW : GL_CW);
         glBindVertexArray(item.vao);
@@ -613,7 +615,7 @@ struct GlRenderer::Impl {
                        reinterpret_cast<const void*>(item.range.byteOffset));
         ++stats->drawCalls;
         stats->triangles += item.range.count / 3;
-        if (m.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        if (m.wireframe) GlApi::SetWireframe(false);
     }
 
     void CollectMeshItems(GLuint vao, GLenum indexType, const std::vector<PackedMesh::Range>& ranges,

@@ -4,18 +4,28 @@
 #include <cstring>
 
 #include <SDL2/SDL.h>
-#include <epoxy/egl.h>
-#include <epoxy/gl.h>
 
+#include "platform/render/GlApi.h"
 #include "platform/render/Screen.h"
+
+#ifndef __EMSCRIPTEN__
+#include <epoxy/egl.h>
+#endif
 
 namespace Engine {
 
+#ifdef __EMSCRIPTEN__
+// The browser always has its canvas: no surfaceless fallback.
+struct Window::Egl {
+    int width = 0, height = 0;
+};
+#else
 struct Window::Egl {
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;
     int width = 0, height = 0;
 };
+#endif
 
 const char* NoDisplayMessage() {
     return "no display to open a window on: run with --headless (no rendering), or with "
@@ -28,6 +38,29 @@ bool EnvIs(const char* name, const char* value) {
     const char* v = std::getenv(name);
     return v && SDL_strcasecmp(v, value) == 0;
 }
+
+#ifdef __EMSCRIPTEN__
+bool OpenSurfacelessEgl(Window::Egl&, std::string& error) {
+    error = "the browser has no surfaceless GL";
+    return false;
+}
+
+// WebGL2, which is OpenGL ES 3.0.
+void AskForContext() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+}
+
+bool GlVersionUsable() { return true; }
+#else
+void AskForContext() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+}
+
+bool GlVersionUsable() { return epoxy_gl_version() >= 33; }
 
 // The surfaceless display, initialised once for the process: terminating it unloads the driver,
 // which leaks what the driver allocated (as with SDL's GL library).
@@ -77,6 +110,7 @@ bool OpenSurfacelessEgl(Window::Egl& egl, std::string& error) {
     }
     return true;
 }
+#endif
 
 }  // namespace
 
@@ -104,9 +138,7 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& options) {
         static const bool glLibraryKept = SDL_GL_LoadLibrary(nullptr) == 0;
         (void)glLibraryKept;
 
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        AskForContext();
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         Uint32 flags = SDL_WINDOW_OPENGL;
@@ -143,7 +175,7 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& options) {
         w->offscreen_ = true;
         w->backend_ = "egl-surfaceless";
     }
-    if (epoxy_gl_version() < 33) return Failure{"OpenGL 3.3 is not available: " + w->Describe()};
+    if (!GlVersionUsable()) return Failure{"OpenGL 3.3 is not available: " + w->Describe()};
     w->RefreshScreen();
     return w;
 }
@@ -151,12 +183,14 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& options) {
 Window::~Window() {
     if (sdlContext_) SDL_GL_DeleteContext(sdlContext_);
     if (window_) SDL_DestroyWindow(window_);
+#ifndef __EMSCRIPTEN__
     if (egl_) {
         if (egl_->display != EGL_NO_DISPLAY) {
             eglMakeCurrent(egl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
             if (egl_->context != EGL_NO_CONTEXT) eglDestroyContext(egl_->display, egl_->context);
         }
     }
+#endif
     // SDL's video stays up for the life of the process, for the same reason as the GL library.
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Stand-in for the device's haptic feedback (the Android view's performHapticFeedback). The
 // desktop has no vibrator: each request is logged and counted, and answers whether the "device"
-// performed it (services.json "haptics": false models one without).
+// performed it (services.json "haptics": false models one without). In the browser the page's
+// vibrate call does it where there is one.
 #include <cstdint>
 
 namespace Engine::Sdk {

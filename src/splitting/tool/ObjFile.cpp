@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "platform/text/DecimalNumber.h"
+
 namespace Orvan::Splitting::Tool {
 
 namespace {
@@ -37,9 +39,7 @@ struct Cursor {
         const std::string_view w = Word();
         if (w.empty()) Fail("a number is missing");
         float v = 0;
-        const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
-        if (ec != std::errc() || end != w.data() + w.size()) Fail("\"" + std::string(w) + "\" is not a number");
-        if (!std::isfinite(v)) Fail("\"" + std::string(w) + "\" is not a finite number");
+        if (!Engine::ParseDecimal(w, v)) Fail("\"" + std::string(w) + "\" is not a number");
         return v;
     }
 };

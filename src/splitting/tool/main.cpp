@@ -5,7 +5,6 @@
 // 1 the pieces could not be sound (nothing written), 2 bad arguments, files or planes.
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/text/DecimalNumber.h"
 #include "splitting/core/MeshSplitterBase.h"
 #include "splitting/core/StagedSplit.h"
 #include "splitting/tool/ObjFile.h"
@@ -49,10 +49,8 @@ std::vector<double> Numbers(const std::string& option, const std::string& text, 
         const size_t comma = text.find(',', start);
         const std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         double v = 0;
-        const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), v);
-        if (part.empty() || ec != std::errc() || end != part.data() + part.size())
+        if (!Engine::ParseDecimal(part, v))
             throw UsageError(option + ": \"" + part + "\" is not a number");
-        if (!std::isfinite(v)) throw UsageError(option + ": \"" + part + "\" is not finite");
         out.push_back(v);
         if (comma == std::string::npos) break;
         start = comma + 1;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#ifdef __linux__  // the browser build (under node) has no inotify
 #include <sys/inotify.h>
+#endif
 #include <unistd.h>
 
 #include <filesystem>
@@ -98,6 +100,7 @@ TEST_F(ProgressStore, AWinSaturatesInsteadOfWrapping) {
     }
 }
 
+#ifdef __linux__
 /// How many times a file named `name` was renamed into `directory` while `change` ran: one per
 /// atomic replacement of the preference file.
 template <class F>
@@ -129,6 +132,7 @@ TEST_F(ProgressSavedOnEveryChange, AWinIsOneReplacementOfTheFileWithBothValues) 
     EXPECT_EQ(onDisk.GetInt("SoftCurrency"), 75);
     EXPECT_EQ(onDisk.GetInt("CurrentLevel"), 5);
 }
+#endif
 
 TEST_F(ProgressSavedOnEveryChange, ASkinOutOfRangeFallsBackToTheFirstReceivedAndIsStored) {
     Engine::Log::Capture log;

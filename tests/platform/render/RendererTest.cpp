@@ -479,6 +479,7 @@ TEST(RendererBackends, HeadlessGraphicsDrawNothingAndSayWhyThereIsNoScreenshot) 
     Screen::SetSize(540, 960);
 }
 
+#if GTEST_HAS_DEATH_TEST  // none in the browser build, which cannot start processes
 // In a fresh process with no display and nothing asked for offscreen, opening a window fails
 // with the message the game prints.
 TEST(RendererBackendsDeathTest, NoDisplayGivesTheHeadlessHint) {
@@ -496,6 +497,7 @@ TEST(RendererBackendsDeathTest, NoDisplayGivesTheHeadlessHint) {
         },
         ::testing::ExitedWithCode(0), "--headless");
 }
+#endif
 
 }  // namespace
 

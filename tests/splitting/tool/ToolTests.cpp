@@ -168,7 +168,7 @@ TEST_F(SplitTool, BadFilesAndPlanesExitWithCodeTwoAndAMessage) {
         {Fixture("broken_index.obj") + " --plane 0,0,0,0,1,0", "broken_index.obj:4: position index 4 is outside"},
         {Fixture("no_faces.obj") + " --plane 0,0,0,0,1,0", "no faces"},
         {Fixture("cube.obj") + " --plane 0,0,0,0,1", "--plane needs 6"},
-        {Fixture("cube.obj") + " --plane 0,0,0,0,inf,0", "not finite"},
+        {Fixture("cube.obj") + " --plane 0,0,0,0,inf,0", "\"inf\" is not a number"},
         {Fixture("cube.obj") + " --plane 0,0,0,0,0,0", "normal must not be zero"},
         {Fixture("cube.obj") + " --plane 0,0,x,0,1,0", "\"x\" is not a number"},
         {Fixture("cube.obj"), "--plane is required"},
