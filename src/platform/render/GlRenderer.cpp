@@ -706,16 +706,21 @@ struct GlRenderer::Impl {
         // Depth along the view, not distance: a caption lying just in front of a wide board is
         // nearer the camera than the board's centre even when it sits off to the side.
         const Vector3 camForward = camRot * Vectors::Forward;
-        const auto add = [&](QuadItem::Kind kind, Component* c, float bias = 0.0f) {
-            const float depth = glm::dot(c->GetTransform().Position() - eye, camForward) - bias;
+        const auto depthOf = [&](const Component& c) { return glm::dot(c.GetTransform().Position() - eye, camForward); };
+        const auto spriteDepth = [&](const SpriteRenderer& s) { return depthOf(s) - 1e-3f * static_cast<float>(s.sortingOrder); };
+        const auto add = [&](QuadItem::Kind kind, Component* c, float depth) {
             quadItems.push_back({kind, c, depth, static_cast<std::uint32_t>(quadItems.size())});
         };
-        for (SpriteRenderer* s : world.sprites) add(QuadItem::Kind::Sprite, s, 1e-3f * static_cast<float>(s->sortingOrder));
+        for (SpriteRenderer* s : world.sprites) add(QuadItem::Kind::Sprite, s, spriteDepth(*s));
         for (TextLabel3D* l : world.labels) {
-            if (!l->text.empty()) add(QuadItem::Kind::Label, l);
+            if (l->text.empty()) continue;
+            // Text printed on a sprite sorts just in front of that sprite: measured at its own origin,
+            // a caption at the far end of a row would sort behind the row once the camera turns.
+            const SpriteRenderer* backing = l->GetGameObject().GetComponentInParent<SpriteRenderer>();
+            add(QuadItem::Kind::Label, l, backing ? spriteDepth(*backing) - 5e-4f : depthOf(*l));
         }
         for (ParticleBurst* p : world.particles) {
-            if (p->IsPlaying()) add(QuadItem::Kind::Particles, p);
+            if (p->IsPlaying()) add(QuadItem::Kind::Particles, p, depthOf(*p));
         }
         std::sort(quadItems.begin(), quadItems.end(), FartherFirst<QuadItem>);
 

@@ -312,6 +312,40 @@ TEST_F(RendererFixture, ACaptionInFrontOfABoardShowsWhereverItSits) {
     EXPECT_GT(p.CountRed(), 200) << "the board itself is there";
 }
 
+TEST_F(RendererFixture, ACaptionOnABoardRowShowsFromATurnedCamera) {
+    // The camera off to one side looks at the board's centre: a caption at the far end of the row
+    // lies deeper along the view than the row's centre, though it is in front of the row.
+    struct Case {
+        float cameraX, captionX;
+        TextAlignment alignment;
+    };
+    for (const Case& c : {Case{1.5f, -2.9f, TextAlignment::Left}, Case{-1.5f, 2.9f, TextAlignment::Right}}) {
+        SCOPED_TRACE(c.cameraX);
+        cam->GetTransform().SetPosition({c.cameraX, 0, -5});
+        cam->GetTransform().SetRotation(LookRotation(Vector3(0) - cam->GetTransform().Position(), Vectors::Up));
+        GameObject& row = scene.CreateGameObject("row");
+        auto& sprite = row.AddComponent<SpriteRenderer>();
+        sprite.color = {1, 0, 0, 1};
+        sprite.size = {6, 1.2f};
+        GameObject& caption = scene.CreateGameObject("caption");
+        caption.GetTransform().SetParent(&row.GetTransform(), false);
+        caption.GetTransform().SetLocalPosition({c.captionX, 0, -0.06f});
+        auto& label = caption.AddComponent<TextLabel3D>();
+        label.text = "MMM";
+        label.fontSize = 0.8f;
+        label.alignment = c.alignment;
+        label.color = {0, 1, 0, 1};
+        Pixels p = Draw();
+        int green = 0;
+        for (int y = 0; y < p.h; ++y) {
+            for (int x = 0; x < p.w; ++x) green += p.At(x, y)[1] > 150 && p.At(x, y)[0] < 90 ? 1 : 0;
+        }
+        EXPECT_GT(green, 10) << "the row was drawn over its caption";
+        EXPECT_GT(p.CountRed(), 100) << "the row itself is there";
+        manager.DestroyImmediate(row);
+    }
+}
+
 TEST_F(RendererFixture, SteadyFramesAllocateNothing) {
     // Something of every kind: lit and transparent meshes, a skinned mesh, a picture, a label,
     // particles and an overlay painter with text.
