@@ -79,6 +79,7 @@ void ChangeStateSystem::Apply(State state) {
                      FormatNumber("<sprite=0><sprite name=money>{0}", 3LL * award));
             ShowScreen(ui.GameScreen.Get(), false);
             ShowScreen(win, true);
+            if (win && win->Flight) win->Flight->Play(award);
             return;
         }
         case State::Lose:

@@ -1,5 +1,6 @@
 #include "menus/MenuComponents.h"
 
+#include "menus/CoinFlight.h"
 #include "menus/SkinIconStudio.h"
 #include "menus/UI.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -11,6 +12,7 @@ void RegisterMenuComponents(Engine::ComponentRegistry& registry) {
     registry.Register<MenuScreen>();
     registry.Register<GameScreen>();
     registry.Register<WinScreen>();
+    registry.Register<CoinFlight>();
     registry.Register<LoseScreen>();
     registry.Register<SettingsScreen>();
     registry.Register<SwitchToggle>();

@@ -83,6 +83,7 @@ void WinScreen::DescribeFields(Engine::FieldVisitor& v) {
     v("FadeCurve", FadeCurve);
     v("AwardLabel", AwardLabel);
     v("TotalMoneyLabel", TotalMoneyLabel);
+    v("Flight", Flight);
     v("AwardX3Label", AwardX3Label);
     v("X3Button", X3Button);
 }

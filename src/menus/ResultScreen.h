@@ -4,6 +4,7 @@
 // when the pacing allows).
 #include <cstdint>
 
+#include "menus/CoinFlight.h"
 #include "menus/Screen.h"
 #include "platform/tween/Ease.h"
 #include "platform/ui/Button.h"
@@ -46,6 +47,8 @@ public:
     Engine::Ref<Engine::Ui::Text> AwardX3Label;
     /// The tripled-reward offer.
     Engine::Ref<Engine::Ui::Button> X3Button;
+    /// The award's coins flying into TotalMoneyLabel.
+    Engine::Ref<CoinFlight> Flight;
     /// The level's award, as the win paid it (written with the labels); the tripled reward adds
     /// twice this.
     std::int32_t Award = 0;

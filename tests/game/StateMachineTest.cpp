@@ -163,6 +163,37 @@ TEST_F(WinAtLevelFive, PaysTheAwardAdvancesTheLevelAndShowsTheWinScreen) {
     EXPECT_FLOAT_EQ(win.CanvasGroup->Alpha(), 1.0f);
 }
 
+TEST_F(WinAtLevelFive, TheAwardsCoinsFlyIntoTheBalanceWhichCountsUpToTheAward) {
+    StartLevel();
+    ResultView* result = Engine::Service<SceneData>::Get()->FinalStage->MeterBoard->Results[2].Get();
+    result->ResultStat.Money = 50;
+    Runtime().WinCategoryResultView = result;
+    Request(State::Win);
+    Tick();
+    WinScreen& win = *Ui().WinScreen;
+    ASSERT_TRUE(win.Flight);
+    CoinFlight& flight = *win.Flight;
+    ASSERT_GE(flight.Coins.size(), 2u);
+    EXPECT_TRUE(flight.Flying());
+    // Counted frame by frame: the balance starts from nothing, never goes down, and ends at the award.
+    std::vector<std::string> shown;
+    bool coinInTheAir = false;
+    for (int frame = 0; frame < 300 && flight.Flying(); ++frame) {
+        Tick();
+        if (shown.empty() || shown.back() != win.TotalMoneyLabel->text) shown.push_back(win.TotalMoneyLabel->text);
+        for (const auto& coin : flight.Coins) coinInTheAir = coinInTheAir || coin->GetGameObject().ActiveInHierarchy();
+    }
+    EXPECT_FALSE(flight.Flying()) << "the coins never landed";
+    EXPECT_TRUE(coinInTheAir) << "no coin was ever seen";
+    EXPECT_EQ(flight.Landed(), flight.Coins.size());
+    ASSERT_GE(shown.size(), 3u) << "the balance did not count up";
+    EXPECT_EQ(shown[1], "<sprite=0>0");
+    EXPECT_EQ(shown.back(), "<sprite=0>50");
+    for (const auto& coin : flight.Coins) EXPECT_FALSE(coin->GetGameObject().ActiveInHierarchy()) << "a coin stays after landing";
+    Tick(30);
+    EXPECT_FLOAT_EQ(flight.To->GetTransform().LocalScale().x, 1.0f) << "the counter settles after its punch";
+}
+
 TEST_F(WinAtLevelFive, TheNextButtonLoadsTheAdvancedLevel) {
     StaticData::Asset()->Scenes = {"Boot", "CoreTestLevel"};
     StartLevel();
