@@ -18,6 +18,7 @@
 #include "platform/engine/SceneManager.h"
 #include "support/VectorExpect.h"
 #include "support/TempDirectory.h"
+#include "support/Fifos.h"
 
 using namespace Engine;
 using namespace ContentTest;
@@ -497,6 +498,7 @@ TEST_P(BadContentTest, GivesOneMessageNamingFilePathAndField) {
 }
 
 TEST(SpecialContentFiles, AreRefusedByNameInsteadOfReadForever) {
+    if (!Engine::Testing::kHaveFifos) GTEST_SKIP() << Engine::Testing::kNoFifos;
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("pellwick-special-" + std::to_string(::getpid()));
     fs::remove_all(dir);

@@ -1,6 +1,7 @@
 #include "platform/files/FileRead.h"
 
 #include "support/TempDirectory.h"
+#include "support/Fifos.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@ TEST(ReadRegularFile, ReadsTheWholeFile)
 
 TEST(ReadRegularFile, RefusesWhatIsNotARegularFileWithoutWaiting)
 {
+    if (!Engine::Testing::kHaveFifos) GTEST_SKIP() << Engine::Testing::kNoFifos;
     TempDirectory directory;
     const std::filesystem::path fifo = directory.Path() / "prefs.json";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

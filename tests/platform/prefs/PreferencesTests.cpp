@@ -2,6 +2,7 @@
 #include "platform/prefs/Preferences.h"
 
 #include "support/TempDirectory.h"
+#include "support/Fifos.h"
 
 #include <sys/stat.h>
 
@@ -236,6 +237,7 @@ TEST_F(PreferencesTest, OneBadValueIsDroppedAndTheOthersAreKept)
 
 TEST_F(PreferencesTest, AFifoInPlaceOfTheFileIsMovedAsideWithoutWaiting)
 {
+    if (!Engine::Testing::kHaveFifos) GTEST_SKIP() << Engine::Testing::kNoFifos;
     ASSERT_EQ(::mkfifo(FilePath().c_str(), 0600), 0);
     Preferences prefs = Open();
     EXPECT_EQ(prefs.KeyCount(), 0u);

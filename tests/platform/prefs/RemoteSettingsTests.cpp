@@ -3,6 +3,7 @@
 #include "support/TempDirectory.h"
 #include "platform/reactive/MainThreadQueue.h"
 #include "platform/reactive/WorkerPool.h"
+#include "support/Fifos.h"
 
 #include <sys/stat.h>
 
@@ -114,6 +115,7 @@ TEST_F(RemoteSettingsTest, NumbersBeyondRangeAndSpecialFilesAreReportedNotFatal)
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
+        if (!testCase.text && !Engine::Testing::kHaveFifos) continue;
         errors.clear();
         std::filesystem::remove(OverrideFile());
         if (testCase.text) {
