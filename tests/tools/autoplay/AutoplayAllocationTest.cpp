@@ -16,6 +16,7 @@
 #include "core/RuntimeData.h"
 #include "platform/engine/Random.h"
 #include "platform/sdk/EventLog.h"
+#include "running/Jumper.h"
 #include "running/LevelFixture.h"
 #include "support/HeapCounter.h"
 #include "tools/autoplay/Autoplay.h"
