@@ -2,7 +2,7 @@
 // of their layout (canvas units of the 1080 x 1920 reference, scaled to the frame). The shop's
 // icons are pictures of the skins: two skins, two different pictures. Skipped where no GL
 // context can be made.
-#include "game/GameFixture.h"
+#include "game/OffscreenGameFixture.h"
 
 #include <stb_image.h>
 
@@ -28,24 +28,16 @@ std::ostream& operator<<(std::ostream& out, const Rgb& c) { return out << "(" <<
 
 int Distance(const Rgb& a, const Rgb& b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
-class ScreenPictures : public CoreTest::GameFixture {
+class ScreenPictures : public CoreTest::OffscreenGameFixture {
 protected:
     void SetUp() override {
-        Engine::WindowOptions options;
-        options.offscreen = true;
-        options.vsync = false;
-        auto opened = Engine::Graphics::Open(false, options);
-        if (!opened) GTEST_SKIP() << opened.Error();
-        window = std::move(opened.Value());
-        graphics = window.get();
-        GameFixture::SetUp();
+        OffscreenGameFixture::SetUp();
+        if (IsSkipped()) return;
         std::filesystem::create_directories(outDir);
     }
     void TearDown() override {
-        if (!window) return;
         if (pixels) stbi_image_free(pixels);
-        GameFixture::TearDown();
-        window.reset();
+        OffscreenGameFixture::TearDown();
     }
     /// Writes the last frame as `name`.png and reads it back.
     void Shoot(const std::string& name) {
@@ -102,7 +94,6 @@ protected:
         ASSERT_NE(Player(), nullptr);
     }
 
-    std::unique_ptr<Engine::Graphics> window;
     // Kept after the test, to look at; the process id keeps two test runs on one machine apart.
     std::filesystem::path outDir =
         std::filesystem::temp_directory_path() / ("pellwick-screens-" + std::to_string(::getpid()));
