@@ -19,6 +19,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Service.h"
+#include "platform/input/Input.h"
 #include "platform/tween/TweenManager.h"
 #include "running/AngleCalculationSystem.h"
 #include "running/DeathSystem.h"
@@ -100,8 +101,19 @@ void Game::Start() {
         return;
     }
 
+    // The frame's input and tweens belong to whoever runs the frames (the host); the systems are
+    // handed them instead of reaching for them.
+    if (!Engine::Input::HasInstance() || !Engine::TweenManager::HasInstance()) {
+        Engine::Log::Error(std::string("Game: no ") + (!Engine::Input::HasInstance() ? "input" : "tween manager") +
+                               " (the host owns both); the level does not run",
+                           this);
+        _systems.reset();
+        return;
+    }
+
     AddSystems(*_systems);
     _systems->Inject(*StaticData).Inject(*SceneData).Inject(*RuntimeData).Inject(*ui).Inject(*ads);
+    _systems->Inject(Engine::Input::Instance()).Inject(Engine::TweenManager::Instance());
     _systems->Init();
 }
 
@@ -110,7 +122,7 @@ void Game::Update() {
 }
 
 void Game::OnDestroy() {
-    Engine::TweenManager::Instance().KillAll(false);
+    if (Engine::TweenManager::HasInstance()) Engine::TweenManager::Instance().KillAll(false);
     if (_systems) {
         _systems->Destroy();
         _systems.reset();

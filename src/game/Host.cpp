@@ -11,7 +11,6 @@
 #include "platform/engine/SceneLoader.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
-#include "platform/tween/TweenManager.h"
 
 namespace Pellwick {
 
@@ -36,7 +35,7 @@ Host::Host() = default;
 
 Host::~Host() {
     if (uiInstalled_) ui_.Uninstall();
-    Engine::TweenManager::Instance().KillAll();
+    tweens_.KillAll();
     if (runtime_) runtime_->Scenes().CloseScenes();
     content_.reset();  // its templates live in the scene manager's store
     services_.reset();
@@ -57,7 +56,7 @@ Engine::Result<void> Host::Start(const HostOptions& options) {
     runtime_->SetInputHook(&input_);
     if (graphics && graphics->WindowInput()) input_.SetSource(graphics->WindowInput());
     runtime_->SetPhysicsHook(&physics_);
-    runtime_->SetTweenHook(&Engine::TweenManager::Instance());
+    runtime_->SetTweenHook(&tweens_);
     cameras_ = std::make_unique<CameraStep>();
     runtime_->SetCameraHook(cameras_.get());
     if (graphics) runtime_->SetRenderHook(&graphics->GetRenderer());

@@ -18,6 +18,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsFrameHook.h"
 #include "platform/sdk/AdMediation.h"
+#include "platform/tween/TweenManager.h"
 #include "platform/ui/UiSystem.h"
 
 namespace Engine {
@@ -85,6 +86,7 @@ public:
 private:
     HostOptions options_;
     Engine::Input input_;
+    Engine::TweenManager tweens_;
     Engine::PhysicsFrameHook physics_;
     Engine::Ui::UiSystem ui_;
     std::unique_ptr<Engine::CameraHook> cameras_;

@@ -6,7 +6,6 @@
 #include "core/SceneData.h"
 #include "core/StaticData.h"
 #include "platform/engine/Log.h"
-#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 
 namespace Pellwick {
@@ -20,8 +19,7 @@ void SplineXControlSystem::Run() {
     if (!player->Entity.Unpack(world, entity)) return;
     if (!world->Has<SplinePosition>(entity)) return;
 
-    const bool held = Engine::Input::HasInstance() && Engine::Input::Instance().PointerHeld();
-    if (!held) {
+    if (!_input->PointerHeld()) {
         if (world->Has<StartTouchX>(entity)) world->Del<StartTouchX>(entity);
         if (runtime.StartTouch) {
             world->Get<EndTouchEvent>(entity);
@@ -39,7 +37,7 @@ void SplineXControlSystem::Run() {
         return;
     }
     const Engine::Transform& view = camera->GetTransform();
-    const Engine::Vector2 pointer = Engine::Input::Instance().PointerPosition();
+    const Engine::Vector2 pointer = _input->PointerPosition();
 
     // While a door holds the runner (NonControllable), the finger does not steer: the drag starts
     // again from the door's offset each frame, so control comes back without a jump.

@@ -4,6 +4,7 @@
 // offset the character had when the finger went down. Unclamped here: the route movement that runs
 // next clamps it to the route's half width.
 #include "platform/ecs/Ecs.h"
+#include "platform/input/Input.h"
 
 namespace Pellwick {
 
@@ -20,6 +21,7 @@ private:
     Engine::Ecs::Injected<RuntimeData> _runtimeData;
     Engine::Ecs::Injected<StaticData> _staticData;
     Engine::Ecs::Injected<SceneData> _sceneData;
+    Engine::Ecs::Injected<const Engine::Input> _input;
     /// Camera-to-character distance measured when the current drag began, world units.
     float distance = 0;
     /// The missing camera is reported once, not every frame.

@@ -2,7 +2,6 @@
 
 #include "core/Helper.h"
 #include "core/RuntimeData.h"
-#include "platform/input/Input.h"
 #include "platform/ui/EventSystem.h"
 
 namespace Pellwick {
@@ -16,7 +15,7 @@ void StartRunInputSystem::Run() {
     if (_runtimeData->State != State::None) return;
     const Engine::Ui::EventSystem* events = Engine::Ui::EventSystem::Current();
     if (events == nullptr) return;
-    if (!Engine::Input::HasInstance() || !Engine::Input::Instance().PointerPressed()) return;
+    if (!_input->PointerPressed()) return;
     if (events->IsPointerOverGameObject(kFirstTouchPointer)) return;
     if (events->IsPointerOverGameObject(kMousePointer)) return;
     Helper::ChangeState(*_world, State::Playing);

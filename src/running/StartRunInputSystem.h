@@ -2,6 +2,7 @@
 // Starts the run: a press on the play area, outside every screen element, while the level waits
 // in state None requests Playing. The state machine applies it in the next pass.
 #include "platform/ecs/Ecs.h"
+#include "platform/input/Input.h"
 
 namespace Pellwick {
 
@@ -16,6 +17,7 @@ public:
 private:
     Engine::Ecs::WorldRef _world;
     Engine::Ecs::Injected<RuntimeData> _runtimeData;
+    Engine::Ecs::Injected<const Engine::Input> _input;
 };
 
 }  // namespace Pellwick

@@ -105,7 +105,7 @@ protected:
         input.SetSource(&pointer);
         runtime.SetInputHook(&input);
         runtime.SetPhysicsHook(&physics);
-        runtime.SetTweenHook(&Engine::TweenManager::Instance());
+        runtime.SetTweenHook(&tweens);
         ui.Install(runtime, nullptr);
 
         tuning.FloorMask = Engine::Layers::Only(kFloorLayer);
@@ -132,7 +132,7 @@ protected:
         driver->Systems = nullptr;
         systems.reset();
         world.reset();
-        Engine::TweenManager::Instance().KillAll();
+        tweens.KillAll();
         Engine::Service<Pellwick::StaticData>::Set(nullptr);
         Engine::Service<Pellwick::RuntimeData>::Set(nullptr);
         ui.Uninstall();
@@ -144,7 +144,7 @@ protected:
     void Build() {
         systems = std::make_unique<Engine::Ecs::SystemList>(*world);
         (Append<S>(), ...);
-        systems->Inject(tuning).Inject(*sceneData).Inject(runtimeData).Inject(*screens);
+        systems->Inject(tuning).Inject(*sceneData).Inject(runtimeData).Inject(*screens).Inject(input).Inject(tweens);
         systems->Init();
         driver->Systems = systems.get();
     }
@@ -230,6 +230,8 @@ protected:
     template <class T>
     struct Removal {};
 
+    /// Before the runtime: what its scenes' destruction stops is still there.
+    Engine::TweenManager tweens;
     Engine::Runtime runtime;
     Engine::Input input;
     FramePointer pointer;

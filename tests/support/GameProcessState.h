@@ -9,11 +9,11 @@
 #include "platform/sdk/AnalyticsSdk.h"
 #include "platform/sdk/Haptics.h"
 #include "platform/sdk/SocialSdk.h"
-#include "platform/tween/TweenManager.h"
 
 namespace Pellwick::Testing {
 
-/// Empties the service slots, resets the stand-in services, forgets the tuning asset and kills the tweens.
+/// Empties the service slots, resets the stand-in services, forgets the tuning asset and puts
+/// the master volume back.
 inline void ResetProcessState() {
     Engine::ServiceSlots::ClearAll();
     Engine::Sdk::SocialSdk::Reset();
@@ -22,7 +22,6 @@ inline void ResetProcessState() {
     Engine::Sdk::Haptics::Reset();
     Helper::_fetchingInProgress = false;
     StaticData::SetAsset(nullptr);
-    Engine::TweenManager::Instance().KillAll();
     Engine::SetMasterVolume(1.0f);
 }
 

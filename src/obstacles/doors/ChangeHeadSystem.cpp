@@ -10,7 +10,6 @@
 #include "menus/UI.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/render/TextLabel3D.h"
-#include "platform/tween/TweenManager.h"
 #include "platform/audio/AudioPlayer.h"
 #include "core/Sounds.h"
 
@@ -36,13 +35,14 @@ std::shared_ptr<Engine::PunchScaleTween> MakePunch(Engine::Transform& counter) {
     punch->SetTarget(counter);
     return punch;
 }
-void PunchCounter(std::shared_ptr<Engine::PunchScaleTween>& tween, Engine::Transform& counter, bool gain) {
-    Engine::TweenManager::Instance().Kill(counter);
+void PunchCounter(Engine::TweenManager& tweens, std::shared_ptr<Engine::PunchScaleTween>& tween, Engine::Transform& counter,
+                  bool gain) {
+    tweens.Kill(counter);
     counter.SetLocalScale(Engine::Vector3(1));
     if (!tween || &tween->Driven() != &counter) tween = MakePunch(counter);
     const float punch = gain ? 0.25f : 0.4f;
     tween->Retarget(Engine::Vector3(punch, punch, 0), kPunchTime);
-    Engine::TweenManager::Instance().Play(tween);
+    tweens.Play(tween);
 }
 }  // namespace
 
@@ -67,7 +67,7 @@ void ChangeHeadSystem::Run() {
             } else {
                 Haptic::Hard();
             }
-            if (game && game->IQCounter) PunchCounter(_counterPunch, game->IQCounter->GetTransform(), request.value > 0);
+            if (game && game->IQCounter) PunchCounter(*_tweens, _counterPunch, game->IQCounter->GetTransform(), request.value > 0);
         }
 
         CharacterView* view = _filter.Get<CharacterRef>(e).value.Get();

@@ -6,7 +6,7 @@
 
 #include "core/Components.h"
 #include "platform/ecs/Ecs.h"
-#include "platform/tween/Tween.h"
+#include "platform/tween/TweenManager.h"
 
 namespace Pellwick {
 
@@ -26,6 +26,7 @@ private:
     Engine::Ecs::Injected<StaticData> _staticData;
     Engine::Ecs::Injected<RuntimeData> _runtimeData;
     Engine::Ecs::Injected<UI> _ui;
+    Engine::Ecs::Injected<Engine::TweenManager> _tweens;
     /// The counter's punch, aimed anew at each change.
     std::shared_ptr<Engine::PunchScaleTween> _counterPunch;
 };

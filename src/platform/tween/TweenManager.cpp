@@ -1,6 +1,7 @@
 #include "platform/tween/TweenManager.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "platform/engine/Math.h"
@@ -8,6 +9,8 @@
 namespace Engine {
 
 namespace {
+
+TweenManager* theManager = nullptr;
 
 /// Hops towards an end point: straight horizontally, `power`-high parabolas vertically.
 class JumpTween final : public Tween {
@@ -63,16 +66,25 @@ Tween& StartValue(const Object& target, std::function<T()> get, std::function<vo
 }  // namespace
 
 TweenManager::TweenManager() {
+    assert(theManager == nullptr && "one TweenManager at a time");
+    theManager = this;
     // Room for what a level plays at once, so playing and killing take nothing from the heap.
     tweens_.reserve(256);
     running_.reserve(256);
     killing_.reserve(16);
 }
 
-TweenManager& TweenManager::Instance() {
-    static TweenManager manager;
-    return manager;
+TweenManager::~TweenManager() {
+    KillAll();
+    if (theManager == this) theManager = nullptr;
 }
+
+TweenManager& TweenManager::Instance() {
+    assert(theManager != nullptr && "no TweenManager");
+    return *theManager;
+}
+
+bool TweenManager::HasInstance() { return theManager != nullptr; }
 
 TweenPtr TweenManager::Play(TweenPtr tween) {
     if (tween->listed_) return tween;

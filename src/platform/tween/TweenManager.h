@@ -1,5 +1,7 @@
 #pragma once
-// Runs every live tween once per frame, and makes the common tweens of transforms and values.
+// Runs every live tween once per frame, and makes the common tweens of transforms and values. The
+// one who runs the frames owns the manager (the game's host, a test's fixture), so no tween
+// outlives the run that started it.
 #include <vector>
 
 #include "platform/engine/FrameHooks.h"
@@ -13,9 +15,16 @@ enum class AxisConstraint { None, X, Y, Z };
 
 class TweenManager final : public TweenHook {
 public:
+    /// Becomes the live instance; one at a time.
     TweenManager();
-    /// The frame loop's instance.
+    /// Stops every tween (none completes).
+    ~TweenManager() override;
+    TweenManager(const TweenManager&) = delete;
+    TweenManager& operator=(const TweenManager&) = delete;
+
+    /// The live instance, which the tween makers below play on.
     static TweenManager& Instance();
+    static bool HasInstance();
 
     /// Starts running `tween` from the next Advance on.
     TweenPtr Play(TweenPtr tween);

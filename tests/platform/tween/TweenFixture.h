@@ -8,9 +8,8 @@
 struct TweenTest : ::testing::Test {
     Engine::SceneManager manager;
     Engine::Scene& scene = manager.CreateScene("tweens");
-    Engine::TweenManager& tweens = Engine::TweenManager::Instance();
+    Engine::TweenManager tweens;
 
-    ~TweenTest() override { tweens.KillAll(); }
     Engine::Transform& NewTransform(const char* name = "t") { return scene.CreateGameObject(name).GetTransform(); }
     void Run(float seconds, float dt = 0.01f) {
         for (float t = 0; t < seconds - 1e-6f; t += dt) tweens.Advance(dt);

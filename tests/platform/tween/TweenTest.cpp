@@ -159,3 +159,25 @@ TEST_F(TweenTest, CallbackStartingATweenRunsItFromTheNextFrame) {
     tweens.Advance(0.5f);
     EXPECT_NEAR(t.LocalPosition().y, 0.5f, 1e-4f);
 }
+
+// The manager lives with the run that owns it: a tween never carries over into the next run.
+TEST(TweenManagerLife, ATweenEndsWithItsManagerAndTheNextManagerStartsEmpty) {
+    SceneManager scenes;
+    Transform& t = scenes.CreateScene("tweens").CreateGameObject("t").GetTransform();
+    int completions = 0;
+    {
+        TweenManager first;
+        EXPECT_EQ(&TweenManager::Instance(), &first);
+        Tweens::Move(t, {10, 0, 0}, 1.0f).OnComplete([&] { ++completions; });
+        first.Advance(0.5f);
+        EXPECT_EQ(first.ActiveCount(), 1u);
+    }
+    EXPECT_FALSE(TweenManager::HasInstance());
+    const float stoppedAt = t.Position().x;
+
+    TweenManager second;
+    EXPECT_EQ(second.ActiveCount(), 0u);
+    second.Advance(1.0f);
+    EXPECT_FLOAT_EQ(t.Position().x, stoppedAt);
+    EXPECT_EQ(completions, 0);
+}
