@@ -49,5 +49,16 @@ bool InputController::WireframeButtonDown() {
 bool InputController::MenuButtonDown() {
     return ReadInput([](const Engine::Input& in) { return in.GetKeyDown(Engine::Key::Escape); });
 }
+bool InputController::TurnPlaneLeftButton() {
+    return ReadInput([](const Engine::Input& in) { return in.GetKey(Engine::Key::Z); });
+}
+bool InputController::TurnPlaneRightButton() {
+    return ReadInput([](const Engine::Input& in) { return in.GetKey(Engine::Key::X); });
+}
+
+void InputController::LockCursor(bool locked) {
+    if (Engine::Input::HasInstance()) Engine::Input::Instance().SetCursorLocked(locked);
+}
+bool InputController::CursorLocked() { return !Engine::Input::HasInstance() || Engine::Input::Instance().CursorLocked(); }
 
 }  // namespace Orvan::Demo

@@ -1,5 +1,5 @@
 #pragma once
-// The slicing demo's input map, read from the engine's input each frame.
+// The slicing demo's input map, read from the engine's input each frame: the demo's one way to it.
 namespace Orvan::Demo {
 
 class InputController {
@@ -27,6 +27,14 @@ public:
     static bool RestartButtonDown();
     static bool WireframeButtonDown();
     static bool MenuButtonDown();
+    /// Keys Z and X held: the cutting plane turns one way or the other.
+    static bool TurnPlaneLeftButton();
+    static bool TurnPlaneRightButton();
+
+    /// Locks the cursor in the window (the mouse turns the view) or frees it; nothing without input.
+    static void LockCursor(bool locked);
+    /// Whether the mouse turns the view: the cursor is locked, or no input exists to free it.
+    static bool CursorLocked();
 };
 
 }  // namespace Orvan::Demo

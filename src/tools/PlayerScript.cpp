@@ -3,7 +3,6 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
-#include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "splitting/EngineMeshData.h"
 #include "splitting/SplitResult.h"
@@ -34,7 +33,7 @@ void PlayerScript::Awake() {
 }
 
 void PlayerScript::Start() {
-    if (Engine::Input::HasInstance()) Engine::Input::Instance().SetCursorLocked(true);
+    InputController::LockCursor(true);
     _transform = &GetGameObject().GetTransform();
     _physicsController = GetGameObject().GetComponent<PhysicsController>();
     const auto missing = [this](const char* field) {
@@ -48,11 +47,11 @@ void PlayerScript::Start() {
 
 void PlayerScript::OnDestroy() {
     if (player_ == this) player_ = nullptr;
-    if (Engine::Input::HasInstance()) Engine::Input::Instance().SetCursorLocked(false);
+    InputController::LockCursor(false);
 }
 
 void PlayerScript::Update() {
-    const bool locked = !Engine::Input::HasInstance() || Engine::Input::Instance().CursorLocked();
+    const bool locked = InputController::CursorLocked();
     if (_physicsController) {
         _physicsController->Movement = {InputController::RunXAxis(), 0.0f, InputController::RunYAxis()};
         // A free cursor moves over the window without turning the view.
@@ -61,12 +60,12 @@ void PlayerScript::Update() {
         if (InputController::JumpButtonDown() && _physicsController->IsGrounded()) _physicsController->Jump = true;
     }
     RotatePlane();
-    if (InputController::MenuButtonDown() && Engine::Input::HasInstance()) Engine::Input::Instance().SetCursorLocked(false);
+    if (InputController::MenuButtonDown()) InputController::LockCursor(false);
     if (InputController::SplitButtonDown()) {
         if (locked) {
             TrySplit();
         } else {
-            Engine::Input::Instance().SetCursorLocked(true);
+            InputController::LockCursor(true);
         }
     }
     HandleGrab();
@@ -74,11 +73,8 @@ void PlayerScript::Update() {
 
 void PlayerScript::RotatePlane() {
     float turn = 0.0f;
-    if (Engine::Input::HasInstance()) {
-        const Engine::Input& input = Engine::Input::Instance();
-        if (input.GetKey(Engine::Key::Z)) turn += _rotationSpeed * Engine::Time::DeltaTime();
-        if (input.GetKey(Engine::Key::X)) turn -= _rotationSpeed * Engine::Time::DeltaTime();
-    }
+    if (InputController::TurnPlaneLeftButton()) turn += _rotationSpeed * Engine::Time::DeltaTime();
+    if (InputController::TurnPlaneRightButton()) turn -= _rotationSpeed * Engine::Time::DeltaTime();
     if (turn == 0.0f) return;
     for (Engine::Transform* t : {_planeTransform.Get(), _planeUI ? &_planeUI->GetGameObject().GetTransform() : nullptr}) {
         if (!t) continue;
