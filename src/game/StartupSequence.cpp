@@ -73,10 +73,11 @@ void InitilizeTenjin() {
     }
     _fetchingInProgress = true;
     // One handler per remote-settings instance; it stays subscribed, and later fetches only log
-    // and clear the flag.
+    // and clear the flag. A run's settings may be made where the last run's were: a handler that
+    // is no longer active belongs to settings that are gone.
     static Engine::RemoteSettings* subscribedTo = nullptr;
     static Engine::Subscription handler;
-    if (subscribedTo != remote) {
+    if (subscribedTo != remote || !handler.IsActive()) {
         handler.Dispose();
         handler = remote->SubscribeFetchCompleted([](const Engine::FetchCompletedInfo&) {
             const Engine::RemoteSettings* settings = Engine::Service<Engine::RemoteSettings>::Get();

@@ -143,7 +143,13 @@ RemoteSettings::RemoteSettings(std::filesystem::path contentDefaultsFile, std::f
     _impl->Take(snapshot);
 }
 
-RemoteSettings::~RemoteSettings() = default;
+RemoteSettings::~RemoteSettings()
+{
+    // No delivery comes any more: the subscribers' handles read as inactive from now on.
+    for (auto& entry : _impl->handlers) {
+        entry.first->Set();
+    }
+}
 
 bool RemoteSettings::HasKey(std::string_view key) const
 {

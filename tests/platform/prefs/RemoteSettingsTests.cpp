@@ -51,6 +51,19 @@ protected:
     WorkerPool pool{1};
 };
 
+// A handle outliving its settings says so, so a subscriber can tell new settings made at the old
+// address from the ones it subscribed to.
+TEST_F(RemoteSettingsTest, ASubscriptionEndsWithItsSettings)
+{
+    Subscription kept;
+    {
+        RemoteSettings settings = Open();
+        kept = settings.SubscribeFetchCompleted([](const FetchCompletedInfo&) {});
+        EXPECT_TRUE(kept.IsActive());
+    }
+    EXPECT_FALSE(kept.IsActive());
+}
+
 TEST_F(RemoteSettingsTest, ContentDefaultsAreReadByKeyAndType)
 {
     const RemoteSettings settings = Open();
