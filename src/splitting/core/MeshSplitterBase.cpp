@@ -377,11 +377,20 @@ void MeshSplitterBase::BeginNumbering() {
 void MeshSplitterBase::EndNumbering() noexcept {
     if (!_numbering) return;
     const int32_t sources = _work.originalVerticesCount;
+    // A cut usually numbers nearly every vertex: then sweeping the tables is cheaper than a write
+    // per numbered vertex.
+    const bool sweep = _numbered[0].count + _numbered[1].count > sources / 4;
+    if (sweep) std::fill(_sourceNumber.begin(), _sourceNumber.begin() + sources, -1);
+    const size_t added = static_cast<size_t>(_work.verticesNew.Count);
     for (Numbering& side : _numbered) {
-        for (int i = 0; i < side.count; ++i) {
-            const int32_t v = side.firstUse[static_cast<size_t>(i)];
-            if (v < sources) _sourceNumber[static_cast<size_t>(v)] = -1;
-            else side.newNumber[static_cast<size_t>(v - sources)] = -1;
+        if (sweep) {
+            std::fill(side.newNumber.begin(), side.newNumber.begin() + std::min(added, side.newNumber.size()), -1);
+        } else {
+            for (int i = 0; i < side.count; ++i) {
+                const int32_t v = side.firstUse[static_cast<size_t>(i)];
+                if (v < sources) _sourceNumber[static_cast<size_t>(v)] = -1;
+                else side.newNumber[static_cast<size_t>(v - sources)] = -1;
+            }
         }
         side.count = 0;
     }
