@@ -330,7 +330,10 @@ void MeshSplitterBase::SortTriangles() {
         int pc = _work.trisPos.Count, nc = _work.trisNeg.Count;
         for (int64_t j = 0; j < length - 2; j += 3) {
             const int32_t i0 = idx[j], i1 = idx[j + 1], i2 = idx[j + 2];
-            const uint8_t action = kActions.action[code[i0] | code[i1] << 2 | code[i2] << 4];
+            const unsigned c0 = code[i0], c1 = code[i1], c2 = code[i2];
+            // Codes 2 and 1 are single bits: all three alike is the usual case, no table needed.
+            const unsigned all = c0 & c1 & c2;
+            const uint8_t action = all == 2 ? uint8_t{kWholePos} : all == 1 ? uint8_t{kWholeNeg} : kActions.action[c0 | c1 << 2 | c2 << 4];
             if (action == kWholePos) {
                 if constexpr (Numbered) {
                     pos[pc] = NumberSource(i0, _numbered[0]); pos[pc + 1] = NumberSource(i1, _numbered[0]); pos[pc + 2] = NumberSource(i2, _numbered[0]);
