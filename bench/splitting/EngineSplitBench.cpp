@@ -9,8 +9,14 @@
 // (nothing warmed up); warm: the median of the splits after it, each on the same source, the
 // pieces of the one before destroyed. Page faults are the process's minor faults over the split.
 //
+// A second line per size, from a process of its own, parts the split into its stages: the
+// snapshot copy alone, MeshSplitter::SplitMesh (snapshot and geometry: the core's share), and the
+// four engine meshes of the pieces (each side's display mesh and physics mesh); what the whole
+// split costs beyond them is the piece objects.
+//
 //   bench_splitting_engine [triangles ...]      default: 100000 1000000, 16 splits each
 //   bench_splitting_engine --splits N triangles  N splits in this process (for a profiler)
+//   bench_splitting_engine --stages triangles    the stage line only
 #include <malloc.h>
 #include <sys/resource.h>
 
@@ -20,6 +26,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +93,62 @@ struct Figures {
     long faults;
 };
 
+template <typename F>
+Figures Measure(F&& f) {
+    const long f0 = MinorFaults();
+    const auto t0 = Clock::now();
+    f();
+    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    return {s, MinorFaults() - f0};
+}
+
+double MedianSeconds(std::vector<Figures> runs) {
+    std::sort(runs.begin(), runs.end(), [](const Figures& a, const Figures& b) { return a.seconds < b.seconds; });
+    return runs[runs.size() / 2].seconds;
+}
+
+const S::PointPlane kPlane(S::Vector3{0.013f, 0.021f, -0.007f}, S::Vector3{0.3f, 0.8f, 0.5f});
+
+// The stages of the same split on the same source, the first SplitMesh of the process cold.
+void RunStages(int triangles, int splits) {
+    Log::SetMinimumLevel(LogLevel::Warning);
+    Runtime runtime;
+    Scene& scene = runtime.Scenes().CreateScene("bench");
+    GameObject& head = scene.CreateGameObject("Head");
+    auto& filter = head.AddComponent<MeshFilter>();
+    filter.sharedMesh = SourceMesh(triangles);
+    const Mesh& source = *filter.sharedMesh;
+    const double copy = MemcpySeconds(MeshBytes(source));
+    auto splitter = std::make_shared<S::MeshSplitter>();
+    malloc_trim(0);
+
+    std::vector<Figures> geometry, meshes, snapshots;
+    S::MeshSnapshot snapshot;
+    for (int i = 0; i < splits; ++i) {
+        std::optional<S::EngineMeshSplitData> data;
+        geometry.push_back(Measure([&] { data = splitter->SplitMesh(filter, kPlane); }));
+        if (!data) {
+            std::fprintf(stderr, "the plane did not cut the mesh\n");
+            std::exit(1);
+        }
+        meshes.push_back(Measure([&] {
+            for (S::EngineMeshData* side : {&data->posMeshData, &data->negMeshData}) {
+                side->CreateMesh("BenchHead");
+                side->Mesh();
+            }
+        }));
+        splitter->Recycle(std::move(*data));
+        snapshots.push_back(Measure([&] { S::TakeSnapshot(source, snapshot); }));
+    }
+    const Figures cold = geometry.front();
+    geometry.erase(geometry.begin());
+    meshes.erase(meshes.begin());
+    const double g = MedianSeconds(geometry), m = MedianSeconds(meshes), c = MedianSeconds(snapshots);
+    std::printf("  stages (warm medians): snapshot copy %.3f ms = %.1fx | SplitMesh (snapshot + geometry) %.3f ms = %.1fx, cold %.3f ms = %.1fx, "
+                "%ld faults | four engine meshes %.3f ms = %.1fx\n",
+                c * 1e3, c / copy, g * 1e3, g / copy, cold.seconds * 1e3, cold.seconds / copy, cold.faults, m * 1e3, m / copy);
+}
+
 void Run(int triangles, int splits) {
     Log::SetMinimumLevel(LogLevel::Warning);
     Runtime runtime;
@@ -100,7 +164,7 @@ void Run(int triangles, int splits) {
     splittable.targetMeshFilter = &filter;
     splittable.CapMaterial = std::make_shared<Material>("Cap");
     splittable.generateMeshColliders = false;
-    const S::PointPlane plane(S::Vector3{0.013f, 0.021f, -0.007f}, S::Vector3{0.3f, 0.8f, 0.5f});
+    const S::PointPlane& plane = kPlane;
     const Mesh& source = *filter.sharedMesh;
     const size_t bytes = MeshBytes(source);
     const double copy = MemcpySeconds(bytes);
@@ -108,11 +172,8 @@ void Run(int triangles, int splits) {
 
     std::vector<Figures> runs;
     for (int i = 0; i < splits; ++i) {
-        const long f0 = MinorFaults();
-        const auto t0 = Clock::now();
-        S::SplitResult r = splittable.Split(plane);
-        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-        runs.push_back({s, MinorFaults() - f0});
+        S::SplitResult r;
+        runs.push_back(Measure([&] { r = splittable.Split(plane); }));
         if (r.IsEmpty()) {
             std::fprintf(stderr, "the plane did not cut the mesh\n");
             std::exit(1);
@@ -135,19 +196,23 @@ int main(int argc, char** argv) {
     Engine::KeepFreedMemory();
     std::vector<int> sizes;
     int splits = 16;
+    bool stages = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--splits") == 0 && i + 1 < argc) splits = std::max(2, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--stages") == 0) stages = true;
         else sizes.push_back(std::atoi(argv[i]));
     }
     if (sizes.empty()) sizes = {100000, 1000000};
-    // Each size in a process of its own, so that every cold figure is a first split.
+    // Each size and each line in a process of its own, so that every cold figure is a first split.
     if (sizes.size() == 1) {
-        Run(sizes[0], splits);
+        if (stages) RunStages(sizes[0], splits);
+        else Run(sizes[0], splits);
         return 0;
     }
-    for (int n : sizes) {
-        const std::string cmd = std::string(argv[0]) + " " + std::to_string(n);
-        if (std::system(cmd.c_str()) != 0) return 1;
-    }
+    for (int n : sizes)
+        for (const char* mode : {"", " --stages"}) {
+            const std::string cmd = std::string(argv[0]) + mode + " " + std::to_string(n);
+            if (std::system(cmd.c_str()) != 0) return 1;
+        }
     return 0;
 }

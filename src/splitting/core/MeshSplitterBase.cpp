@@ -570,9 +570,7 @@ std::optional<MeshSplitData> MeshSplitterBase::ComputeSplitOrThrow() {
     SortTriangles<true>();
     if (!BothSidesHaveTriangles()) return std::nullopt;
     CreateCaps(_work.newEdges, MeshSpaceNormal());
-    MeshData pos = AssembleSide(_work.trisPos.RawArray(), _work.subMeshesPos, _numbered[0].firstUse.data(), _numbered[0].count);
-    MeshData neg = AssembleSide(_work.trisNeg.RawArray(), _work.subMeshesNeg, _numbered[1].firstUse.data(), _numbered[1].count);
-    return MeshSplitData(std::move(pos), std::move(neg));
+    return AssembleSides();
 }
 
 }  // namespace Orvan::Splitting

@@ -192,6 +192,9 @@ public:
     /// Corners of the cap texture rectangle.
     Vector2 CapUVMin{0, 0};
     Vector2 CapUVMax{1, 1};
+    /// Output vertices (both sides together) from which a split gathers its two sides at once,
+    /// one on a thread of its own; below it, one after the other. The arrays are the same either way.
+    int ParallelSidesFrom = 1 << 17;
 
     /// What the last split worked with (tests and diagnostics read it; only the steps write it).
     const SplitScratch& Working() const { return _work; }
@@ -241,10 +244,12 @@ private:
     /// What a triangle list entry of the side holds for `combined`: itself, or its output number while numbering.
     int32_t PosIndex(int32_t combined) { return _numbering ? Number(combined, _numbered[0]) : combined; }
     int32_t NegIndex(int32_t combined) { return _numbering ? Number(combined, _numbered[1]) : combined; }
-    /// One side's MeshData from triangle lists already in output numbering.
-    MeshData AssembleSide(const int32_t* numbered, const std::vector<int32_t>& subMeshes, const int32_t* firstUse, int n);
+    /// Both sides' MeshData from the triangle lists written in output numbering.
+    MeshSplitData AssembleSides();
+    /// One side's MeshData from its triangle lists in output numbering, filling `spare`'s arrays.
+    MeshData AssembleSide(MeshData&& spare, const int32_t* numbered, const std::vector<int32_t>& subMeshes, const Numbering& side) const;
     MeshData GatherSide(MeshData&& spare, std::vector<Array<int32_t>>&& trianglesSubmeshes, const std::vector<int32_t>& subMeshes,
-                        const int32_t* firstUse, int n);
+                        const int32_t* firstUse, int n) const;
     MeshData TakeSpare();
 
     // Scratch kept between splits.

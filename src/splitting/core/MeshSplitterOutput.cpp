@@ -2,6 +2,10 @@
 
 #include "splitting/core/MeshSplitterBase.h"
 
+#include <exception>
+#include <system_error>
+#include <thread>
+
 namespace Orvan::Splitting {
 
 namespace {
@@ -44,6 +48,40 @@ std::vector<Array<int32_t>> SideLists(std::vector<Array<int32_t>>&& lists, const
     return std::move(lists);
 }
 
+// Runs `first` on a thread of its own while `second` runs here when `together` (and a thread can
+// be started), else one after the other; returns once both are done, with the first error raised.
+template <typename First, typename Second>
+void RunBoth(bool together, First&& first, Second&& second) {
+    std::thread helper;
+    std::exception_ptr firstError;
+    if (together) {
+        try {
+            helper = std::thread([&] {
+                try {
+                    first();
+                } catch (...) {
+                    firstError = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had (a build without threads): the same work, one side after the other.
+        }
+    }
+    if (!helper.joinable()) {
+        first();
+        second();
+        return;
+    }
+    try {
+        second();
+    } catch (...) {
+        helper.join();
+        throw;
+    }
+    helper.join();
+    if (firstError) std::rethrow_exception(firstError);
+}
+
 }  // namespace
 
 MeshData MeshSplitterBase::CreateMeshData(const int32_t* triangles, const std::vector<int32_t>& subMeshes) {
@@ -84,12 +122,22 @@ MeshData MeshSplitterBase::CreateMeshData(const int32_t* triangles, const std::v
     return GatherSide(std::move(spare), std::move(trianglesSubmeshes), subMeshes, firstUse, n);
 }
 
-MeshData MeshSplitterBase::AssembleSide(const int32_t* numbered, const std::vector<int32_t>& subMeshes, const int32_t* firstUse, int n) {
-    MeshData spare = TakeSpare();
+MeshSplitData MeshSplitterBase::AssembleSides() {
+    // The spares are taken here: the sides may then run at once, each reading only the scratch.
+    MeshData posSpare = TakeSpare();
+    MeshData negSpare = TakeSpare();
+    MeshData pos, neg;
+    RunBoth(_numbered[0].count + _numbered[1].count >= ParallelSidesFrom,
+            [&] { pos = AssembleSide(std::move(posSpare), _work.trisPos.RawArray(), _work.subMeshesPos, _numbered[0]); },
+            [&] { neg = AssembleSide(std::move(negSpare), _work.trisNeg.RawArray(), _work.subMeshesNeg, _numbered[1]); });
+    return MeshSplitData(std::move(pos), std::move(neg));
+}
+
+MeshData MeshSplitterBase::AssembleSide(MeshData&& spare, const int32_t* numbered, const std::vector<int32_t>& subMeshes, const Numbering& side) const {
     std::vector<Array<int32_t>> trianglesSubmeshes =
         SideLists(std::move(spare.trianglesSubmeshes), numbered, subMeshes,
                   [](Array<int32_t>& a, const int32_t* in, int32_t count) { a.assign(in, in + count); });
-    return GatherSide(std::move(spare), std::move(trianglesSubmeshes), subMeshes, firstUse, n);
+    return GatherSide(std::move(spare), std::move(trianglesSubmeshes), subMeshes, side.firstUse.data(), side.count);
 }
 
 MeshData MeshSplitterBase::TakeSpare() {
@@ -102,7 +150,7 @@ MeshData MeshSplitterBase::TakeSpare() {
 }
 
 MeshData MeshSplitterBase::GatherSide(MeshData&& spare, std::vector<Array<int32_t>>&& trianglesSubmeshes, const std::vector<int32_t>& subMeshes,
-                                      const int32_t* firstUse, int n) {
+                                      const int32_t* firstUse, int n) const {
     const int V = _work.originalVerticesCount;
     GatherChannel<Vector3> vertices(std::move(spare.vertices), _work.originalVertices, _work.verticesNew, n, V);
     GatherChannel<Vector3> normals(std::move(spare.normals), _work.originalNormals, _work.normalsNew, n, V);

@@ -58,6 +58,23 @@ TEST(GoldenSplits, OneSplitterReusedAcrossAllCasesGivesTheSameArrays) {
         }
 }
 
+TEST(GoldenSplits, BothSidesGatheredAtOnceGiveTheStoredArrays) {
+    // Forced for every case (big splits only do it by default): the second thread must not
+    // change a byte, on fresh memory or on recycled outputs.
+    const std::vector<Golden::Case> cases = Golden::Cases();
+    const std::vector<Golden::Expected> expected = Golden::ExpectedResults();
+    ASSERT_EQ(cases.size(), expected.size());
+    MeshSplitterBase reused;
+    reused.ParallelSidesFrom = 0;
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < cases.size(); ++i) {
+            MeshSplitterBase fresh;
+            fresh.ParallelSidesFrom = 0;
+            ExpectMatches(Split(fresh, cases[i], false), expected[i], cases[i].name, "sides at once, fresh splitter");
+            ExpectMatches(Split(reused, cases[i], true), expected[i], cases[i].name, "sides at once, outputs recycled");
+        }
+}
+
 TEST(GoldenSplits, TheStepsOneByOneGiveWhatTheComputeStageGives) {
     // The compute stage numbers the output while it sorts; the steps number it afterwards.
     const std::vector<Golden::Case> cases = Golden::Cases();
