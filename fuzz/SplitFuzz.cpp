@@ -1,6 +1,7 @@
 // Arbitrary meshes (valid indices only) and planes into the splitting core. Any crash,
 // sanitizer report, failed request on valid input, NaN or infinity in an output, or
-// inconsistent output aborts. Three modes by the first byte: a whole split, the ear clipper
+// inconsistent output aborts, and so does a split whose two sides, gathered at once, differ
+// from a plain split's. Three modes by the first byte: a whole split, the ear clipper
 // alone, and the cap-loop chaining against its plain definition.
 
 #include <cmath>
@@ -78,6 +79,19 @@ void CheckOutput(const MeshData& d, const MeshSnapshot& m) {
         if (!u) Fail("an output vertex is not used");
 }
 
+template <typename T>
+bool SameBytes(const Array<T>& a, const Array<T>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+bool SameArrays(const MeshData& a, const MeshData& b) {
+    if (a.trianglesSubmeshes.size() != b.trianglesSubmeshes.size() || a.unfilteredSubmeshes != b.unfilteredSubmeshes) return false;
+    for (size_t i = 0; i < a.trianglesSubmeshes.size(); ++i)
+        if (!SameBytes(a.trianglesSubmeshes[i], b.trianglesSubmeshes[i])) return false;
+    return SameBytes(a.vertices, b.vertices) && SameBytes(a.normals, b.normals) && SameBytes(a.tangents, b.tangents) && SameBytes(a.uv, b.uv) &&
+           SameBytes(a.uv2, b.uv2) && SameBytes(a.colors, b.colors) && SameBytes(a.boneWeights, b.boneWeights);
+}
+
 void FuzzSplit(Reader& r) {
     MeshSnapshot m;
     const int n = 3 + r.Byte() % 62;
@@ -113,11 +127,23 @@ void FuzzSplit(Reader& r) {
     const Quaternion rotation = AngleAxisRadians(p.Unit() * 6.3f, Vector3{0.6f, 0.0f, 0.8f});
     const Matrix4x4 toWorld = transformed ? TRS({p.Coord(), p.Coord(), p.Coord()}, rotation, {0.5f + p.Unit(), 0.5f + p.Unit(), 0.5f + p.Unit()}) : Matrix4x4::Identity();
 
-    MeshSplitterBase splitter(Vector2{p.Unit(), p.Unit()}, Vector2{p.Unit(), p.Unit()});
+    const Vector2 capMin{p.Unit(), p.Unit()}, capMax{p.Unit(), p.Unit()};
+    MeshSplitterBase splitter(capMin, capMax);
+    // With the top bit, the two sides are gathered at once, and must match a plain splitter's.
+    const bool atOnce = channels & 128;
+    if (atOnce) splitter.ParallelSidesFrom = 0;
+    MeshSplitterBase plain(capMin, capMax);
     for (int round = 0; round < 2; ++round) {  // the second round reuses scratch and recycled outputs
         splitter.AllocateMemory(m, toWorld, transformed ? rotation : Quaternion::Identity(), plane);
         SplitOutcome out = splitter.ComputeSplit();
         if (out.status == SplitOutcome::Status::Failed) Fail(out.error.c_str());
+        if (atOnce) {
+            plain.AllocateMemory(m, toWorld, transformed ? rotation : Quaternion::Identity(), plane);
+            const SplitOutcome want = plain.ComputeSplit();
+            if (want.status != out.status || (out.data && (!SameArrays(out.data->posMeshData, want.data->posMeshData) ||
+                                                           !SameArrays(out.data->negMeshData, want.data->negMeshData))))
+                Fail("the sides gathered at once differ from the plain split");
+        }
         if (out.status == SplitOutcome::Status::Cut) {
             CheckOutput(out.data->posMeshData, m);
             CheckOutput(out.data->negMeshData, m);

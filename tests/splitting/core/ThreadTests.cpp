@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -54,6 +55,35 @@ TEST(Threads, ConcurrentSplitsMatchTheSameSplitsRunAlone) {
         });
     for (auto& t : threads) t.join();
     EXPECT_EQ(got, expected);
+}
+
+TEST(Threads, SidesGatheredAtOnceMatchOneAfterTheOther) {
+    // Every split here takes a second thread for one side, several splits at once, outputs recycled.
+    const MeshSnapshot mesh = TestMeshes::UVSphere(40, 60, 1.0f, true);
+    const PointPlane plane(Vector3{0.1f, 0.05f, 0}, Vector3{0.3f, 1, -0.2f});
+    MeshSplitterBase plain;
+    plain.AllocateMemory(mesh, Matrix4x4::Identity(), Quaternion::Identity(), plane);
+    const std::optional<MeshSplitData> want = plain.ComputeSplitOrThrow();
+    ASSERT_TRUE(want);
+    const auto same = [](const MeshData& a, const MeshData& b) {
+        return a.vertices == b.vertices && a.normals == b.normals && a.tangents == b.tangents && a.uv == b.uv &&
+               a.trianglesSubmeshes == b.trianglesSubmeshes && a.unfilteredSubmeshes == b.unfilteredSubmeshes;
+    };
+    std::atomic<int> matched{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            MeshSplitterBase s;
+            s.ParallelSidesFrom = 0;
+            for (int round = 0; round < 3; ++round) {
+                s.AllocateMemory(mesh, Matrix4x4::Identity(), Quaternion::Identity(), plane);
+                std::optional<MeshSplitData> got = s.ComputeSplitOrThrow();
+                if (got && same(got->posMeshData, want->posMeshData) && same(got->negMeshData, want->negMeshData)) ++matched;
+                if (got) s.Recycle(std::move(*got));
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(matched.load(), 12);
 }
 
 TEST(Threads, StagedSplitHandsTheOutcomeBack) {
