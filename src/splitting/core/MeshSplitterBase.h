@@ -3,7 +3,8 @@
 //   AllocateMemory (snapshot; calling thread)
 //   -> world positions (CalculateWorldPositions, or a subclass's own) -> CalculateSides
 //   -> CheckForIntersections -> when both sides have triangles: CreateCaps, CreateMeshData x2
-// Everything after AllocateMemory reads only the snapshot and may run on any one thread.
+// Everything after AllocateMemory reads only the snapshot and may run on any one thread (a big
+// split gathers one of its sides on a helper thread of its own, see ParallelSidesFrom).
 // ComputeSplit() runs the whole compute stage. A splitter runs one split at a time; reusing
 // the same splitter for the next split reuses its scratch memory.
 //
