@@ -16,7 +16,7 @@
 //
 //   bench_splitting_engine [triangles ...]      default: 100000 1000000, 16 splits each
 //   bench_splitting_engine --splits N triangles  N splits in this process (for a profiler)
-//   bench_splitting_engine --stages triangles    the stage line only
+//   bench_splitting_engine --stages [triangles ...]  the stage lines only
 #include <malloc.h>
 #include <sys/resource.h>
 
@@ -144,9 +144,9 @@ void RunStages(int triangles, int splits) {
     geometry.erase(geometry.begin());
     meshes.erase(meshes.begin());
     const double g = MedianSeconds(geometry), m = MedianSeconds(meshes), c = MedianSeconds(snapshots);
-    std::printf("  stages (warm medians): snapshot copy %.3f ms = %.1fx | SplitMesh (snapshot + geometry) %.3f ms = %.1fx, cold %.3f ms = %.1fx, "
+    std::printf("  stages (warm medians; memcpy %.3f ms): snapshot copy %.3f ms = %.1fx | SplitMesh (snapshot + geometry) %.3f ms = %.1fx, cold %.3f ms = %.1fx, "
                 "%ld faults | four engine meshes %.3f ms = %.1fx\n",
-                c * 1e3, c / copy, g * 1e3, g / copy, cold.seconds * 1e3, cold.seconds / copy, cold.faults, m * 1e3, m / copy);
+                copy * 1e3, c * 1e3, c / copy, g * 1e3, g / copy, cold.seconds * 1e3, cold.seconds / copy, cold.faults, m * 1e3, m / copy);
 }
 
 void Run(int triangles, int splits) {
@@ -211,7 +211,8 @@ int main(int argc, char** argv) {
     }
     for (int n : sizes)
         for (const char* mode : {"", " --stages"}) {
-            const std::string cmd = std::string(argv[0]) + mode + " " + std::to_string(n);
+            if (stages && !*mode) continue;
+            const std::string cmd = std::string(argv[0]) + mode + " --splits " + std::to_string(splits) + " " + std::to_string(n);
             if (std::system(cmd.c_str()) != 0) return 1;
         }
     return 0;
