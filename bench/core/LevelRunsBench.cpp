@@ -90,7 +90,9 @@ LevelFigures Play(Host& host, const std::string& level) {
         return f;
     }
     std::vector<double> times;
-    bool cutting = false;
+    // With fixed frame times a cut starts and completes within one frame: it shows as a new piece
+    // on the head.
+    const Engine::GameObject* piece = nullptr;
     uint64_t main0 = 0, all0 = 0;
     for (int frame = 0; frame < kMaxFrames; ++frame) {
         if (frame == kFramesPerSecond) {
@@ -105,9 +107,9 @@ LevelFigures Play(Host& host, const std::string& level) {
         Engine::Ecs::World* world = Engine::Service<Engine::Ecs::World>::Get();
         Engine::Ecs::Entity e;
         const bool player = data && world && data->Player && data->Player->Entity.Unpack(e);
-        const bool nowCutting = player && world->Has<SplitingInProcess>(e);
-        if (cutting && !nowCutting) f.cutFramesUs.push_back(us);
-        cutting = nowCutting;
+        const Engine::GameObject* nowPiece = player && world->Has<HeadCutted>(e) ? world->Get<HeadCutted>(e).go.Get() : nullptr;
+        if (nowPiece && nowPiece != piece) f.cutFramesUs.push_back(us);
+        piece = nowPiece;
         if (data && (data->State == State::Win || data->State == State::Lose)) {
             f.end = data->State == State::Win ? "won" : "lost";
             // A few frames of the end screen, then stop.

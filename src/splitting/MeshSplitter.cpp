@@ -33,10 +33,11 @@ void MeshSplitter::SplitMeshAsync(Engine::MeshFilter& meshFilter, const PointPla
 }
 
 SplitResult MeshSplitter::CreateSplitObjects(Engine::GameObject& rootObject, EngineMeshSplitData& meshSplitData,
-                                             const Engine::MaterialPtr& capMaterial, bool destroyOriginalMeshWhenSplit, float splitForce) {
+                                             const Engine::MaterialPtr& capMaterial, bool destroyOriginalMeshWhenSplit, float splitForce,
+                                             PieceStock* stock) {
     Engine::Transform* parent = rootObject.GetTransform().Parent();
-    Engine::GameObject& posObject = Engine::Instantiate(rootObject, parent);
-    Engine::GameObject& negObject = Engine::Instantiate(rootObject, parent);
+    Engine::GameObject& posObject = NewPiece(rootObject, parent, stock);
+    Engine::GameObject& negObject = NewPiece(rootObject, parent, stock);
 
     Engine::MeshFilter* posFilter = posObject.GetComponentInChildren<Engine::MeshFilter>(true);
     Engine::MeshFilter* negFilter = negObject.GetComponentInChildren<Engine::MeshFilter>(true);
@@ -64,6 +65,17 @@ SplitResult MeshSplitter::CreateSplitObjects(Engine::GameObject& rootObject, Eng
 
     return SplitResult(&posObject, &negObject, posFilter ? &posFilter->GetGameObject() : nullptr,
                        negFilter ? &negFilter->GetGameObject() : nullptr);
+}
+
+Engine::GameObject& MeshSplitter::NewPiece(Engine::GameObject& rootObject, Engine::Transform* parent, PieceStock* stock) {
+    Engine::GameObject* ready = stock ? stock->Take(rootObject, parent) : nullptr;
+    if (!ready) return Engine::Instantiate(rootObject, parent);
+    // The copy is of the object the stock was made from; a piece of it being cut again has more
+    // materials (the cap), which the piece starts from as a copy of it would.
+    const auto* from = rootObject.GetComponentInChildren<Engine::MeshRenderer>(true);
+    auto* to = ready->GetComponentInChildren<Engine::MeshRenderer>(true);
+    if (from && to) to->sharedMaterials.assign(from->sharedMaterials.begin(), from->sharedMaterials.end());
+    return *ready;
 }
 
 void MeshSplitter::GenerateMeshCollider(Engine::GameObject& go, const Engine::MeshPtr& mesh) {

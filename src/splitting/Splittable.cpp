@@ -22,7 +22,22 @@ void Splittable::StartTargetSplit(MeshSplitter& splitter, const PointPlane& plan
 }
 
 SplitResult Splittable::BuildPieces(MeshSplitter& splitter, EngineMeshSplitData& data) {
-    return splitter.CreateSplitObjects(GetGameObject(), data, CapMaterial, DestroyOriginalMeshWhenSplit, SplitForce);
+    SplitResult result = splitter.CreateSplitObjects(GetGameObject(), data, CapMaterial, DestroyOriginalMeshWhenSplit, SplitForce, _stock.get());
+    if (_stock) {
+        for (Engine::GameObject* piece : {result.posObject.Get(), result.negObject.Get()}) {
+            Splittable* copy = piece ? piece->GetComponent<Splittable>() : nullptr;
+            if (copy && copy != this) copy->_stock = _stock;
+        }
+    }
+    return result;
+}
+
+void Splittable::PrepareCopies(std::size_t count) {
+    if (!_stock) _stock = std::make_shared<PieceStock>();
+    _stock->Prepare(GetGameObject(), count, [](Engine::GameObject& copy) {
+        // Room for the cap's material, which a piece adds to the source's.
+        if (auto* renderer = copy.GetComponentInChildren<Engine::MeshRenderer>(true)) renderer->sharedMaterials.reserve(renderer->sharedMaterials.size() + 1);
+    });
 }
 
 void Splittable::GenerateColliders(const SplitResult& result, EngineMeshSplitData& data, bool async) {

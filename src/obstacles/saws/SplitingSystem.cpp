@@ -6,6 +6,7 @@
 #include "core/CharacterView.h"
 #include "core/HatPosition.h"
 #include "core/SceneData.h"
+#include "obstacles/saws/HeadCutStock.h"
 #include "obstacles/saws/SyncTransform.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
@@ -129,7 +130,11 @@ void SplitingSystem::CompleteSplit(const SplitResult& result, Engine::Ecs::Entit
 
     // The top of the head leaves with the upper piece instead of following the head.
     if (Engine::GameObject* top = view->TopHead.Get()) {
-        Engine::GameObject& copy = Engine::Instantiate(*top, top->GetTransform().Parent());
+        Engine::GameObject* ready = nullptr;
+        if (world->Has<TopHeadStock>(e)) {
+            if (Orvan::Splitting::PieceStock* stock = world->Get<TopHeadStock>(e).copies.get()) ready = stock->Take(*top, top->GetTransform().Parent());
+        }
+        Engine::GameObject& copy = ready ? *ready : Engine::Instantiate(*top, top->GetTransform().Parent());
         copy.GetTransform().SetParent(&posObject->GetTransform(), true);
         if (auto* sync = copy.GetComponentInChildren<SyncTransform>(true)) {
             sync->SetEnabled(false);
