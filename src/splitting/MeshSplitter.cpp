@@ -36,8 +36,9 @@ SplitResult MeshSplitter::CreateSplitObjects(Engine::GameObject& rootObject, Eng
                                              const Engine::MaterialPtr& capMaterial, bool destroyOriginalMeshWhenSplit, float splitForce,
                                              PieceStock* stock) {
     Engine::Transform* parent = rootObject.GetTransform().Parent();
-    Engine::GameObject& posObject = NewPiece(rootObject, parent, stock);
-    Engine::GameObject& negObject = NewPiece(rootObject, parent, stock);
+    bool posReady = false, negReady = false;
+    Engine::GameObject& posObject = NewPiece(rootObject, parent, stock, posReady);
+    Engine::GameObject& negObject = NewPiece(rootObject, parent, stock, negReady);
 
     Engine::MeshFilter* posFilter = posObject.GetComponentInChildren<Engine::MeshFilter>(true);
     Engine::MeshFilter* negFilter = negObject.GetComponentInChildren<Engine::MeshFilter>(true);
@@ -46,11 +47,18 @@ SplitResult MeshSplitter::CreateSplitObjects(Engine::GameObject& rootObject, Eng
     struct Side {
         Engine::MeshFilter* filter;
         EngineMeshData& data;
+        bool ready;
     };
-    for (Side side : {Side{posFilter, meshSplitData.posMeshData}, Side{negFilter, meshSplitData.negMeshData}}) {
+    for (Side side : {Side{posFilter, meshSplitData.posMeshData, posReady}, Side{negFilter, meshSplitData.negMeshData, negReady}}) {
         if (!side.filter) continue;
         Engine::GameObject& meshObject = side.filter->GetGameObject();
-        side.filter->sharedMesh = side.data.CreateMesh(name);
+        if (side.ready && side.filter->sharedMesh) {
+            Engine::Mesh& mesh = *side.filter->sharedMesh;
+            if (mesh.Name() != name) mesh.SetName(name);
+            side.data.FillMesh(mesh);
+        } else {
+            side.filter->sharedMesh = side.data.CreateMesh(name);
+        }
         if (auto* collider = meshObject.GetComponent<Engine::Collider>()) Engine::Destroy(*collider);
         if (auto* renderer = meshObject.GetComponent<Engine::MeshRenderer>())
             RemoveUnusedMaterials(*renderer, side.data.unfilteredSubmeshes(), capMaterial);
@@ -67,8 +75,9 @@ SplitResult MeshSplitter::CreateSplitObjects(Engine::GameObject& rootObject, Eng
                        negFilter ? &negFilter->GetGameObject() : nullptr);
 }
 
-Engine::GameObject& MeshSplitter::NewPiece(Engine::GameObject& rootObject, Engine::Transform* parent, PieceStock* stock) {
+Engine::GameObject& MeshSplitter::NewPiece(Engine::GameObject& rootObject, Engine::Transform* parent, PieceStock* stock, bool& isReady) {
     Engine::GameObject* ready = stock ? stock->Take(rootObject, parent) : nullptr;
+    isReady = ready != nullptr;
     if (!ready) return Engine::Instantiate(rootObject, parent);
     // The copy is of the object the stock was made from; a piece of it being cut again has more
     // materials (the cap), which the piece starts from as a copy of it would.

@@ -39,7 +39,8 @@ public:
     /// and push, and a Splittable that destroys its mesh when split again. The source is not
     /// changed; its mesh is destroyed when destroyOriginalMeshWhenSplit. With a `stock`, the
     /// pieces are ready copies from it while it has them (see PieceStock), given the source's
-    /// materials. Main thread.
+    /// materials; a ready copy's mesh filter holds a mesh of its own (see MakePieceMesh), which
+    /// its piece's mesh is written into. Main thread.
     SplitResult CreateSplitObjects(Engine::GameObject& rootObject, EngineMeshSplitData& meshSplitData, const Engine::MaterialPtr& capMaterial,
                                    bool destroyOriginalMeshWhenSplit, float splitForce, PieceStock* stock = nullptr);
 
@@ -58,8 +59,8 @@ public:
     static void GenerateMeshCollidersAsync(std::initializer_list<ColliderRequest> requests);
 
 private:
-    /// A ready copy of rootObject from `stock` (may be null), else a new copy.
-    static Engine::GameObject& NewPiece(Engine::GameObject& rootObject, Engine::Transform* parent, PieceStock* stock);
+    /// A ready copy of rootObject from `stock` (may be null; `ready` tells), else a new copy.
+    static Engine::GameObject& NewPiece(Engine::GameObject& rootObject, Engine::Transform* parent, PieceStock* stock, bool& ready);
     static void AddMeshCollider(Engine::GameObject& go, const Engine::MeshPtr& mesh);
 };
 

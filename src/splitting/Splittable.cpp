@@ -22,22 +22,35 @@ void Splittable::StartTargetSplit(MeshSplitter& splitter, const PointPlane& plan
 }
 
 SplitResult Splittable::BuildPieces(MeshSplitter& splitter, EngineMeshSplitData& data) {
-    SplitResult result = splitter.CreateSplitObjects(GetGameObject(), data, CapMaterial, DestroyOriginalMeshWhenSplit, SplitForce, _stock.get());
-    if (_stock) {
-        for (Engine::GameObject* piece : {result.posObject.Get(), result.negObject.Get()}) {
-            Splittable* copy = piece ? piece->GetComponent<Splittable>() : nullptr;
-            if (copy && copy != this) copy->_stock = _stock;
-        }
+    if (!_ready) return splitter.CreateSplitObjects(GetGameObject(), data, CapMaterial, DestroyOriginalMeshWhenSplit, SplitForce);
+    for (EngineMeshData* side : {&data.posMeshData, &data.negMeshData}) {
+        if (_ready->physicsMeshes.empty()) break;
+        side->AdoptMesh(std::move(_ready->physicsMeshes.back()));
+        _ready->physicsMeshes.pop_back();
+    }
+    SplitResult result = splitter.CreateSplitObjects(GetGameObject(), data, CapMaterial, DestroyOriginalMeshWhenSplit, SplitForce, &_ready->copies);
+    for (Engine::GameObject* piece : {result.posObject.Get(), result.negObject.Get()}) {
+        Splittable* copy = piece ? piece->GetComponent<Splittable>() : nullptr;
+        if (copy && copy != this) copy->_ready = _ready;
     }
     return result;
 }
 
-void Splittable::PrepareCopies(std::size_t count) {
-    if (!_stock) _stock = std::make_shared<PieceStock>();
-    _stock->Prepare(GetGameObject(), count, [](Engine::GameObject& copy) {
-        // Room for the cap's material, which a piece adds to the source's.
+void Splittable::PrepareCuts(std::size_t count) {
+    const Engine::MeshPtr mesh = targetMeshFilter ? targetMeshFilter->sharedMesh : nullptr;
+    if (!mesh || !mesh->isReadable || mesh->IsDestroyRequested()) return;
+    if (!_ready) _ready = std::make_shared<Ready>();
+    _ready->physicsMeshes.reserve(_ready->physicsMeshes.size() + count);
+    for (std::size_t i = 0; i < count; ++i) _ready->physicsMeshes.push_back(MakePieceMesh(*mesh));
+    _ready->copies.Prepare(GetGameObject(), count, [&mesh](Engine::GameObject& copy) {
+        // Room for the cap's material, which a piece adds to the source's, and for its mesh.
         if (auto* renderer = copy.GetComponentInChildren<Engine::MeshRenderer>(true)) renderer->sharedMaterials.reserve(renderer->sharedMaterials.size() + 1);
+        if (auto* filter = copy.GetComponentInChildren<Engine::MeshFilter>(true)) filter->sharedMesh = MakePieceMesh(*mesh);
     });
+    const PointPlane middle(ToCore(targetMeshFilter->GetTransform().TransformPoint(mesh->bounds.center)), Vector3{0, 1, 0});
+    MeshSplitter& splitter = *Splitter();
+    if (splitter.IsSplitting()) return;
+    if (std::optional<EngineMeshSplitData> data = splitter.SplitMesh(*targetMeshFilter, middle)) splitter.Recycle(std::move(*data));
 }
 
 void Splittable::GenerateColliders(const SplitResult& result, EngineMeshSplitData& data, bool async) {

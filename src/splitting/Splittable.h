@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "platform/engine/Ref.h"
 #include "platform/render/MeshRenderer.h"
@@ -26,12 +27,13 @@ public:
     /// Fields: those of SplittableBase, then targetMeshFilter, generateMeshColliders.
     void DescribeFields(Engine::FieldVisitor& v) override;
 
-    /// Makes `count` ready copies of this object (see PieceStock), which the splits of this object
-    /// and of the pieces cut from it take as their pieces while there are any: a head cut again
-    /// and again then makes no new objects. Main thread.
-    void PrepareCopies(std::size_t count);
+    /// Readies this object for `count` pieces to be cut from it and from its pieces: as many ready
+    /// copies (see PieceStock), which the splits take as their pieces while there are any, and the
+    /// splitter's working memory sized by a split through the middle of the mesh whose pieces are
+    /// not built. A head cut again and again then makes no new objects. Main thread.
+    void PrepareCuts(std::size_t count);
     /// Ready copies left for this object and its pieces.
-    std::size_t ReadyCopies() const { return _stock ? _stock->Ready() : 0; }
+    std::size_t ReadyCopies() const { return _ready ? _ready->copies.Ready() : 0; }
 
 private:
     friend class SplittableOf<Splittable, MeshSplitter>;
@@ -44,8 +46,13 @@ private:
     SplitResult BuildPieces(MeshSplitter& splitter, EngineMeshSplitData& data);
     void GenerateColliders(const SplitResult& result, EngineMeshSplitData& data, bool async);
 
-    /// Shared with the pieces cut from this object, as the splitter is.
-    std::shared_ptr<PieceStock> _stock;
+    /// What PrepareCuts made, shared with the pieces cut from this object as the splitter is: the
+    /// copies, and a mesh for each piece's physics side (see EngineMeshData::Mesh).
+    struct Ready {
+        PieceStock copies;
+        std::vector<Engine::MeshPtr> physicsMeshes;
+    };
+    std::shared_ptr<Ready> _ready;
 };
 
 // Compiled once, in Splittable.cpp.

@@ -15,7 +15,7 @@ std::size_t CountSaws(const Engine::Scene& level) {
 
 void PrepareHeadCuts(Engine::Ecs::World& world, Engine::Ecs::Entity runner, CharacterView& view, std::size_t saws) {
     if (saws == 0) return;
-    if (Orvan::Splitting::Splittable* head = view.Splittable.Get()) head->PrepareCopies(2 * saws);
+    if (Orvan::Splitting::Splittable* head = view.Splittable.Get()) head->PrepareCuts(2 * saws);
     if (Engine::GameObject* top = view.TopHead.Get()) {
         auto stock = std::make_shared<Orvan::Splitting::PieceStock>();
         stock->Prepare(*top, saws);
