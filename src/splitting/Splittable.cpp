@@ -36,21 +36,24 @@ SplitResult Splittable::BuildPieces(MeshSplitter& splitter, EngineMeshSplitData&
     return result;
 }
 
-void Splittable::PrepareCuts(std::size_t count) {
+void Splittable::PrepareCuts(std::size_t count, const std::function<void(Engine::GameObject&)>& made) {
     const Engine::MeshPtr mesh = targetMeshFilter ? targetMeshFilter->sharedMesh : nullptr;
     if (!mesh || !mesh->isReadable || mesh->IsDestroyRequested()) return;
     if (!_ready) _ready = std::make_shared<Ready>();
     _ready->physicsMeshes.reserve(_ready->physicsMeshes.size() + count);
     for (std::size_t i = 0; i < count; ++i) _ready->physicsMeshes.push_back(MakePieceMesh(*mesh));
-    _ready->copies.Prepare(GetGameObject(), count, [&mesh](Engine::GameObject& copy) {
+    _ready->copies.Prepare(GetGameObject(), count, [&mesh, &made](Engine::GameObject& copy) {
         // Room for the cap's material, which a piece adds to the source's, and for its mesh.
         if (auto* renderer = copy.GetComponentInChildren<Engine::MeshRenderer>(true)) renderer->sharedMaterials.reserve(renderer->sharedMaterials.size() + 1);
         if (auto* filter = copy.GetComponentInChildren<Engine::MeshFilter>(true)) filter->sharedMesh = MakePieceMesh(*mesh);
+        if (made) made(copy);
     });
     const PointPlane middle(ToCore(targetMeshFilter->GetTransform().TransformPoint(mesh->bounds.center)), Vector3{0, 1, 0});
     MeshSplitter& splitter = *Splitter();
     if (splitter.IsSplitting()) return;
-    if (std::optional<EngineMeshSplitData> data = splitter.SplitMesh(*targetMeshFilter, middle)) splitter.Recycle(std::move(*data));
+    // Twice: the splitter keeps the source arrays of the split before the last for the next one.
+    for (int i = 0; i < 2; ++i)
+        if (std::optional<EngineMeshSplitData> data = splitter.SplitMesh(*targetMeshFilter, middle)) splitter.Recycle(std::move(*data));
 }
 
 void Splittable::GenerateColliders(const SplitResult& result, EngineMeshSplitData& data, bool async) {

@@ -2,6 +2,7 @@
 // A scene object whose static mesh (a mesh filter's) can be cut in two.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,10 +29,11 @@ public:
     void DescribeFields(Engine::FieldVisitor& v) override;
 
     /// Readies this object for `count` pieces to be cut from it and from its pieces: as many ready
-    /// copies (see PieceStock), which the splits take as their pieces while there are any, and the
-    /// splitter's working memory sized by a split through the middle of the mesh whose pieces are
-    /// not built. A head cut again and again then makes no new objects. Main thread.
-    void PrepareCuts(std::size_t count);
+    /// copies (see PieceStock; `made`, which may be empty, sees each one first), which the splits
+    /// take as their pieces while there are any, each with a mesh to be written into, and the
+    /// splitter's working memory sized by splits through the middle of the mesh whose pieces are
+    /// not built. A head cut again and again then makes no new objects or meshes. Main thread.
+    void PrepareCuts(std::size_t count, const std::function<void(Engine::GameObject&)>& made = {});
     /// Ready copies left for this object and its pieces.
     std::size_t ReadyCopies() const { return _ready ? _ready->copies.Ready() : 0; }
 

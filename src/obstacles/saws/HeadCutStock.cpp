@@ -3,6 +3,7 @@
 #include "core/CharacterView.h"
 #include "core/Components.h"
 #include "obstacles/saws/HeadSawObstacle.h"
+#include "obstacles/saws/SplitingSystem.h"
 #include "platform/engine/Scene.h"
 
 namespace Pellwick {
@@ -15,7 +16,8 @@ std::size_t CountSaws(const Engine::Scene& level) {
 
 void PrepareHeadCuts(Engine::Ecs::World& world, Engine::Ecs::Entity runner, CharacterView& view, std::size_t saws) {
     if (saws == 0) return;
-    if (Orvan::Splitting::Splittable* head = view.Splittable.Get()) head->PrepareCuts(2 * saws);
+    // Each piece with its hat anchor, which the lower one needs.
+    if (Orvan::Splitting::Splittable* head = view.Splittable.Get()) head->PrepareCuts(2 * saws, [](Engine::GameObject& piece) { HatAnchorOf(piece); });
     if (Engine::GameObject* top = view.TopHead.Get()) {
         auto stock = std::make_shared<Orvan::Splitting::PieceStock>();
         stock->Prepare(*top, saws);

@@ -23,6 +23,14 @@ namespace Pellwick {
 using Orvan::Splitting::SplitResult;
 using Orvan::Splitting::Splittable;
 
+Engine::Transform* HatAnchorOf(Engine::GameObject& meshObject) {
+    Engine::Transform& t = meshObject.GetTransform();
+    if (t.ChildCount() > 0) return &t.GetChild(0);
+    Engine::Scene* scene = meshObject.GetScene();
+    if (scene == nullptr) return nullptr;
+    return &scene->CreateGameObject("HatAnchor", &t).GetTransform();
+}
+
 float HighestVertexY(const Engine::Mesh* mesh) {
     float highest = std::numeric_limits<float>::lowest();
     if (mesh == nullptr) return highest;
@@ -39,15 +47,6 @@ Splittable* HeadToCut(Engine::Ecs::World& world, Engine::Ecs::Entity e, Characte
         return piece ? piece->GetComponentInChildren<Splittable>(true) : nullptr;
     }
     return view.Splittable.Get();
-}
-
-/// The anchor on the cut surface of `meshObject`: its first child, made when it has none.
-Engine::Transform* HatAnchorOf(Engine::GameObject& meshObject) {
-    Engine::Transform& t = meshObject.GetTransform();
-    if (t.ChildCount() > 0) return &t.GetChild(0);
-    Engine::Scene* scene = meshObject.GetScene();
-    if (scene == nullptr) return nullptr;
-    return &scene->CreateGameObject("HatAnchor", &t).GetTransform();
 }
 
 /// World height of the mesh of the first mesh filter on `object` or below it (0 when there is none).
