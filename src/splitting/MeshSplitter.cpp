@@ -5,6 +5,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConvexBake.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/reactive/MainThreadQueue.h"
 #include "platform/reactive/WorkerPool.h"
 #include "platform/render/MeshRenderer.h"
@@ -84,6 +85,10 @@ Engine::GameObject& MeshSplitter::NewPiece(Engine::GameObject& rootObject, Engin
     const auto* from = rootObject.GetComponentInChildren<Engine::MeshRenderer>(true);
     auto* to = ready->GetComponentInChildren<Engine::MeshRenderer>(true);
     if (from && to) to->sharedMaterials.assign(from->sharedMaterials.begin(), from->sharedMaterials.end());
+    // The pieces' bodies are set up from the copy's (see TryGeneratePhysics): it carries the source's.
+    auto* body = rootObject.GetComponent<Engine::Rigidbody>();
+    auto* copyBody = ready->GetComponent<Engine::Rigidbody>();
+    if (body && copyBody) Engine::CopyFields(*body, *copyBody, {});
     return *ready;
 }
 

@@ -39,7 +39,7 @@ public:
     /// and push, and a Splittable that destroys its mesh when split again. The source is not
     /// changed; its mesh is destroyed when destroyOriginalMeshWhenSplit. With a `stock`, the
     /// pieces are ready copies from it while it has them (see PieceStock), given the source's
-    /// materials; a ready copy's mesh filter holds a mesh of its own (see MakePieceMesh), which
+    /// materials and rigid-body settings; a ready copy's mesh filter holds a mesh of its own (see MakePieceMesh), which
     /// its piece's mesh is written into. Main thread.
     SplitResult CreateSplitObjects(Engine::GameObject& rootObject, EngineMeshSplitData& meshSplitData, const Engine::MaterialPtr& capMaterial,
                                    bool destroyOriginalMeshWhenSplit, float splitForce, PieceStock* stock = nullptr);

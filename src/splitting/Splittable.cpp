@@ -31,7 +31,14 @@ SplitResult Splittable::BuildPieces(MeshSplitter& splitter, EngineMeshSplitData&
     SplitResult result = splitter.CreateSplitObjects(GetGameObject(), data, CapMaterial, DestroyOriginalMeshWhenSplit, SplitForce, &_ready->copies);
     for (Engine::GameObject* piece : {result.posObject.Get(), result.negObject.Get()}) {
         Splittable* copy = piece ? piece->GetComponent<Splittable>() : nullptr;
-        if (copy && copy != this) copy->_ready = _ready;
+        if (!copy || copy == this) continue;
+        copy->_ready = _ready;
+        // A ready copy has the settings this object had when it was made; a piece has its source's.
+        copy->CapMaterial = CapMaterial;
+        copy->CapUVMin = CapUVMin;
+        copy->CapUVMax = CapUVMax;
+        copy->SplitForce = SplitForce;
+        copy->generateMeshColliders = generateMeshColliders;
     }
     return result;
 }
