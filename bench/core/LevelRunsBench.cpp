@@ -1,11 +1,14 @@
 // Every shipped level played headless from the press to its end (win, loss or 40 s of play) with
 // the finger pressed on the middle of the play area and held: the main thread's time per frame
-// (median, p99, maximum), the frames in which a head cut completed, and the heap allocations made
+// (median, p99, maximum), the frames in which a head cut completed (wall time, and in brackets the
+// main thread's processor time: with fixed frame times the frame also waits for the cut's geometry
+// on a worker), and the heap allocations made
 // after the level's first second, by every allocation function (malloc, calloc, realloc, the
 // aligned forms; operator new comes through malloc), on the main thread and on all threads.
 //
 //   bench_level_runs [Level01 ...]      default: every level of the tuning record
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -66,6 +69,13 @@ namespace {
 using namespace Pellwick;
 using Clock = std::chrono::steady_clock;
 
+// Processor microseconds the calling thread has used.
+double ThreadMicroseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
 constexpr int kFramesPerSecond = 60;
 constexpr int kMaxFrames = 40 * kFramesPerSecond;
 
@@ -75,6 +85,7 @@ struct LevelFigures {
     double medianUs = 0, p99Us = 0, maxUs = 0;
     int maxFrame = 0;
     std::vector<double> cutFramesUs;
+    std::vector<double> cutFramesCpuUs;
     uint64_t mainAllocations = 0, allAllocations = 0;
     std::string end;
 };
@@ -90,7 +101,9 @@ LevelFigures Play(Host& host, const std::string& level) {
         return f;
     }
     std::vector<double> times;
-    bool cutting = false;
+    // With fixed frame times a cut starts and completes within one frame: it shows as a new piece
+    // on the head.
+    const Engine::GameObject* piece = nullptr;
     uint64_t main0 = 0, all0 = 0;
     for (int frame = 0; frame < kMaxFrames; ++frame) {
         if (frame == kFramesPerSecond) {
@@ -98,16 +111,21 @@ LevelFigures Play(Host& host, const std::string& level) {
             counting = true;
         }
         const auto t0 = Clock::now();
+        const double cpu0 = ThreadMicroseconds();
         host.Tick();
+        const double cpuUs = ThreadMicroseconds() - cpu0;
         const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
         times.push_back(us);
         const auto* data = Engine::Service<RuntimeData>::Get();
         Engine::Ecs::World* world = Engine::Service<Engine::Ecs::World>::Get();
         Engine::Ecs::Entity e;
         const bool player = data && world && data->Player && data->Player->Entity.Unpack(e);
-        const bool nowCutting = player && world->Has<SplitingInProcess>(e);
-        if (cutting && !nowCutting) f.cutFramesUs.push_back(us);
-        cutting = nowCutting;
+        const Engine::GameObject* nowPiece = player && world->Has<HeadCutted>(e) ? world->Get<HeadCutted>(e).go.Get() : nullptr;
+        if (nowPiece && nowPiece != piece) {
+            f.cutFramesUs.push_back(us);
+            f.cutFramesCpuUs.push_back(cpuUs);
+        }
+        piece = nowPiece;
         if (data && (data->State == State::Win || data->State == State::Lose)) {
             f.end = data->State == State::Win ? "won" : "lost";
             // A few frames of the end screen, then stop.
@@ -151,7 +169,7 @@ int main(int argc, char** argv) {
     const LevelFigures f = Play(harness.host, levels[0]);
     std::printf("%-8s %5d frames (%s)  median %6.1f us  p99 %6.1f us  max %7.1f us (frame %d)  cuts:", f.level.c_str(), f.frames, f.end.c_str(),
                 f.medianUs, f.p99Us, f.maxUs, f.maxFrame);
-    for (double c : f.cutFramesUs) std::printf(" %.0f", c);
+    for (size_t i = 0; i < f.cutFramesUs.size(); ++i) std::printf(" %.0f (%.0f)", f.cutFramesUs[i], f.cutFramesCpuUs[i]);
     std::printf(" us  allocations after 1 s: main %llu, all threads %llu\n", static_cast<unsigned long long>(f.mainAllocations),
                 static_cast<unsigned long long>(f.allAllocations));
     std::fflush(stdout);

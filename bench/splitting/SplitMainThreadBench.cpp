@@ -1,7 +1,8 @@
 // The main thread's share of an asynchronous split of a head of about 2 000 triangles: starting it
 // (checks, snapshot, hand-off), the completion (piece objects, materials, physics, collider bakes
 // handed to workers) and attaching the baked colliders. The worker's geometry and bakes are not
-// counted. Target: at most 1 ms in all.
+// counted. Target: at most 1 ms in all. With argument 1 the pieces come from ready copies made
+// before each split (Splittable::PrepareCuts, as a runner's spawn makes them; not timed).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -66,7 +67,9 @@ void BM_AsyncSplitMainThreadShare(benchmark::State& state) {
     const S::PointPlane plane(S::Vector3{0, 0.1f, 0}, S::Vector3{0.2f, 1, 0.1f});
 
     double start = 0, complete = 0, attach = 0, completeCpu = 0;
+    const bool ready = state.range(0) != 0;
     for (auto _ : state) {
+        if (ready) splittable.PrepareCuts(2);
         S::SplitResult result;
         const auto t0 = Clock::now();
         splittable.SplitAsync(plane, [&](const S::SplitResult& r) { result = r; });
@@ -105,7 +108,7 @@ void BM_AsyncSplitMainThreadShare(benchmark::State& state) {
     pool.WaitIdle();
     S::SetSplitWorkerPool(nullptr);
 }
-BENCHMARK(BM_AsyncSplitMainThreadShare)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AsyncSplitMainThreadShare)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

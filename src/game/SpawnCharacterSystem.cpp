@@ -4,6 +4,7 @@
 #include "core/RuntimeData.h"
 #include "core/SceneData.h"
 #include "core/StaticData.h"
+#include "obstacles/saws/HeadCutStock.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TemplateCopy.h"
@@ -57,6 +58,7 @@ void SpawnCharacterSystem::Run() {
                 camera->LookAt = &view->GetTransform();
             }
             _runtimeData->Player = view;
+            if (const Engine::Scene* level = _sceneData->GetGameObject().GetScene()) PrepareHeadCuts(world, entity, *view, CountSaws(*level));
         } else {
             view->SpawnAnimation();
         }

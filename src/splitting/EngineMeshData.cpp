@@ -58,31 +58,68 @@ void TakeSnapshot(const Engine::Mesh& mesh, MeshSnapshot& s) {
 
 Engine::MeshPtr CreateMesh(const MeshData& data, std::string name, const Engine::Bounds* bounds) {
     auto mesh = std::make_shared<Engine::Mesh>(std::move(name));
-    if (data.Uses32BitIndices()) mesh->indexFormat = Engine::IndexFormat::UInt32;
-    CopyBytes(mesh->vertices, data.vertices);
-    CopyBytes(mesh->normals, data.normals);
-    CopyBytes(mesh->tangents, data.tangents);
-    CopyBytes(mesh->uv, data.uv);
-    CopyBytes(mesh->uv2, data.uv2);
-    CopyBytes(mesh->colors, data.colors);
-    mesh->boneWeights.resize(data.boneWeights.size());
+    FillMesh(data, *mesh, bounds);
+    return mesh;
+}
+
+void FillMesh(const MeshData& data, Engine::Mesh& mesh, const Engine::Bounds* bounds) {
+    mesh.indexFormat = data.Uses32BitIndices() ? Engine::IndexFormat::UInt32 : Engine::IndexFormat::UInt16;
+    CopyBytes(mesh.vertices, data.vertices);
+    CopyBytes(mesh.normals, data.normals);
+    CopyBytes(mesh.tangents, data.tangents);
+    CopyBytes(mesh.uv, data.uv);
+    CopyBytes(mesh.uv2, data.uv2);
+    CopyBytes(mesh.colors, data.colors);
+    mesh.boneWeights.resize(data.boneWeights.size());
     for (size_t i = 0; i < data.boneWeights.size(); ++i) {
         const BoneWeight& w = data.boneWeights[i];
-        Engine::BoneWeight& e = mesh->boneWeights[i];
+        Engine::BoneWeight& e = mesh.boneWeights[i];
         e.weight0 = w.weight0, e.weight1 = w.weight1, e.weight2 = w.weight2, e.weight3 = w.weight3;
         e.boneIndex0 = w.boneIndex0, e.boneIndex1 = w.boneIndex1, e.boneIndex2 = w.boneIndex2, e.boneIndex3 = w.boneIndex3;
     }
-    if (data.bindPoses) CopyBytes(mesh->bindposes, *data.bindPoses);
-    mesh->submeshes.resize(data.trianglesSubmeshes.size());
-    for (size_t i = 0; i < data.trianglesSubmeshes.size(); ++i) CopyBytes(mesh->submeshes[i], data.trianglesSubmeshes[i]);
-    if (bounds) mesh->bounds = *bounds;
-    else mesh->RecalculateBounds();
+    if (data.bindPoses) CopyBytes(mesh.bindposes, *data.bindPoses);
+    else mesh.bindposes.clear();
+    mesh.submeshes.resize(data.trianglesSubmeshes.size());
+    for (size_t i = 0; i < data.trianglesSubmeshes.size(); ++i) CopyBytes(mesh.submeshes[i], data.trianglesSubmeshes[i]);
+    if (bounds) mesh.bounds = *bounds;
+    else mesh.RecalculateBounds();
+}
+
+Engine::MeshPtr MakePieceMesh(const Engine::Mesh& source) {
+    auto mesh = std::make_shared<Engine::Mesh>(source.Name());
+    const size_t vertices = 2 * source.vertices.size();
+    const auto room = [vertices](auto& channel, size_t present) {
+        if (present > 0) channel.reserve(vertices);
+    };
+    room(mesh->vertices, source.vertices.size());
+    room(mesh->normals, source.normals.size());
+    room(mesh->tangents, source.tangents.size());
+    room(mesh->uv, source.uv.size());
+    room(mesh->uv2, source.uv2.size());
+    room(mesh->colors, source.colors.size());
+    room(mesh->boneWeights, source.boneWeights.size());
+    if (!source.bindposes.empty()) mesh->bindposes.reserve(source.bindposes.size());
+    mesh->submeshes.resize(source.submeshes.size() + 1);
+    for (size_t i = 0; i < source.submeshes.size(); ++i) mesh->submeshes[i].reserve(2 * source.submeshes[i].size());
+    mesh->submeshes.back().reserve(3 * source.vertices.size());  // the cap
     return mesh;
 }
 
 const Engine::MeshPtr& EngineMeshData::Mesh() {
     if (!_mesh || _mesh->IsDestroyRequested()) _mesh = CreateMesh(std::string());
     return _mesh;
+}
+
+void EngineMeshData::FillMesh(Engine::Mesh& into) {
+    Orvan::Splitting::FillMesh(arrays, into, _bounds ? &*_bounds : nullptr);
+    _bounds = into.bounds;
+    into.MarkChanged();  // drawn or baked before: read again
+}
+
+void EngineMeshData::AdoptMesh(Engine::MeshPtr mesh) {
+    if (!mesh) return;
+    FillMesh(*mesh);
+    _mesh = std::move(mesh);
 }
 
 Engine::MeshPtr EngineMeshData::CreateMesh(std::string name) {

@@ -30,6 +30,10 @@ public:
     const Engine::MeshPtr& Mesh();
     /// A new engine mesh of these arrays named `name` on every call; Mesh() is not touched. Main thread.
     Engine::MeshPtr CreateMesh(std::string name);
+    /// As CreateMesh, into `into` (its name kept), reusing the memory its arrays hold. Main thread.
+    void FillMesh(Engine::Mesh& into);
+    /// Makes `mesh`, filled with these arrays, what Mesh() returns (instead of a new mesh). Main thread.
+    void AdoptMesh(Engine::MeshPtr mesh);
 
 private:
     Engine::MeshPtr _mesh;
@@ -50,6 +54,14 @@ struct EngineMeshSplitData {
 /// list, 32-bit indices when there are more than 65 535 vertices (16-bit otherwise), bounds
 /// recomputed from the positions unless `bounds` gives them.
 Engine::MeshPtr CreateMesh(const MeshData& data, std::string name, const Engine::Bounds* bounds = nullptr);
+
+/// As CreateMesh, into `into` (its name kept), reusing the memory its arrays hold.
+void FillMesh(const MeshData& data, Engine::Mesh& into, const Engine::Bounds* bounds = nullptr);
+
+/// A mesh named as `source` without vertices, with room for a piece cut from it by a plane (twice
+/// its vertices and indices, and a cap over as many vertices as it has; its submesh lists, one per
+/// source submesh and the cap's, are empty), so that filling it with such a piece allocates nothing.
+Engine::MeshPtr MakePieceMesh(const Engine::Mesh& source);
 
 /// Copies every channel and submesh of `mesh` into the core's snapshot form.
 MeshSnapshot TakeSnapshot(const Engine::Mesh& mesh);

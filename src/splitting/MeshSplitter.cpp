@@ -5,6 +5,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConvexBake.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/reactive/MainThreadQueue.h"
 #include "platform/reactive/WorkerPool.h"
 #include "platform/render/MeshRenderer.h"
@@ -33,10 +34,12 @@ void MeshSplitter::SplitMeshAsync(Engine::MeshFilter& meshFilter, const PointPla
 }
 
 SplitResult MeshSplitter::CreateSplitObjects(Engine::GameObject& rootObject, EngineMeshSplitData& meshSplitData,
-                                             const Engine::MaterialPtr& capMaterial, bool destroyOriginalMeshWhenSplit, float splitForce) {
+                                             const Engine::MaterialPtr& capMaterial, bool destroyOriginalMeshWhenSplit, float splitForce,
+                                             PieceStock* stock) {
     Engine::Transform* parent = rootObject.GetTransform().Parent();
-    Engine::GameObject& posObject = Engine::Instantiate(rootObject, parent);
-    Engine::GameObject& negObject = Engine::Instantiate(rootObject, parent);
+    bool posReady = false, negReady = false;
+    Engine::GameObject& posObject = NewPiece(rootObject, parent, stock, posReady);
+    Engine::GameObject& negObject = NewPiece(rootObject, parent, stock, negReady);
 
     Engine::MeshFilter* posFilter = posObject.GetComponentInChildren<Engine::MeshFilter>(true);
     Engine::MeshFilter* negFilter = negObject.GetComponentInChildren<Engine::MeshFilter>(true);
@@ -45,11 +48,18 @@ SplitResult MeshSplitter::CreateSplitObjects(Engine::GameObject& rootObject, Eng
     struct Side {
         Engine::MeshFilter* filter;
         EngineMeshData& data;
+        bool ready;
     };
-    for (Side side : {Side{posFilter, meshSplitData.posMeshData}, Side{negFilter, meshSplitData.negMeshData}}) {
+    for (Side side : {Side{posFilter, meshSplitData.posMeshData, posReady}, Side{negFilter, meshSplitData.negMeshData, negReady}}) {
         if (!side.filter) continue;
         Engine::GameObject& meshObject = side.filter->GetGameObject();
-        side.filter->sharedMesh = side.data.CreateMesh(name);
+        if (side.ready && side.filter->sharedMesh) {
+            Engine::Mesh& mesh = *side.filter->sharedMesh;
+            if (mesh.Name() != name) mesh.SetName(name);
+            side.data.FillMesh(mesh);
+        } else {
+            side.filter->sharedMesh = side.data.CreateMesh(name);
+        }
         if (auto* collider = meshObject.GetComponent<Engine::Collider>()) Engine::Destroy(*collider);
         if (auto* renderer = meshObject.GetComponent<Engine::MeshRenderer>())
             RemoveUnusedMaterials(*renderer, side.data.unfilteredSubmeshes(), capMaterial);
@@ -64,6 +74,22 @@ SplitResult MeshSplitter::CreateSplitObjects(Engine::GameObject& rootObject, Eng
 
     return SplitResult(&posObject, &negObject, posFilter ? &posFilter->GetGameObject() : nullptr,
                        negFilter ? &negFilter->GetGameObject() : nullptr);
+}
+
+Engine::GameObject& MeshSplitter::NewPiece(Engine::GameObject& rootObject, Engine::Transform* parent, PieceStock* stock, bool& isReady) {
+    Engine::GameObject* ready = stock ? stock->Take(rootObject, parent) : nullptr;
+    isReady = ready != nullptr;
+    if (!ready) return Engine::Instantiate(rootObject, parent);
+    // The copy is of the object the stock was made from; a piece of it being cut again has more
+    // materials (the cap), which the piece starts from as a copy of it would.
+    const auto* from = rootObject.GetComponentInChildren<Engine::MeshRenderer>(true);
+    auto* to = ready->GetComponentInChildren<Engine::MeshRenderer>(true);
+    if (from && to) to->sharedMaterials.assign(from->sharedMaterials.begin(), from->sharedMaterials.end());
+    // The pieces' bodies are set up from the copy's (see TryGeneratePhysics): it carries the source's.
+    auto* body = rootObject.GetComponent<Engine::Rigidbody>();
+    auto* copyBody = ready->GetComponent<Engine::Rigidbody>();
+    if (body && copyBody) Engine::CopyFields(*body, *copyBody, {});
+    return *ready;
 }
 
 void MeshSplitter::GenerateMeshCollider(Engine::GameObject& go, const Engine::MeshPtr& mesh) {

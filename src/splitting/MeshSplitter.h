@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "splitting/EngineSplitterBase.h"
+#include "splitting/PieceStock.h"
 
 namespace Engine {
 class MeshFilter;
@@ -36,9 +37,12 @@ public:
     /// its display mesh (named as the split mesh), without the copied collider on the mesh object,
     /// with materials lined up with the kept submeshes (capMaterial last), the rigid-body shares
     /// and push, and a Splittable that destroys its mesh when split again. The source is not
-    /// changed; its mesh is destroyed when destroyOriginalMeshWhenSplit. Main thread.
+    /// changed; its mesh is destroyed when destroyOriginalMeshWhenSplit. With a `stock`, the
+    /// pieces are ready copies from it while it has them (see PieceStock), given the source's
+    /// materials and rigid-body settings; a ready copy's mesh filter holds a mesh of its own (see MakePieceMesh), which
+    /// its piece's mesh is written into. Main thread.
     SplitResult CreateSplitObjects(Engine::GameObject& rootObject, EngineMeshSplitData& meshSplitData, const Engine::MaterialPtr& capMaterial,
-                                   bool destroyOriginalMeshWhenSplit, float splitForce);
+                                   bool destroyOriginalMeshWhenSplit, float splitForce, PieceStock* stock = nullptr);
 
     /// Bakes mesh's convex hull now and gives go a convex mesh collider of it. Main thread.
     static void GenerateMeshCollider(Engine::GameObject& go, const Engine::MeshPtr& mesh);
@@ -55,6 +59,8 @@ public:
     static void GenerateMeshCollidersAsync(std::initializer_list<ColliderRequest> requests);
 
 private:
+    /// A ready copy of rootObject from `stock` (may be null; `ready` tells), else a new copy.
+    static Engine::GameObject& NewPiece(Engine::GameObject& rootObject, Engine::Transform* parent, PieceStock* stock, bool& ready);
     static void AddMeshCollider(Engine::GameObject& go, const Engine::MeshPtr& mesh);
 };
 

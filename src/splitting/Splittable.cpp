@@ -5,16 +5,7 @@
 
 namespace Orvan::Splitting {
 
-namespace {
-Vector2 ToCore(const Engine::Vector2& v) { return {v.x, v.y}; }
-}  // namespace
-
-void Splittable::Awake() { _meshSplitter = std::make_shared<MeshSplitter>(ToCore(CapUVMin), ToCore(CapUVMax)); }
-
-const std::shared_ptr<MeshSplitter>& Splittable::Splitter() {
-    if (!_meshSplitter) _meshSplitter = std::make_shared<MeshSplitter>(ToCore(CapUVMin), ToCore(CapUVMax));
-    return _meshSplitter;
-}
+template class SplittableOf<Splittable, MeshSplitter>;
 
 bool Splittable::HasTarget() {
     if (targetMeshFilter) return true;
@@ -22,56 +13,65 @@ bool Splittable::HasTarget() {
     return false;
 }
 
-SplitResult Splittable::Split(const PointPlane& plane) {
-    if (!HasTarget()) return {};
-    MeshSplitter& splitter = IdleSplitter();
-    std::optional<EngineMeshSplitData> data = splitter.SplitMesh(*targetMeshFilter, plane);
-    if (!data) return {};
-    SplitResult result = splitter.CreateSplitObjects(GetGameObject(), *data, CapMaterial, DestroyOriginalMeshWhenSplit, SplitForce);
-    if (generateMeshColliders) {
-        if (Engine::GameObject* pos = result.posMeshObject.Get()) MeshSplitter::GenerateMeshCollider(*pos, data->posMeshData.Mesh());
-        if (Engine::GameObject* neg = result.negMeshObject.Get()) MeshSplitter::GenerateMeshCollider(*neg, data->negMeshData.Mesh());
+std::optional<EngineMeshSplitData> Splittable::SplitTarget(MeshSplitter& splitter, const PointPlane& plane) {
+    return splitter.SplitMesh(*targetMeshFilter, plane);
+}
+
+void Splittable::StartTargetSplit(MeshSplitter& splitter, const PointPlane& plane, MeshSplitCallback done) {
+    splitter.SplitMeshAsync(*targetMeshFilter, plane, std::move(done));
+}
+
+SplitResult Splittable::BuildPieces(MeshSplitter& splitter, EngineMeshSplitData& data) {
+    if (!_ready) return splitter.CreateSplitObjects(GetGameObject(), data, CapMaterial, DestroyOriginalMeshWhenSplit, SplitForce);
+    for (EngineMeshData* side : {&data.posMeshData, &data.negMeshData}) {
+        if (_ready->physicsMeshes.empty()) break;
+        side->AdoptMesh(std::move(_ready->physicsMeshes.back()));
+        _ready->physicsMeshes.pop_back();
     }
-    splitter.Recycle(std::move(*data));
-    PassSplitterOn(result, _meshSplitter);
-    StartCenterOfMassReset(result);
+    SplitResult result = splitter.CreateSplitObjects(GetGameObject(), data, CapMaterial, DestroyOriginalMeshWhenSplit, SplitForce, &_ready->copies);
+    for (Engine::GameObject* piece : {result.posObject.Get(), result.negObject.Get()}) {
+        Splittable* copy = piece ? piece->GetComponent<Splittable>() : nullptr;
+        if (!copy || copy == this) continue;
+        copy->_ready = _ready;
+        // A ready copy has the settings this object had when it was made; a piece has its source's.
+        copy->CapMaterial = CapMaterial;
+        copy->CapUVMin = CapUVMin;
+        copy->CapUVMax = CapUVMax;
+        copy->SplitForce = SplitForce;
+        copy->generateMeshColliders = generateMeshColliders;
+    }
     return result;
 }
 
-void Splittable::SplitAsync(const PointPlane& plane, SplitResultCallback callback) {
-    if (!HasTarget()) return;
-    Engine::Ref<Splittable> self(this);
-    MeshSplitter& running = IdleSplitter();
-    running.SplitMeshAsync(*targetMeshFilter, plane, [self, splitter = _meshSplitter, callback = std::move(callback)](std::optional<EngineMeshSplitData> data) {
-        Splittable* me = self.Get();
-        // The source was destroyed meanwhile: there is nothing to copy, the request is dropped.
-        if (!me) return;
-        if (!data) {
-            if (callback) callback(SplitResult());
-            return;
-        }
-        SplitResult result = splitter->CreateSplitObjects(me->GetGameObject(), *data, me->CapMaterial, me->DestroyOriginalMeshWhenSplit, me->SplitForce);
-        if (me->generateMeshColliders)
-            MeshSplitter::GenerateMeshCollidersAsync({{result.posMeshObject.Get(), data->posMeshData.Mesh()},
-                                                      {result.negMeshObject.Get(), data->negMeshData.Mesh()}});
-        splitter->Recycle(std::move(*data));
-        me->PassSplitterOn(result, splitter);
-        me->StartCenterOfMassReset(result);
-        if (callback) callback(result);
+void Splittable::PrepareCuts(std::size_t count, const std::function<void(Engine::GameObject&)>& made) {
+    const Engine::MeshPtr mesh = targetMeshFilter ? targetMeshFilter->sharedMesh : nullptr;
+    if (!mesh || !mesh->isReadable || mesh->IsDestroyRequested()) return;
+    if (!_ready) _ready = std::make_shared<Ready>();
+    _ready->physicsMeshes.reserve(_ready->physicsMeshes.size() + count);
+    for (std::size_t i = 0; i < count; ++i) _ready->physicsMeshes.push_back(MakePieceMesh(*mesh));
+    _ready->copies.Prepare(GetGameObject(), count, [&mesh, &made](Engine::GameObject& copy) {
+        // Room for the cap's material, which a piece adds to the source's, and for its mesh.
+        if (auto* renderer = copy.GetComponentInChildren<Engine::MeshRenderer>(true)) renderer->sharedMaterials.reserve(renderer->sharedMaterials.size() + 1);
+        if (auto* filter = copy.GetComponentInChildren<Engine::MeshFilter>(true)) filter->sharedMesh = MakePieceMesh(*mesh);
+        if (made) made(copy);
     });
+    const PointPlane middle(ToCore(targetMeshFilter->GetTransform().TransformPoint(mesh->bounds.center)), Vector3{0, 1, 0});
+    MeshSplitter& splitter = *Splitter();
+    if (splitter.IsSplitting()) return;
+    // Twice: the splitter keeps the source arrays of the split before the last for the next one.
+    for (int i = 0; i < 2; ++i)
+        if (std::optional<EngineMeshSplitData> data = splitter.SplitMesh(*targetMeshFilter, middle)) splitter.Recycle(std::move(*data));
 }
 
-void Splittable::PassSplitterOn(const SplitResult& result, const std::shared_ptr<MeshSplitter>& splitter) {
-    for (Engine::GameObject* piece : {result.posObject.Get(), result.negObject.Get()}) {
-        Splittable* copy = piece ? piece->GetComponent<Splittable>() : nullptr;
-        if (copy && copy != this) copy->_meshSplitter = splitter;
+void Splittable::GenerateColliders(const SplitResult& result, EngineMeshSplitData& data, bool async) {
+    if (!generateMeshColliders) return;
+    if (async) {
+        MeshSplitter::GenerateMeshCollidersAsync({{result.posMeshObject.Get(), data.posMeshData.Mesh()},
+                                                  {result.negMeshObject.Get(), data.negMeshData.Mesh()}});
+        return;
     }
-}
-
-MeshSplitter& Splittable::IdleSplitter() {
-    // A splitter shared with pieces may be busy with one of them: this split takes a new one.
-    if (!_meshSplitter || _meshSplitter->IsSplitting()) _meshSplitter = std::make_shared<MeshSplitter>(ToCore(CapUVMin), ToCore(CapUVMax));
-    return *_meshSplitter;
+    if (Engine::GameObject* pos = result.posMeshObject.Get()) MeshSplitter::GenerateMeshCollider(*pos, data.posMeshData.Mesh());
+    if (Engine::GameObject* neg = result.negMeshObject.Get()) MeshSplitter::GenerateMeshCollider(*neg, data.negMeshData.Mesh());
 }
 
 void Splittable::DescribeFields(Engine::FieldVisitor& v) {

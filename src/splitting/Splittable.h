@@ -1,16 +1,23 @@
 #pragma once
 // A scene object whose static mesh (a mesh filter's) can be cut in two.
 
+#include <cstddef>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/engine/Ref.h"
 #include "platform/render/MeshRenderer.h"
 #include "splitting/MeshSplitter.h"
-#include "splitting/SplittableBase.h"
+#include "splitting/PieceStock.h"
+#include "splitting/SplittableOf.h"
 
 namespace Orvan::Splitting {
 
-class Splittable final : public SplittableBase {
+/// Split: after a cut, two new copies of this object beside it, each with its piece; this object
+/// is unchanged; colliders are baked at once. SplitAsync: the same, with the geometry and the
+/// collider bakes on workers (colliders appear after the callback).
+class Splittable final : public SplittableOf<Splittable, MeshSplitter> {
     ENGINE_COMPONENT(Splittable)
 public:
     /// The mesh filter whose mesh is split (in a piece: the piece's own filter).
@@ -18,32 +25,39 @@ public:
     /// Give both pieces' mesh objects a convex mesh collider.
     bool generateMeshColliders = true;
 
-    /// After a cut: two new copies of this object beside it, each with its piece; this object is
-    /// unchanged. Colliders are baked at once.
-    SplitResult Split(const PointPlane& plane) override;
-    /// As Split, with the geometry and the collider bakes on workers (colliders appear after the
-    /// callback).
-    void SplitAsync(const PointPlane& plane, SplitResultCallback callback) override;
-
-    /// The splitter made when the behaviour woke (cap corners as they were then).
-    const std::shared_ptr<MeshSplitter>& Splitter();
-
     /// Fields: those of SplittableBase, then targetMeshFilter, generateMeshColliders.
     void DescribeFields(Engine::FieldVisitor& v) override;
 
-protected:
-    void Awake() override;
+    /// Readies this object for `count` pieces to be cut from it and from its pieces: as many ready
+    /// copies (see PieceStock; `made`, which may be empty, sees each one first), which the splits
+    /// take as their pieces while there are any, each with a mesh to be written into, and the
+    /// splitter's working memory sized by splits through the middle of the mesh whose pieces are
+    /// not built. A head cut again and again then makes no new objects or meshes. Main thread.
+    void PrepareCuts(std::size_t count, const std::function<void(Engine::GameObject&)>& made = {});
+    /// Ready copies left for this object and its pieces.
+    std::size_t ReadyCopies() const { return _ready ? _ready->copies.Ready() : 0; }
 
 private:
-    /// False, with an error line, when targetMeshFilter is not set.
-    bool HasTarget();
-    /// The pieces are cut next when a head is cut again and again: they share this splitter,
-    /// whose memory is warm from this split, instead of starting from a new one.
-    void PassSplitterOn(const SplitResult& result, const std::shared_ptr<MeshSplitter>& splitter);
-    /// This object's splitter, or a new one when the shared one is running another split.
-    MeshSplitter& IdleSplitter();
+    friend class SplittableOf<Splittable, MeshSplitter>;
+    /// A head is cut again and again: its pieces are cut next with the splitter warm from this split.
+    static constexpr bool kPiecesShareSplitter = true;
 
-    std::shared_ptr<MeshSplitter> _meshSplitter;
+    bool HasTarget();
+    std::optional<EngineMeshSplitData> SplitTarget(MeshSplitter& splitter, const PointPlane& plane);
+    void StartTargetSplit(MeshSplitter& splitter, const PointPlane& plane, MeshSplitCallback done);
+    SplitResult BuildPieces(MeshSplitter& splitter, EngineMeshSplitData& data);
+    void GenerateColliders(const SplitResult& result, EngineMeshSplitData& data, bool async);
+
+    /// What PrepareCuts made, shared with the pieces cut from this object as the splitter is: the
+    /// copies, and a mesh for each piece's physics side (see EngineMeshData::Mesh).
+    struct Ready {
+        PieceStock copies;
+        std::vector<Engine::MeshPtr> physicsMeshes;
+    };
+    std::shared_ptr<Ready> _ready;
 };
+
+// Compiled once, in Splittable.cpp.
+extern template class SplittableOf<Splittable, MeshSplitter>;
 
 }  // namespace Orvan::Splitting

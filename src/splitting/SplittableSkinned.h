@@ -1,18 +1,19 @@
 #pragma once
 // A scene object whose skinned mesh can be cut in two; the pieces become ragdolls.
 
-#include <memory>
 #include <vector>
 
 #include "platform/engine/Ref.h"
 #include "platform/engine/Transform.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "splitting/MeshSplitterSkinned.h"
-#include "splitting/SplittableBase.h"
+#include "splitting/SplittableOf.h"
 
 namespace Orvan::Splitting {
 
-class SplittableSkinned final : public SplittableBase {
+/// After a cut one piece is this object and the other a copy (see MeshSplitterSkinned); no mesh
+/// colliders are made. SplitAsync runs the geometry on a worker.
+class SplittableSkinned final : public SplittableOf<SplittableSkinned, MeshSplitterSkinned> {
     ENGINE_COMPONENT(SplittableSkinned)
 public:
     /// The renderer whose mesh is split.
@@ -20,26 +21,23 @@ public:
     /// Bones whose cut turns both pieces into ragdolls; empty: only the root-bone rule applies.
     std::vector<Engine::Ref<Engine::Transform>> RagdollBones;
 
-    /// After a cut one piece is this object and the other a copy (see MeshSplitterSkinned); no
-    /// mesh colliders are made.
-    SplitResult Split(const PointPlane& plane) override;
-    /// As Split, with the geometry on a worker.
-    void SplitAsync(const PointPlane& plane, SplitResultCallback callback) override;
-
-    /// The splitter made when the behaviour woke (cap corners as they were then).
-    const std::shared_ptr<MeshSplitterSkinned>& Splitter();
-
     /// Fields: those of SplittableBase, then targetSkinnedMeshRenderer, RagdollBones.
     void DescribeFields(Engine::FieldVisitor& v) override;
 
-protected:
-    void Awake() override;
-
 private:
-    bool HasTarget();
-    const std::vector<Engine::Ref<Engine::Transform>>* RagdollList() const { return RagdollBones.empty() ? nullptr : &RagdollBones; }
+    friend class SplittableOf<SplittableSkinned, MeshSplitterSkinned>;
+    /// One piece stays this object and keeps its own splitter; the copy makes its own on waking.
+    static constexpr bool kPiecesShareSplitter = false;
 
-    std::shared_ptr<MeshSplitterSkinned> _meshSplitterSkinned;
+    bool HasTarget();
+    std::optional<EngineMeshSplitData> SplitTarget(MeshSplitterSkinned& splitter, const PointPlane& plane);
+    void StartTargetSplit(MeshSplitterSkinned& splitter, const PointPlane& plane, MeshSplitCallback done);
+    SplitResult BuildPieces(MeshSplitterSkinned& splitter, EngineMeshSplitData& data);
+    void GenerateColliders(const SplitResult&, EngineMeshSplitData&, bool) {}
+    const std::vector<Engine::Ref<Engine::Transform>>* RagdollList() const { return RagdollBones.empty() ? nullptr : &RagdollBones; }
 };
+
+// Compiled once, in SplittableSkinned.cpp.
+extern template class SplittableOf<SplittableSkinned, MeshSplitterSkinned>;
 
 }  // namespace Orvan::Splitting

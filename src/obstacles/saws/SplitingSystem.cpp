@@ -6,6 +6,7 @@
 #include "core/CharacterView.h"
 #include "core/HatPosition.h"
 #include "core/SceneData.h"
+#include "obstacles/saws/HeadCutStock.h"
 #include "obstacles/saws/SyncTransform.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
@@ -21,6 +22,14 @@ namespace Pellwick {
 
 using Orvan::Splitting::SplitResult;
 using Orvan::Splitting::Splittable;
+
+Engine::Transform* HatAnchorOf(Engine::GameObject& meshObject) {
+    Engine::Transform& t = meshObject.GetTransform();
+    if (t.ChildCount() > 0) return &t.GetChild(0);
+    Engine::Scene* scene = meshObject.GetScene();
+    if (scene == nullptr) return nullptr;
+    return &scene->CreateGameObject("HatAnchor", &t).GetTransform();
+}
 
 float HighestVertexY(const Engine::Mesh* mesh) {
     float highest = std::numeric_limits<float>::lowest();
@@ -38,15 +47,6 @@ Splittable* HeadToCut(Engine::Ecs::World& world, Engine::Ecs::Entity e, Characte
         return piece ? piece->GetComponentInChildren<Splittable>(true) : nullptr;
     }
     return view.Splittable.Get();
-}
-
-/// The anchor on the cut surface of `meshObject`: its first child, made when it has none.
-Engine::Transform* HatAnchorOf(Engine::GameObject& meshObject) {
-    Engine::Transform& t = meshObject.GetTransform();
-    if (t.ChildCount() > 0) return &t.GetChild(0);
-    Engine::Scene* scene = meshObject.GetScene();
-    if (scene == nullptr) return nullptr;
-    return &scene->CreateGameObject("HatAnchor", &t).GetTransform();
 }
 
 /// World height of the mesh of the first mesh filter on `object` or below it (0 when there is none).
@@ -129,7 +129,11 @@ void SplitingSystem::CompleteSplit(const SplitResult& result, Engine::Ecs::Entit
 
     // The top of the head leaves with the upper piece instead of following the head.
     if (Engine::GameObject* top = view->TopHead.Get()) {
-        Engine::GameObject& copy = Engine::Instantiate(*top, top->GetTransform().Parent());
+        Engine::GameObject* ready = nullptr;
+        if (world->Has<TopHeadStock>(e)) {
+            if (Orvan::Splitting::PieceStock* stock = world->Get<TopHeadStock>(e).copies.get()) ready = stock->Take(*top, top->GetTransform().Parent());
+        }
+        Engine::GameObject& copy = ready ? *ready : Engine::Instantiate(*top, top->GetTransform().Parent());
         copy.GetTransform().SetParent(&posObject->GetTransform(), true);
         if (auto* sync = copy.GetComponentInChildren<SyncTransform>(true)) {
             sync->SetEnabled(false);

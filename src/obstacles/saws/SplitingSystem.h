@@ -39,6 +39,10 @@ private:
     Engine::Ecs::Injected<SceneData> _sceneData;
 };
 
+/// The anchor on the cut surface of a piece's mesh object, where a hat sits: its first child, made
+/// when it has none.
+Engine::Transform* HatAnchorOf(Engine::GameObject& meshObject);
+
 /// Largest y (mesh space) of `mesh`'s vertices; the lowest finite float for no mesh or no vertices.
 float HighestVertexY(const Engine::Mesh* mesh);
 

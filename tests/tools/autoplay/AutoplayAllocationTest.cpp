@@ -6,20 +6,35 @@
 // from the heap but what the physics engine takes when it meets more touching pairs than before (it
 // is counted apart, through its allocator hook, and printed); the effect pools must have had a
 // copy ready for every effect.
+//
+// The bot avoids saws, so the levels with saws are played a second time with the finger held in the
+// middle of the play area, which runs into them. The frames of a head cut (the frame it starts and
+// completes in, the frame its colliders arrive in, the frame the thrown-away piece goes) must make
+// no game object and no mesh (the pieces come from what the runner's spawn prepared), and at most
+// kCutAllocations heap allocations per cut, the physics engine's included: what is left are the
+// hand-offs to the workers and back (jobs, posted completions, callbacks), the upper piece's rigid
+// body, the baked colliders' components, and the physics engine's contacts of the flying piece
+// (about 30 a cut, 325 before the pieces were prepared).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <LinearMath/btAlignedAllocator.h>
 
 #include "core/RuntimeData.h"
 #include "platform/engine/Random.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/sdk/EventLog.h"
 #include "running/Jumper.h"
 #include "running/LevelFixture.h"
 #include "support/HeapCounter.h"
 #include "tools/autoplay/Autoplay.h"
+#include "obstacles/saws/HeadSawObstacle.h"
+#include "obstacles/saws/SplitingSystem.h"
 #include "tools/autoplay/ShippedLevels.h"
 
 namespace ToolsTests {
@@ -36,6 +51,7 @@ void* PhysicsAllocate(std::size_t size) {
 void PhysicsFree(void* memory) { std::free(memory); }
 
 constexpr int kFramesPerSecond = 60;
+constexpr std::uint64_t kCutAllocations = 48;
 constexpr int kMaxFrames = 100 * kFramesPerSecond;
 
 struct FrameKind {
@@ -56,64 +72,143 @@ struct FrameKind {
     }
 };
 
-class LevelAllocations : public RunningTests::LevelRun, public ::testing::WithParamInterface<std::string> {};
+struct LevelFrames {
+    FrameKind pickups, effects, cuts, others;
+    int frames = 0;
+    int cutsDone = 0;  // after the first second
+    std::size_t made = 0;  // game objects and meshes made in cut frames
+    int firstMakingFrame = -1;
+    int saws = 0;
+};
+
+class LevelAllocations : public RunningTests::LevelRun, public ::testing::WithParamInterface<std::string> {
+protected:
+    /// Plays the level with `input` to its end and sorts its frames; with `onlyWithSaws`, a level
+    /// without saws is not played.
+    LevelFrames Play(Engine::InputSource& input, const char* player, bool onlyWithSaws = false) {
+        LevelFrames out;
+        mainThread = true;
+        btAlignedAllocSetCustom(&PhysicsAllocate, &PhysicsFree);
+        Engine::Random::Seed(13);
+        Open(GetParam());
+        for (const auto& object : LevelScene().Objects()) out.saws += object->GetComponent<Pellwick::HeadSawObstacle>() ? 1 : 0;
+        if (onlyWithSaws && out.saws == 0) return out;
+        Tick(2);
+        EXPECT_NE(Player(), nullptr);
+        if (!Player()) return out;
+        UseInput(&input);
+
+        // A cut's frames: from its request to the frame after its completion (the colliders baked
+        // on workers arrive then), and the frame the thrown-away piece is destroyed in. With fixed
+        // frame times a cut starts and completes in one frame, and shows as a new piece on the head.
+        constexpr int kPieceFrames = static_cast<int>(Pellwick::SplitingSystem::UpperPieceLifetime * kFramesPerSecond);
+        std::vector<int> cutEnds;
+        const auto afterCut = [&](int frame) {
+            for (const int end : cutEnds)
+                if (frame == end + 1 || (frame >= end + kPieceFrames - 1 && frame <= end + kPieceFrames + 1)) return true;
+            return false;
+        };
+        int frame = 2;
+        State state = RunData().State;
+        for (; frame < kMaxFrames; ++frame) {
+            const Engine::Ecs::Entity e = PlayerEntity();
+            const bool jumped = World().Has<Pellwick::Jump>(e);
+            const bool cutBefore = World().Has<Pellwick::Split>(e) || World().Has<Pellwick::SplitingInProcess>(e);
+            const Engine::GameObject* pieceBefore = HeadPiece(e);
+            const float iqBefore = World().Has<Pellwick::Taken>(e) ? World().Get<Pellwick::Taken>(e).value : 0.0f;
+            const std::uint64_t lastId = Engine::Mesh().InstanceId();  // the next object made has a larger id
+            const std::uint64_t events = Engine::Sdk::EventLog::Count();
+            const std::uint64_t before = Engine::Testing::ThreadHeapAllocations();
+            const std::uint64_t physicsBefore = physicsAllocations;
+            Tick();
+            const std::uint64_t made = Engine::Testing::ThreadHeapAllocations() - before;
+            const std::uint64_t physics = physicsAllocations - physicsBefore;
+            const State now = RunData().State;
+            if (now == State::Win || now == State::Lose) break;
+            const float iq = World().Has<Pellwick::Taken>(e) ? World().Get<Pellwick::Taken>(e).value : 0.0f;
+            const bool held = World().Has<Pellwick::Stopped>(e) || World().Has<Pellwick::NonControllable>(e);
+            const bool jumping = jumped || World().Has<Pellwick::Jump>(e);
+            const bool cutAfter = World().Has<Pellwick::Split>(e) || World().Has<Pellwick::SplitingInProcess>(e);
+            const bool cutDone = HeadPiece(e) != nullptr && HeadPiece(e) != pieceBefore;
+            if (cutDone || (cutBefore && !cutAfter)) cutEnds.push_back(frame);
+            const bool cut = cutBefore || cutAfter || cutDone || afterCut(frame);
+            const bool logged = Engine::Sdk::EventLog::Count() != events;
+            const bool steady = now == State::Playing && state == State::Playing && !held && !jumping && !logged;
+            state = now;
+            if (frame < kFramesPerSecond) continue;
+            if (cut) {
+                out.cuts.Add(frame, made, physics);
+                out.cutsDone += cutDone ? 1 : 0;
+                if (const std::size_t n = MadeSince(lastId); n > 0) {
+                    out.made += n;
+                    if (out.firstMakingFrame < 0) out.firstMakingFrame = frame;
+                }
+            } else if (steady && iq > iqBefore) {
+                out.pickups.Add(frame, made, physics);
+            } else if (steady && iq == iqBefore) {
+                out.effects.Add(frame, made, physics);
+            } else {
+                out.others.Add(frame, made, physics);
+            }
+        }
+        out.frames = frame;
+        const auto n = [](std::uint64_t v) { return static_cast<unsigned long long>(v); };
+        const auto print = [&](const char* name, const FrameKind& k) {
+            std::printf("; %s %d frames, %llu allocations (+%llu physics) in %d", name, k.frames, n(k.allocations), n(k.physics),
+                        k.allocatingFrames);
+        };
+        std::printf("[ level ] %s (%s): %d frames, %d saws", GetParam().c_str(), player, frame, out.saws);
+        print("pickups", out.pickups);
+        print("effects", out.effects);
+        print("cuts", out.cuts);
+        print("other", out.others);
+        std::printf("; %d cuts, %zu objects and meshes made in their frames", out.cutsDone, out.made);
+        std::printf("\n");
+        return out;
+    }
+
+    /// Game objects of the level, and meshes they show or bake, made after the object `lastId`.
+    std::size_t MadeSince(std::uint64_t lastId) {
+        std::size_t n = 0;
+        for (const auto& object : LevelScene().Objects()) {
+            if (object->IsDestroyRequested()) continue;
+            if (object->InstanceId() > lastId) ++n;
+            if (auto* f = object->GetComponent<Engine::MeshFilter>(); f && f->sharedMesh && f->sharedMesh->InstanceId() > lastId) ++n;
+            if (auto* c = object->GetComponent<Engine::MeshCollider>(); c && c->SharedMesh() && c->SharedMesh()->InstanceId() > lastId) ++n;
+        }
+        return n;
+    }
+
+    /// The piece a cut left on the runner's head, if any.
+    const Engine::GameObject* HeadPiece(Engine::Ecs::Entity e) {
+        return World().Has<Pellwick::HeadCutted>(e) ? World().Get<Pellwick::HeadCutted>(e).go.Get() : nullptr;
+    }
+};
+
+/// Names the frame kind's allocations for a failure message.
+std::string Where(const FrameKind& k) {
+    return "in " + std::to_string(k.allocatingFrames) + " frames, the first at frame " + std::to_string(k.firstAllocatingFrame);
+}
 
 TEST_P(LevelAllocations, PickupAndEffectFramesAllocateNothingAfterTheFirstSecond) {
     if (!Engine::Testing::HeapCounting()) GTEST_SKIP() << "this build keeps the sanitizer's allocator";
-    mainThread = true;
-    btAlignedAllocSetCustom(&PhysicsAllocate, &PhysicsFree);
-    Engine::Random::Seed(13);
-    Open(GetParam());
-    Tick(2);
-    ASSERT_NE(Player(), nullptr);
     Pellwick::Autoplay bot(Pellwick::Autoplay::Aim::Best);
-    UseInput(&bot);
-
-    FrameKind pickups, effects, others;
-    int frame = 2;
-    State state = RunData().State;
-    for (; frame < kMaxFrames; ++frame) {
-        const Engine::Ecs::Entity e = PlayerEntity();
-        const bool jumped = World().Has<Pellwick::Jump>(e);
-        const float iqBefore = World().Has<Pellwick::Taken>(e) ? World().Get<Pellwick::Taken>(e).value : 0.0f;
-        const std::uint64_t events = Engine::Sdk::EventLog::Count();
-        const std::uint64_t before = Engine::Testing::ThreadHeapAllocations();
-        const std::uint64_t physicsBefore = physicsAllocations;
-        Tick();
-        const std::uint64_t made = Engine::Testing::ThreadHeapAllocations() - before;
-        const std::uint64_t physics = physicsAllocations - physicsBefore;
-        const State now = RunData().State;
-        if (now == State::Win || now == State::Lose) break;
-        const float iq = World().Has<Pellwick::Taken>(e) ? World().Get<Pellwick::Taken>(e).value : 0.0f;
-        const bool held = World().Has<Pellwick::Stopped>(e) || World().Has<Pellwick::NonControllable>(e);
-        const bool jumping = jumped || World().Has<Pellwick::Jump>(e);
-        const bool cutting = World().Has<Pellwick::SplitingInProcess>(e) || World().Has<Pellwick::HeadCutted>(e);
-        const bool logged = Engine::Sdk::EventLog::Count() != events;
-        const bool steady = now == State::Playing && state == State::Playing && !held && !jumping && !cutting && !logged;
-        state = now;
-        if (frame < kFramesPerSecond) continue;
-        if (steady && iq > iqBefore) {
-            pickups.Add(frame, made, physics);
-        } else if (steady && iq == iqBefore) {
-            effects.Add(frame, made, physics);
-        } else {
-            others.Add(frame, made, physics);
-        }
-    }
-    const auto n = [](std::uint64_t v) { return static_cast<unsigned long long>(v); };
-    std::printf("[ level ] %s: %d frames; pickups %d frames, %llu allocations (+%llu physics); effects %d frames, %llu "
-                "(+%llu); other %d frames, %llu (+%llu) in %d frames\n",
-                GetParam().c_str(), frame, pickups.frames, n(pickups.allocations), n(pickups.physics), effects.frames,
-                n(effects.allocations), n(effects.physics), others.frames, n(others.allocations), n(others.physics),
-                others.allocatingFrames);
-
+    const LevelFrames run = Play(bot, "bot");
     EXPECT_EQ(RunData().State, State::Win) << "the bot plays the level to its end";
-    EXPECT_GT(pickups.frames, 0) << "the bot took pickups";
+    EXPECT_GT(run.pickups.frames, 0) << "the bot took pickups";
     EXPECT_EQ(RunData().Effects.Misses(), 0u) << "an effect found no ready copy";
-    EXPECT_EQ(pickups.allocations, 0u) << "in " << pickups.allocatingFrames << " pickup frames, the first at frame "
-                                       << pickups.firstAllocatingFrame;
-    EXPECT_EQ(effects.allocations, 0u) << "in " << effects.allocatingFrames << " effect frames, the first at frame "
-                                       << effects.firstAllocatingFrame;
+    EXPECT_EQ(run.pickups.allocations, 0u) << Where(run.pickups);
+    EXPECT_EQ(run.effects.allocations, 0u) << Where(run.effects);
+}
+
+TEST_P(LevelAllocations, CutFramesMakeNoObjectsAndOnlyTheHandOffsAllocateAfterTheFirstSecond) {
+    if (!Engine::Testing::HeapCounting()) GTEST_SKIP() << "this build keeps the sanitizer's allocator";
+    Engine::ScriptedInput held(Engine::ParseInputScript("0.50 down 0.500 0.45\n", "held finger").events);
+    const LevelFrames run = Play(held, "held finger", true);
+    if (run.saws == 0) GTEST_SKIP() << "no saw in this level";
+    if (run.cutsDone == 0) GTEST_SKIP() << "the held finger met no saw after the first second";
+    EXPECT_EQ(run.made, 0u) << "the first at frame " << run.firstMakingFrame;
+    EXPECT_LE(run.cuts.allocations + run.cuts.physics, kCutAllocations * static_cast<std::uint64_t>(run.cutsDone)) << Where(run.cuts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LevelAllocations, ::testing::ValuesIn(ShippedLevels()),
