@@ -22,6 +22,7 @@ JUMP_RUNWAY = 4.5      # a jump pad stands this far before the end of its route 
 LANDING_INSET = 4.0    # the runner lands this far into the next piece
 FINISH_BEFORE_END = 12.0
 STAGE_AFTER_FINISH = 18.0   # as the final stage places its finish arch
+HALF_DOOR_WIDTH = 2.0       # as the half door's template is built
 
 LOOKS = {
     "sky": dict(skyTop="#3E9BFF", skyHorizon="#BFE8FF", skyBottom="#E9F7FF", sea="#3FA9E6",
@@ -296,18 +297,24 @@ def v_slalom(level, line, args):
 
 
 def v_door(level, line, args):
-    """door AT over N lose M: opens freely for an IQ over N; anyone else bangs and loses M."""
+    """door AT over N lose M [lane X]: opens freely for an IQ over N; anyone else bangs and loses M.
+    Without a lane it closes the whole road; with one it is a half door on X, the other half a way around."""
     if len(args) < 1:
-        level.fail(line, "door AT over N lose M")
+        level.fail(line, "door AT over N lose M [lane X]")
     piece = level.piece(line)
     at = distance(level, line, args[0], piece)
-    opts = options(level, line, args[1:], {"over", "lose"})
+    opts = options(level, line, args[1:], {"over", "lose", "lane"})
     if "over" not in opts:
         level.fail(line, "door: 'over N' is missing")
     over = integer(level, line, opts["over"], "over", 0, 10000)
     lose = integer(level, line, opts.get("lose", "2"), "lose", 0, 10000)
+    x = 0
+    template = "Door"
+    if "lane" in opts:
+        x = number(level, line, opts["lane"], "lane", -(ROUTE_WIDTH - HALF_DOOR_WIDTH) / 2, (ROUTE_WIDTH - HALF_DOOR_WIDTH) / 2)
+        template = "DoorHalf"
     n = level.count("door")
-    door = instance("Door", f"Door{n}", piece.world(at, 0), [{"type": "Door", "TargetIQ": over, "IQDecrease": lose}])
+    door = instance(template, f"Door{n}", piece.world(at, x), [{"type": "Door", "TargetIQ": over, "IQDecrease": lose}])
     # The sign is content, written as the door is authored: "IQ >" and the target.
     door["children"] = [{"name": "Sign", "children": [
         {"name": "Label", "components": [{"type": "TextLabel3D", "text": str(over)}]}]}]
