@@ -51,6 +51,7 @@ protected:
     void LateUpdate() override;
 
 private:
+    /// Lays out the spot and the camera for a runner whose drawn extent, around its feet, is `runner`.
     void Place(const Engine::Bounds& runner);
     /// Where the camera stands (this stage's frame) to show all of `group`, with `keepOut` (when
     /// given) behind it or below the group in the picture, looking at the group's middle.

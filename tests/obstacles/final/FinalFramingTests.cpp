@@ -9,6 +9,7 @@
 #include "FinaleFixture.h"
 #include "core/StaticData.h"
 #include "obstacles/collectables/Collectable.h"
+#include "obstacles/final/FinalFraming.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "tools/autoplay/ShippedLevels.h"
@@ -114,6 +115,29 @@ INSTANTIATE_TEST_SUITE_P(HeadSizes, FinalView, ::testing::ValuesIn(kHeads),
                          [](const ::testing::TestParamInfo<std::tuple<float, int>>& info) {
                              return "IQ" + std::to_string(static_cast<int>(std::get<0>(info.param)));
                          });
+
+TEST_F(FinaleRun, AFramingWithoutItsReferencesSaysWhichAndTheFinaleStillWins) {
+    Engine::Log::Capture log;
+    OpenLevel();
+    Engine::GameObject& loose = LevelScene().CreateGameObject("LooseFraming");
+    loose.AddComponent<Pellwick::FinalFraming>();
+    EXPECT_TRUE(log.Contains("FinalFraming: Board is not set"));
+    EXPECT_TRUE(log.Contains("FinalFraming: Spot is not set"));
+    EXPECT_TRUE(log.Contains("FinalFraming: Camera is not set"));
+
+    // The stage's own framing loses its board: the spot stays where it was laid out last.
+    auto* framing = Stage()->GetGameObject().GetComponent<Pellwick::FinalFraming>();
+    ASSERT_NE(framing, nullptr);
+    SetPlayerIQ(60);
+    Tick();
+    framing->Board = nullptr;
+    const Engine::Vector3 spot = Stage()->FinalPosition->Position();
+    StartPlaying();
+    PlaceBeforeFinish(*Player(), 1.0f);
+    ASSERT_LT(TickUntil(State::Win, 600), 600) << "no win";
+    EXPECT_EQ(ReachedIndex(), 3);
+    EXPECT_LT(glm::length(Stage()->FinalPosition->Position() - spot), 1e-4f);
+}
 
 // The largest head a player can bring to the finale: the start-bigger bonus, the first IQ and
 // every positive brain of the richest shipped level.
