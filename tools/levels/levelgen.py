@@ -23,6 +23,9 @@ LANDING_INSET = 4.0    # the runner lands this far into the next piece
 FINISH_BEFORE_END = 12.0
 STAGE_AFTER_FINISH = 18.0   # as the final stage places its finish arch
 HALF_DOOR_WIDTH = 2.0       # as the half door's template is built
+# The final stage's base, as its template builds it: an ellipse around this offset from the stage's
+# origin, with these half axes across and along the route.
+STAGE_BASE = ((1.5, 3.0), (13.2, 7.2))
 
 LOOKS = {
     "sky": dict(skyTop="#3E9BFF", skyHorizon="#BFE8FF", skyBottom="#E9F7FF", sea="#3FA9E6",
@@ -493,6 +496,13 @@ def tree(name, position, scale, look):
     ], scale=[scale, scale, scale])
 
 
+def under_stage(x, z, radius, end):
+    """Whether an island's disc at (x, z) would reach into the final stage's base."""
+    (dx, dz), (ax, az) = STAGE_BASE
+    cz = end - FINISH_BEFORE_END + STAGE_AFTER_FINISH + dz
+    return ((x - dx) / (ax + radius)) ** 2 + ((z - cz) / (az + radius)) ** 2 < 1
+
+
 def islands(level, look, end):
     out = []
     i = 0
@@ -500,14 +510,16 @@ def islands(level, look, end):
     while z < end + 20:
         side = -1 if i % 2 == 0 else 1
         radius = 5 + (i * 7 % 3) * 0.5
-        trees = [tree(f"Tree{t}", ((t - 1) * 1.6, 0.6, ((t * 5) % 3 - 1) * 1.5), 0.8 + ((i + t) % 3) * 0.2, look)
-                 for t in range(2 + i % 2)]
-        out.append(node(f"Island{i}", (side * (14 + (i * 3) % 4), -3.9, z), children=[
-            node("Ground", (0, 0, 0), [mesh("cylinder", radius=radius, height=1.2, segments=32),
-                                       renderer({"material": "Grass", "color": look["grass"]})]),
-            node("Sand", (0, -0.5, 0), [mesh("cylinder", radius=radius + 0.4, height=0.6, segments=32),
-                                        renderer({"color": look["sand"]})]),
-        ] + trees))
+        x = side * (14 + (i * 3) % 4)
+        if not under_stage(x, z, radius + 0.4, end):
+            trees = [tree(f"Tree{t}", ((t - 1) * 1.6, 0.6, ((t * 5) % 3 - 1) * 1.5), 0.8 + ((i + t) % 3) * 0.2, look)
+                     for t in range(2 + i % 2)]
+            out.append(node(f"Island{i}", (x, -3.9, z), children=[
+                node("Ground", (0, 0, 0), [mesh("cylinder", radius=radius, height=1.2, segments=32),
+                                           renderer({"material": "Grass", "color": look["grass"]})]),
+                node("Sand", (0, -0.5, 0), [mesh("cylinder", radius=radius + 0.4, height=0.6, segments=32),
+                                            renderer({"color": look["sand"]})]),
+            ] + trees))
         i += 1
         z += 32 + (i * 11) % 9
     for c in range(max(2, int(end // 120) + 1)):
