@@ -48,6 +48,12 @@ class Expansion(unittest.TestCase):
         self.assertEqual((door["children"][0]["name"], label["name"]), ("Sign", "Label"))
         self.assertEqual(label["components"][0]["text"], "12")
 
+    def test_a_door_on_a_lane_is_a_half_door_there_and_leaves_the_other_half_open(self):
+        scene = expand("route 60\ndoor 30 over 12 lose 4 lane -1\ndoor 40 over 3\n")
+        half, whole = named(scene, "Door1"), named(scene, "Door2")
+        self.assertEqual((half["instance"], half["transform"]["position"]), ("DoorHalf", [-1.0, 0.0, 30.0]))
+        self.assertEqual((whole["instance"], whole["transform"]["position"]), ("Door", [0, 0.0, 40.0]))
+
     def test_rows_and_slaloms_place_one_brain_per_step(self):
         scene = expand("route 60\nrow +1 10..20 every 5 lane -1 to 1\nslalom +2 30..36 every 3 lanes -1.5 1.5\n")
         rows = [o["transform"]["position"] for o in scene["objects"] if o.get("instance") == "CollectableBrain1"]
@@ -79,6 +85,7 @@ class Refusals(unittest.TestCase):
         ("route 60\nbrain +1 10 3\n", "line 2: lane: 3 is out of range"),
         ("brain +1 10 0\n", "line 1: place things after a 'route' line"),
         ("route 60\ndoor 30 lose 2\n", "line 2: door: 'over N' is missing"),
+        ("route 60\ndoor 30 over 5 lane 1.5\n", "line 2: lane: 1.5 is out of range [-1.0, 1.0]"),
         ("route 60\ngate 30 pow\n", "line 2: gate: unknown operation \"pow\""),
         ("route 60\nroute 60\n", "line 2: a new route piece must follow a 'jump'"),
         ("route 60\njump\n", "the last route piece cannot end in a jump"),

@@ -22,6 +22,10 @@ JUMP_RUNWAY = 4.5      # a jump pad stands this far before the end of its route 
 LANDING_INSET = 4.0    # the runner lands this far into the next piece
 FINISH_BEFORE_END = 12.0
 STAGE_AFTER_FINISH = 18.0   # as the final stage places its finish arch
+HALF_DOOR_WIDTH = 2.0       # as the half door's template is built
+# The final stage's base, as its template builds it: an ellipse around this offset from the stage's
+# origin, with these half axes across and along the route.
+STAGE_BASE = ((1.5, 3.0), (13.2, 7.2))
 
 LOOKS = {
     "sky": dict(skyTop="#3E9BFF", skyHorizon="#BFE8FF", skyBottom="#E9F7FF", sea="#3FA9E6",
@@ -296,18 +300,24 @@ def v_slalom(level, line, args):
 
 
 def v_door(level, line, args):
-    """door AT over N lose M: opens freely for an IQ over N; anyone else bangs and loses M."""
+    """door AT over N lose M [lane X]: opens freely for an IQ over N; anyone else bangs and loses M.
+    Without a lane it closes the whole road; with one it is a half door on X, the other half a way around."""
     if len(args) < 1:
-        level.fail(line, "door AT over N lose M")
+        level.fail(line, "door AT over N lose M [lane X]")
     piece = level.piece(line)
     at = distance(level, line, args[0], piece)
-    opts = options(level, line, args[1:], {"over", "lose"})
+    opts = options(level, line, args[1:], {"over", "lose", "lane"})
     if "over" not in opts:
         level.fail(line, "door: 'over N' is missing")
     over = integer(level, line, opts["over"], "over", 0, 10000)
     lose = integer(level, line, opts.get("lose", "2"), "lose", 0, 10000)
+    x = 0
+    template = "Door"
+    if "lane" in opts:
+        x = number(level, line, opts["lane"], "lane", -(ROUTE_WIDTH - HALF_DOOR_WIDTH) / 2, (ROUTE_WIDTH - HALF_DOOR_WIDTH) / 2)
+        template = "DoorHalf"
     n = level.count("door")
-    door = instance("Door", f"Door{n}", piece.world(at, 0), [{"type": "Door", "TargetIQ": over, "IQDecrease": lose}])
+    door = instance(template, f"Door{n}", piece.world(at, x), [{"type": "Door", "TargetIQ": over, "IQDecrease": lose}])
     # The sign is content, written as the door is authored: "IQ >" and the target.
     door["children"] = [{"name": "Sign", "children": [
         {"name": "Label", "components": [{"type": "TextLabel3D", "text": str(over)}]}]}]
@@ -486,6 +496,13 @@ def tree(name, position, scale, look):
     ], scale=[scale, scale, scale])
 
 
+def under_stage(x, z, radius, end):
+    """Whether an island's disc at (x, z) would reach into the final stage's base."""
+    (dx, dz), (ax, az) = STAGE_BASE
+    cz = end - FINISH_BEFORE_END + STAGE_AFTER_FINISH + dz
+    return ((x - dx) / (ax + radius)) ** 2 + ((z - cz) / (az + radius)) ** 2 < 1
+
+
 def islands(level, look, end):
     out = []
     i = 0
@@ -493,14 +510,16 @@ def islands(level, look, end):
     while z < end + 20:
         side = -1 if i % 2 == 0 else 1
         radius = 5 + (i * 7 % 3) * 0.5
-        trees = [tree(f"Tree{t}", ((t - 1) * 1.6, 0.6, ((t * 5) % 3 - 1) * 1.5), 0.8 + ((i + t) % 3) * 0.2, look)
-                 for t in range(2 + i % 2)]
-        out.append(node(f"Island{i}", (side * (14 + (i * 3) % 4), -3.9, z), children=[
-            node("Ground", (0, 0, 0), [mesh("cylinder", radius=radius, height=1.2, segments=32),
-                                       renderer({"material": "Grass", "color": look["grass"]})]),
-            node("Sand", (0, -0.5, 0), [mesh("cylinder", radius=radius + 0.4, height=0.6, segments=32),
-                                        renderer({"color": look["sand"]})]),
-        ] + trees))
+        x = side * (14 + (i * 3) % 4)
+        if not under_stage(x, z, radius + 0.4, end):
+            trees = [tree(f"Tree{t}", ((t - 1) * 1.6, 0.6, ((t * 5) % 3 - 1) * 1.5), 0.8 + ((i + t) % 3) * 0.2, look)
+                     for t in range(2 + i % 2)]
+            out.append(node(f"Island{i}", (x, -3.9, z), children=[
+                node("Ground", (0, 0, 0), [mesh("cylinder", radius=radius, height=1.2, segments=32),
+                                           renderer({"material": "Grass", "color": look["grass"]})]),
+                node("Sand", (0, -0.5, 0), [mesh("cylinder", radius=radius + 0.4, height=0.6, segments=32),
+                                            renderer({"color": look["sand"]})]),
+            ] + trees))
         i += 1
         z += 32 + (i * 11) % 9
     for c in range(max(2, int(end // 120) + 1)):

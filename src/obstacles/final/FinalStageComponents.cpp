@@ -1,5 +1,6 @@
 #include "obstacles/final/FinalStageComponents.h"
 
+#include "obstacles/final/FinalFraming.h"
 #include "obstacles/final/FinalStage.h"
 #include "obstacles/final/Finish.h"
 #include "obstacles/final/MeterBoard.h"
@@ -11,6 +12,7 @@ namespace Pellwick {
 void RegisterFinalStageComponents(Engine::ComponentRegistry& registry) {
     registry.Register<Finish>();
     registry.Register<FinalStage>();
+    registry.Register<FinalFraming>();
     registry.Register<MeterBoard>();
     registry.Register<ResultView>();
 }

@@ -13,6 +13,7 @@
 #include "menus/ResultScreen.h"
 #include "menus/UI.h"
 #include "obstacles/collectables/Collectable.h"
+#include "obstacles/doors/Door.h"
 #include "obstacles/gates/MathAnswer.h"
 #include "obstacles/gates/MathObstacle.h"
 #include "obstacles/saws/HeadSawObstacle.h"
@@ -23,6 +24,7 @@
 #include "platform/geometry/Ray.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PrimitiveColliders.h"
 #include "platform/render/Camera.h"
 #include "platform/spline/SplineComponents.h"
 #include "platform/ui/RectTransform.h"
@@ -89,6 +91,7 @@ void Autoplay::Scan(const Engine::SplineComputer& playerRoute) {
     hats_.clear();
     saws_.clear();
     gates_.clear();
+    doors_.clear();
     Engine::Scene* scene = playerRoute.GetGameObject().GetScene();
     if (scene == nullptr) return;
     for (const auto& object : scene->Objects()) {
@@ -124,6 +127,13 @@ void Autoplay::Scan(const Engine::SplineComputer& playerRoute) {
             g.gate = gate;
             if (Locate(at, g)) gates_.push_back(g);
         }
+        if (auto* door = object->GetComponent<Door>()) {
+            DoorItem d;
+            d.door = door;
+            const auto* box = dynamic_cast<const Engine::BoxCollider*>(door->Collider.Get());
+            d.halfWidth = box ? 0.5f * box->Size().x * std::fabs(object->GetTransform().LossyScale().x) : 2.5f;
+            if (Locate(at, d)) doors_.push_back(d);
+        }
     }
 }
 
@@ -137,11 +147,39 @@ void Autoplay::AddReward(const Item& item, float along, float radius, float rewa
     }
 }
 
-float Autoplay::PlanLane(const Engine::SplineComputer& route, float along, float x, float halfWidth, bool wearsHat) {
+void Autoplay::Solve(int reach) {
+    value_[kSlices - 1] = reward_[kSlices - 1];
+    for (int s = kSlices - 2; s >= 0; --s) {
+        for (int l = 0; l < kLanes; ++l) {
+            float bestNext = -1e30f;
+            for (int j = std::max(0, l - reach); j <= std::min(kLanes - 1, l + reach); ++j) {
+                bestNext = std::max(bestNext, value_[s + 1][j]);
+            }
+            value_[s][l] = reward_[s][l] + bestNext;
+        }
+    }
+}
+
+int Autoplay::Follow(int lane, int from, int slices, int reach) const {
+    // Staying in lane on ties.
+    for (int s = from + 1; s <= from + slices && s < kSlices; ++s) {
+        int pick = lane;
+        for (int d = 1; d <= reach; ++d) {
+            for (int j : {lane - d, lane + d}) {
+                if (j >= 0 && j < kLanes && value_[s][j] > value_[s][pick] + 1e-4f) pick = j;
+            }
+        }
+        lane = pick;
+    }
+    return lane;
+}
+
+float Autoplay::PlanLane(const Engine::SplineComputer& route, float along, float x, float halfWidth, bool wearsHat,
+                         float iq) {
     const float half = std::max(halfWidth - 0.05f, 0.0f);
     for (int l = 0; l < kLanes; ++l) laneX_[l] = -half + 2.0f * half * static_cast<float>(l) / (kLanes - 1);
     for (auto& row : reward_) row.fill(0.0f);
-    const bool best = aim_ == Aim::Best;
+    const bool best = aim_ != Aim::Wrong;
 
     for (const Pickup& p : pickups_) {
         if (p.route != &route || !Alive(p.collectable.Get())) continue;
@@ -150,6 +188,11 @@ float Autoplay::PlanLane(const Engine::SplineComputer& route, float along, float
         } else {
             AddReward(p, along, best ? 1.3f : 0.8f, best ? 3.0f * static_cast<float>(p.value) : 10.0f);
         }
+    }
+    // What each slice and lane adds to the IQ, to judge the doors by.
+    iq_ = reward_;
+    if (!best) {
+        for (auto& row : iq_) row.fill(0.0f);
     }
     for (const HatItem& h : hats_) {
         const HatView* hat = h.hat.Get();
@@ -194,31 +237,44 @@ float Autoplay::PlanLane(const Engine::SplineComputer& route, float along, float
     if (const StaticData* data = Engine::Service<StaticData>::Get()) speed = std::max(data->StartSpeed, 1.0f);
     const float laneStep = kLanes > 1 ? 2.0f * half / (kLanes - 1) : 1.0f;
     const int reach = std::max(1, static_cast<int>(kFingerSpeed * kSlice / speed / std::max(laneStep, 1e-3f)));
-    value_[kSlices - 1] = reward_[kSlices - 1];
-    for (int s = kSlices - 2; s >= 0; --s) {
-        for (int l = 0; l < kLanes; ++l) {
-            float bestNext = -1e30f;
-            for (int j = std::max(0, l - reach); j <= std::min(kLanes - 1, l + reach); ++j) {
-                bestNext = std::max(bestNext, value_[s + 1][j]);
-            }
-            value_[s][l] = reward_[s][l] + bestNext;
-        }
-    }
-    // Follow the best path a few slices ahead, staying in lane on ties.
     int lane = 0;
     for (int l = 1; l < kLanes; ++l) {
         if (std::fabs(laneX_[l] - x) < std::fabs(laneX_[lane] - x)) lane = l;
     }
-    for (int s = 1; s <= 3; ++s) {
-        int pick = lane;
-        for (int d = 1; d <= reach; ++d) {
-            for (int j : {lane - d, lane + d}) {
-                if (j >= 0 && j < kLanes && value_[s][j] > value_[s][pick] + 1e-4f) pick = j;
+    Solve(reach);
+
+    // Each door ahead, judged by the IQ the best line so far brings to it: a bang costs the IQ
+    // it takes and the stop (a loser looks for bangs; a doorless line goes around).
+    bool doors = false;
+    for (const DoorItem& d : doors_) {
+        const Pellwick::Door* door = d.door.Get();
+        if (d.route != &route || door == nullptr || !door->Collider || !door->Collider->Enabled()) continue;
+        const float ahead = d.distance - along;
+        if (ahead <= 0.0f || ahead >= kSlice * kSlices) continue;
+        const int at = static_cast<int>(ahead / kSlice);
+        float arriving = iq;
+        for (int s = 0, on = lane; s < at; ++s) {
+            arriving += iq_[s][on];
+            on = Follow(on, s, 1, reach);
+        }
+        const bool passes = arriving > static_cast<float>(door->TargetIQ);
+        float cost = 0.0f;
+        if (aim_ == Aim::Doorless) {
+            cost = kBlocked;
+        } else if (!passes) {
+            cost = best ? -(3.0f * static_cast<float>(door->IQDecrease) + 8.0f) : 20.0f;
+        }
+        if (cost == 0.0f) continue;
+        doors = true;
+        for (int s = std::max(0, at - 3); s <= at; ++s) {
+            for (int l = 0; l < kLanes; ++l) {
+                if (std::fabs(laneX_[l] - d.lateral) < d.halfWidth + kRunnerRadius) reward_[s][l] += cost;
             }
         }
-        lane = pick;
     }
-    return laneX_[lane];
+    if (doors) Solve(reach);
+    // Follow the best path a few slices ahead.
+    return laneX_[Follow(lane, 0, 3, reach)];
 }
 
 void Autoplay::TapNext(Engine::Input& input, State state) {
@@ -334,7 +390,8 @@ void Autoplay::Poll(double gameTime, Engine::Input& input) {
         aimX_ = position.X;
         return;
     }
-    const float want = PlanLane(*route, position.value, position.X, on.Width * 0.5f, world->Has<Hat>(entity));
+    const float iq = world->Has<Taken>(entity) ? world->Get<Taken>(entity).value : 0.0f;
+    const float want = PlanLane(*route, position.value, position.X, on.Width * 0.5f, world->Has<Hat>(entity), iq);
     const float step = kFingerSpeed / 60.0f;
     aimX_ += std::clamp(want - aimX_, -step, step);
     Engine::Vector2 finger;

@@ -1,8 +1,9 @@
 #pragma once
 // A bot that plays a level through the pointer, as a person's finger would: it presses the play
 // area to start, then holds the finger down and slides it sideways. Each frame it reads the road
-// ahead of the runner (brains, rotten brains, hats, saws, the right panel of the next gate) and
-// picks the best line with a small search over lanes and distance that a finger can follow.
+// ahead of the runner (brains, rotten brains, hats, saws, doors, the right panel of the next gate)
+// and picks the best line with a small search over lanes and distance that a finger can follow.
+// A door is judged by the IQ the runner will have there on that line: passed, or a bang.
 //
 // The bot is an input source: the app (with --autoplay) or a test polls it in place of the window
 // or a script. An inner source (the window) may be kept for its quit and resize events.
@@ -26,6 +27,7 @@ namespace Pellwick {
 namespace Wrappers {
 class Collectable;
 }
+class Door;
 class HatView;
 class HeadSawObstacle;
 class MathObstacle;
@@ -36,6 +38,7 @@ public:
     enum class Aim {
         Best,   ///< brains, hats and right panels; around saws and rotten brains
         Wrong,  ///< everything the other way round: a player who loses on purpose
+        Doorless,  ///< as Best, but around every door it can go around, opening none
     };
 
     explicit Autoplay(Aim aim = Aim::Best, Engine::InputSource* inner = nullptr);
@@ -64,6 +67,10 @@ private:
     struct GateItem : Item {
         Engine::Ref<MathObstacle> gate;
     };
+    struct DoorItem : Item {
+        Engine::Ref<Pellwick::Door> door;
+        float halfWidth = 0;  ///< of its trigger, across the road
+    };
 
     static constexpr int kLanes = 17;
     static constexpr int kSlices = 90;
@@ -72,9 +79,13 @@ private:
     /// Reads the level's obstacles once per play, when the play begins.
     void Scan(const Engine::SplineComputer& playerRoute);
     bool Locate(const Engine::Vector3& world, Item& out) const;
-    /// The lateral offset to steer to now.
-    float PlanLane(const Engine::SplineComputer& route, float along, float x, float halfWidth, bool wearsHat);
+    /// The lateral offset to steer to now, for a runner of IQ `iq`.
+    float PlanLane(const Engine::SplineComputer& route, float along, float x, float halfWidth, bool wearsHat, float iq);
     void AddReward(const Item& item, float along, float radius, float reward);
+    /// value_ from reward_: the best total from each slice and lane on, moving at most `reach` lanes a slice.
+    void Solve(int reach);
+    /// The lane of the best line `slices` slices after slice `from`, where it is on `lane`.
+    int Follow(int lane, int from, int slices, int reach) const;
     /// Where the finger goes for the runner to stand at `x`; false when it is off the screen.
     bool FingerFor(float x, Engine::Vector2& out) const;
     /// On the win or lose screen: taps its next button, as a player goes on.
@@ -88,8 +99,10 @@ private:
     std::vector<HatItem> hats_;
     std::vector<SawItem> saws_;
     std::vector<GateItem> gates_;
+    std::vector<DoorItem> doors_;
     std::array<std::array<float, kLanes>, kSlices> reward_{};
     std::array<std::array<float, kLanes>, kSlices> value_{};
+    std::array<std::array<float, kLanes>, kSlices> iq_{};  ///< IQ gained in each slice and lane
     std::array<float, kLanes> laneX_{};
 
     // The finger.

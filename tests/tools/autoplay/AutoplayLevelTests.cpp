@@ -15,6 +15,7 @@
 #include "obstacles/gates/MathObstacle.h"
 #include "obstacles/final/MeterBoard.h"
 #include "obstacles/final/ResultView.h"
+#include "platform/physics/PrimitiveColliders.h"
 #include "running/LevelFixture.h"
 #include "tools/autoplay/ShippedLevels.h"
 #include "tools/autoplay/Autoplay.h"
@@ -165,6 +166,42 @@ TEST_P(LevelPlay, TheCentreLineWithoutSteeringDoesWorseThanTheBot) {
         EXPECT_LT(run.category, expected->second) << Describe(run);
     }
 }
+
+// Levels where a half door (a way around on the other half of the road) waits for the line that
+// took the risks before it, with the door's target: the bot opens it, a line that goes around
+// every door pays for the way around.
+const std::map<std::string, int> kHalfDoors = {{"Level05", 35}, {"Level09", 70}, {"Level11", 80}, {"Level12", 30}};
+
+class DoorChoice : public LevelPlay {};
+
+TEST_P(DoorChoice, TheBotOpensTheHalfDoorAndGoingAroundItPaysLess) {
+    const int target = kHalfDoors.at(GetParam());
+    Pellwick::Autoplay bot(Pellwick::Autoplay::Aim::Best);
+    const Outcome run = Play(bot);
+    int halfDoors = 0;
+    for (const auto& object : LevelScene().Objects()) {
+        const auto* door = object->GetComponent<Pellwick::Door>();
+        const auto* box = door ? dynamic_cast<const Engine::BoxCollider*>(door->Collider.Get()) : nullptr;
+        if (box && door->TargetIQ == target && box->Size().x < 3.0f) ++halfDoors;
+    }
+    ASSERT_EQ(halfDoors, 1) << GetParam() << " has no half door of IQ " << target;
+    const std::string mark = ">" + std::to_string(target) + "?";
+    const std::size_t met = run.doors.find(mark);
+    ASSERT_NE(met, std::string::npos) << "the bot did not open the half door: " << Describe(run);
+    const std::size_t from = run.doors.rfind(' ', met);
+    EXPECT_GT(std::stoi(run.doors.substr(from + 1, met - from - 1)), target) << Describe(run);
+    EXPECT_EQ(run.bangs, 0) << Describe(run);
+
+    Pellwick::Autoplay shy(Pellwick::Autoplay::Aim::Doorless);
+    const Outcome around = Play(shy);
+    std::printf("[ level ] %s bot %.0f, around the doors %.0f: %s\n", GetParam().c_str(), run.iq, around.iq, Describe(around).c_str());
+    ASSERT_EQ(around.state, State::Win) << Describe(around);
+    EXPECT_EQ(around.doors.find(mark), std::string::npos) << "the doorless line opened the half door: " << Describe(around);
+    EXPECT_LE(around.iq, run.iq - 3.0f) << "going around cost nothing: " << Describe(around);
+}
+
+INSTANTIATE_TEST_SUITE_P(HalfDoors, DoorChoice, ::testing::Values("Level05", "Level09", "Level11", "Level12"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LevelPlay, ::testing::ValuesIn(ShippedLevels()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });

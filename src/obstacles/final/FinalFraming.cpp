@@ -1,0 +1,168 @@
+#include "obstacles/final/FinalFraming.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/CharacterView.h"
+#include "core/RuntimeData.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Service.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Screen.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace Pellwick {
+
+namespace {
+
+constexpr float kNearest = 0.5f;  // no framed corner closer to the camera than this
+
+struct Box {
+    Engine::Vector3 min{1e30f};
+    Engine::Vector3 max{-1e30f};
+    bool Empty() const { return min.x > max.x; }
+    void Add(const Engine::Vector3& p) {
+        min = glm::min(min, p);
+        max = glm::max(max, p);
+    }
+};
+
+void AddCorners(Box& box, const Engine::Matrix4x4& toFrame, const Engine::Vector3& lo, const Engine::Vector3& hi) {
+    for (int i = 0; i < 8; ++i) {
+        const Engine::Vector3 corner((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
+        box.Add(Engine::TransformPoint(toFrame, corner));
+    }
+}
+
+// The drawn meshes and plates of `node` and everything below it that is active, in the frame
+// `toFrame` maps world points into.
+void AddDrawn(Box& box, const Engine::Transform& node, const Engine::Matrix4x4& toFrame) {
+    const Engine::GameObject& object = node.GetGameObject();
+    if (!object.ActiveInHierarchy()) return;
+    const Engine::Matrix4x4 toFrameOfNode = toFrame * node.LocalToWorldMatrix();
+    if (const auto* filter = object.GetComponent<Engine::MeshFilter>(); filter && filter->sharedMesh) {
+        const Engine::Bounds& b = filter->sharedMesh->bounds;
+        AddCorners(box, toFrameOfNode, b.Min(), b.Max());
+    }
+    if (const auto* plate = object.GetComponent<Engine::SpriteRenderer>()) {
+        const Engine::Vector3 half(plate->size * 0.5f, 0.0f);
+        AddCorners(box, toFrameOfNode, -half, half);
+    }
+    for (std::size_t i = 0; i < node.ChildCount(); ++i) AddDrawn(box, node.GetChild(i), toFrame);
+}
+
+Engine::Bounds ToBounds(const Box& box) { return {(box.min + box.max) * 0.5f, (box.max - box.min) * 0.5f}; }
+
+}  // namespace
+
+void FinalFraming::Awake() {
+    if (!Board) Engine::Log::Error("FinalFraming: Board is not set; the final stage keeps its authored layout", this);
+    if (!Spot) Engine::Log::Error("FinalFraming: Spot is not set; the final stage keeps its authored layout", this);
+    if (!Camera) Engine::Log::Error("FinalFraming: Camera is not set; the final stage keeps its authored layout", this);
+}
+
+Engine::Vector3 FinalFraming::Eye(const Engine::Bounds& group, const Engine::Bounds* keepOut, float fieldOfView,
+                                  float aspect) const {
+    const float free = 1.0f - Engine::Clamp(Margin, 0.0f, 0.45f);
+    const float tanV = std::tan(Engine::Clamp(fieldOfView, 1.0f, 170.0f) * 0.5f * Engine::Deg2Rad);
+    const float tanH = tanV * std::max(aspect, 1e-3f);
+    const auto corner = [](const Engine::Bounds& box, int i) {
+        return box.center + Engine::Vector3((i & 1) ? box.extents.x : -box.extents.x, (i & 2) ? box.extents.y : -box.extents.y,
+                                            (i & 4) ? box.extents.z : -box.extents.z);
+    };
+    Engine::Vector3 eye = group.center;
+    for (float degrees = Engine::Clamp(Elevation, -80.0f, 80.0f);; degrees += 2.0f) {
+        const float elevation = degrees * Engine::Deg2Rad;
+        const Engine::Vector3 back(0, std::sin(elevation), -std::cos(elevation));
+        const Engine::Vector3 forward = -back;
+        const Engine::Vector3 right = glm::normalize(glm::cross(Engine::Vectors::Up, forward));
+        const Engine::Vector3 up = glm::cross(forward, right);
+        const auto shows = [&](float distance) {
+            const Engine::Vector3 from = group.center + back * distance;
+            for (int i = 0; i < 8; ++i) {
+                const Engine::Vector3 v = corner(group, i) - from;
+                const float depth = glm::dot(v, forward);
+                if (depth < kNearest || std::fabs(glm::dot(v, right)) > tanH * free * depth ||
+                    std::fabs(glm::dot(v, up)) > tanV * free * depth) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        float lo = 0.0f, hi = 1000.0f;
+        for (int i = 0; i < 40 && shows(hi); ++i) {
+            const float mid = 0.5f * (lo + hi);
+            (shows(mid) ? hi : lo) = mid;
+        }
+        eye = group.center + back * hi;
+        if (keepOut == nullptr || degrees >= 80.0f) return eye;
+        // Clear when wholly behind the camera, or wholly below the group in the picture.
+        float groupBottom = 1e30f, keepOutTop = -1e30f;
+        bool behind = true;
+        for (int i = 0; i < 8; ++i) {
+            const Engine::Vector3 g = corner(group, i) - eye;
+            groupBottom = std::min(groupBottom, glm::dot(g, up) / glm::dot(g, forward));
+            const Engine::Vector3 k = corner(*keepOut, i) - eye;
+            const float depth = glm::dot(k, forward);
+            behind = behind && depth < kNearest;
+            keepOutTop = depth < kNearest ? 1e30f : std::max(keepOutTop, glm::dot(k, up) / depth);
+        }
+        if (behind || keepOutTop < groupBottom) return eye;
+    }
+}
+
+void FinalFraming::Place(const Engine::Bounds& runner) {
+    const Engine::Transform& stage = GetTransform();
+    const Engine::Matrix4x4 toStage = stage.WorldToLocalMatrix();
+    Box board;
+    AddDrawn(board, *Board, toStage);
+    if (board.Empty()) return;
+
+    // The runner stands clear of the board's right edge by its widest reach from its feet.
+    const float reach = std::max({std::fabs(runner.Min().x), std::fabs(runner.Max().x), std::fabs(runner.Min().z),
+                                  std::fabs(runner.Max().z)});
+    Engine::Vector3 spot = Engine::TransformPoint(toStage, Spot->Position());
+    spot.x = board.max.x + Clearance + reach;
+    Spot->SetPosition(stage.TransformPoint(spot));
+
+    Box group = board;
+    group.Add(spot + Engine::Vector3(-reach, runner.Min().y, -reach));
+    group.Add(spot + Engine::Vector3(reach, runner.Max().y, reach));
+    const Engine::Bounds framed = ToBounds(group);
+    const Engine::Camera* main = Engine::Camera::Main();
+    const float aspect = main ? main->Aspect()
+                              : static_cast<float>(Engine::Screen::Width()) / static_cast<float>(std::max(Engine::Screen::Height(), 1));
+    Box keepOut;
+    for (const auto& part : KeepOut) {
+        if (part) AddDrawn(keepOut, *part, toStage);
+    }
+    const Engine::Bounds hidden = ToBounds(keepOut);
+    const Engine::Vector3 eye = Eye(framed, keepOut.Empty() ? nullptr : &hidden, Camera->FieldOfView, aspect);
+    centre_ = stage.TransformPoint(framed.center);
+    const Engine::Vector3 eyeWorld = stage.TransformPoint(eye);
+    Camera->GetTransform().SetPositionAndRotation(eyeWorld, Engine::LookRotation(centre_ - eyeWorld, Engine::Vectors::Up));
+}
+
+void FinalFraming::LateUpdate() {
+    if (!Board || !Spot || !Camera) return;
+    if (!held_ && Camera->GetGameObject().ActiveInHierarchy()) held_ = true;
+    if (!held_) {
+        const RuntimeData* runtime = Engine::Service<RuntimeData>::Get();
+        const CharacterView* player = runtime ? runtime->Player.Get() : nullptr;
+        if (player == nullptr) return;
+        // The runner's drawn extent around its feet, in this stage's frame.
+        const Engine::Transform& body = player->GetTransform();
+        const Engine::Matrix4x4 toStage = GetTransform().WorldToLocalMatrix();
+        Box drawn;
+        AddDrawn(drawn, body, toStage);
+        if (drawn.Empty()) return;
+        const Engine::Vector3 feet = Engine::TransformPoint(toStage, body.Position());
+        Place({ToBounds(drawn).center - feet, ToBounds(drawn).extents});
+    }
+    // The camera aims at the hat (the finale points it there): offset the aim onto the group's middle.
+    if (const Engine::Transform* target = Camera->LookAt.Get()) Camera->LookAtOffset = centre_ - target->Position();
+}
+
+}  // namespace Pellwick
