@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "app/ContactSheet.h"
+#include "game/Game.h"
 #include "game/Host.h"
 #include "platform/engine/ContentDatabase.h"
 #include "platform/engine/DevelopmentBuild.h"
@@ -110,6 +111,7 @@ private:
     std::unique_ptr<ContactSheet> sheet_;
     Host host_;
     std::uint64_t frames_ = 0;
+    bool interactive_ = false;
 };
 
 int AppSession::Start(const AppOptions& options) {
@@ -179,6 +181,13 @@ bool AppSession::Frame() {
     }
     host_.Tick();
     ++frames_;
+    if (!interactive_) {
+        // The first frame that takes the player's input: a level's game is running in it.
+        const Game* game = host_.FindGame();
+        interactive_ = game && game->Systems();
+        // No time in it: runs of one seed write the same log. The start-up benchmark times it from outside.
+        if (interactive_) Engine::Log::Info("first interactive frame: frame " + std::to_string(frames_));
+    }
     return true;
 }
 
