@@ -17,15 +17,15 @@ std::string ShaderSource(std::string_view source) {
     return std::string(source);
 }
 
-void UploadCoverageTexture(int width, int height, const unsigned char* pixels, std::vector<unsigned char>& expanded) {
+void UploadCoverageTexture(int level, int width, int height, const unsigned char* pixels, std::vector<unsigned char>& expanded) {
 #ifdef __EMSCRIPTEN__
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     expanded.assign(pixels ? count * 4 : 0, 255);
     for (std::size_t i = 0; pixels && i < count; ++i) expanded[i * 4 + 3] = pixels[i];
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels ? expanded.data() : nullptr);
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels ? expanded.data() : nullptr);
 #else
     (void)expanded;
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    glTexImage2D(GL_TEXTURE_2D, level, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
     const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
 #endif

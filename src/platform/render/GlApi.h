@@ -17,10 +17,10 @@ namespace Engine::GlApi {
 /// ES gets "#version 300 es" with default precisions in place of their first line.
 std::string ShaderSource(std::string_view source);
 
-/// Uploads a one-channel texture that samples as white with the channel as alpha. Desktop GL
-/// swizzles; ES has no swizzle, so `expanded` receives white RGBA pixels (kept by the caller so
-/// that re-uploads reuse its memory).
-void UploadCoverageTexture(int width, int height, const unsigned char* pixels, std::vector<unsigned char>& expanded);
+/// Uploads mip level `level` of a one-channel texture that samples as white with the channel as
+/// alpha. Desktop GL swizzles; ES has no swizzle, so `expanded` receives white RGBA pixels (kept by
+/// the caller so that re-uploads reuse its memory).
+void UploadCoverageTexture(int level, int width, int height, const unsigned char* pixels, std::vector<unsigned char>& expanded);
 
 /// Lines instead of filled triangles; ES has no polygon mode and always fills.
 void SetWireframe(bool on);

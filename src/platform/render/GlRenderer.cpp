@@ -15,6 +15,7 @@
 #include "platform/render/Lighting.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/MeshUpload.h"
+#include "platform/render/Mipmaps.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Screen.h"
@@ -212,6 +213,7 @@ struct GlRenderer::Impl {
     std::unordered_map<std::uint64_t, GpuSkinned> skinned;
     std::unordered_map<std::uint64_t, GpuTexture> textures;
     std::vector<unsigned char> coverageScratch;  // one-channel uploads widened where GL cannot swizzle
+    std::vector<unsigned char> mipScratch[2];     // the level being made and the one it is made from
     TexturePtr softDot;
     std::size_t frameNumber = 0;
 
@@ -410,14 +412,9 @@ struct GlRenderer::Impl {
             g.version = tex->Version();
             glBindTexture(GL_TEXTURE_2D, g.id);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            const bool r8 = tex->Format() == TextureFormat::R8;
             const unsigned char* pixels = tex->IsRenderTarget() ? nullptr : tex->Pixels().data();
-            if (r8) {
-                // One-channel atlases read as white with the coverage as alpha.
-                GlApi::UploadCoverageTexture(tex->Width(), tex->Height(), pixels, coverageScratch);
-            } else {
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->Width(), tex->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-            }
+            const bool mipmapped = tex->mipmaps && pixels;
+            UploadLevels(*tex, pixels, mipmapped);
             const bool point = tex->filter == FilterMode::Point;
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
@@ -425,9 +422,32 @@ struct GlRenderer::Impl {
             const GLint wrap = tex->wrap == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-            if (tex->mipmaps && !tex->IsRenderTarget()) glGenerateMipmap(GL_TEXTURE_2D);
         }
         return g.id;
+    }
+
+    // Level 0, and with `mipmapped` every smaller level, halved here rather than by glGenerateMipmap
+    // (see Mipmaps.h).
+    void UploadLevels(const Texture& tex, const unsigned char* pixels, bool mipmapped) {
+        const bool r8 = tex.Format() == TextureFormat::R8;
+        const int levels = mipmapped ? MipLevelCount(tex.Width(), tex.Height()) : 1;
+        int w = tex.Width(), h = tex.Height();
+        for (int level = 0; level < levels; ++level) {
+            if (level > 0) {
+                std::vector<unsigned char>& half = mipScratch[level % 2];
+                HalveImage(pixels, w, h, tex.BytesPerPixel(), half);
+                pixels = half.data();
+                w = std::max(1, w / 2);
+                h = std::max(1, h / 2);
+            }
+            if (r8) {
+                // One-channel atlases read as white with the coverage as alpha.
+                GlApi::UploadCoverageTexture(level, w, h, pixels, coverageScratch);
+            } else {
+                glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+            }
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
     }
 
     // The frame buffer drawing into a render-target texture, made (again) when its size changes.
