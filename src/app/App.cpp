@@ -44,6 +44,17 @@ std::filesystem::path ExecutableDirectory() {
     return error ? std::filesystem::path() : self.parent_path();
 }
 
+// Compiled programs and baked font atlases. Not in the browser: its data directory is mirrored to
+// the page's storage on every write, and WebGL2 has no program binaries.
+std::filesystem::path RenderCacheDirectory(const std::filesystem::path& dataDirectory) {
+#ifdef __EMSCRIPTEN__
+    (void)dataDirectory;
+    return {};
+#else
+    return dataDirectory / "cache";
+#endif
+}
+
 std::uint64_t SeedFromClock() {
     return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
            (static_cast<std::uint64_t>(::getpid()) << 32);
@@ -147,7 +158,7 @@ int AppSession::Start(const AppOptions& options) {
     Engine::Random::Seed(seed);
     Engine::Log::Info("random seed: " + std::to_string(seed));
 
-    Engine::Result<std::unique_ptr<Engine::Graphics>> opened = Engine::Graphics::Open(options.headless);
+    Engine::Result<std::unique_ptr<Engine::Graphics>> opened = Engine::Graphics::Open(options.headless, {}, RenderCacheDirectory(dataDir));
     if (!opened) return StartFailed(opened.Error());
     graphics_ = std::move(opened.Value());
     Engine::Graphics& graphics = *graphics_;

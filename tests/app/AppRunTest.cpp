@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/TempDirectory.h"
 
@@ -76,6 +78,66 @@ TEST_F(AppRun, AnOffscreenRunWritesTheLastFrameAsPng) {
     const std::string png = ReadFile(shot);
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+TEST_F(AppRun, AnOffscreenStartKeepsItsProgramsAndFontAtlasesForTheNextWhichDrawsTheSame) {
+    const fs::path cache = dir / "data" / "cache";
+    const auto start = [&](const std::string& shot, const std::string& environment = "") {
+        return Pellwick("--frames 4 --seed 5 --audio dummy --screenshot '" + (dir / shot).string() + "' " + Data(),
+                        "SDL_VIDEODRIVER=offscreen " + environment);
+    };
+    const auto kept = [&](const std::string& suffix) {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(cache, error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    // Without program binaries (the driver's own shader cache off, as WebGL2 offers none) the
+    // programs are compiled every time, quietly; the atlases are kept all the same.
+    const Outcome plain = start("plain.png", "MESA_SHADER_CACHE_DISABLE=true");
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(kept(".bin"), std::vector<std::string>{});
+    EXPECT_EQ(kept(".atlas").size(), 2u);
+    EXPECT_EQ(Log().find("[Warning]"), std::string::npos) << Log();
+
+    fs::remove_all(cache);
+    const Outcome cold = start("cold.png");
+    ASSERT_EQ(cold.exitCode, 0) << cold.err;
+    const std::string coldLog = Log();
+    EXPECT_NE(coldLog.find("[Info] first interactive frame: frame 3\n"), std::string::npos) << coldLog;
+    EXPECT_EQ(coldLog.find("first interactive frame", coldLog.find("first interactive frame") + 1), std::string::npos) << "once";
+    const std::vector<std::string> programs = kept(".bin");
+    EXPECT_EQ(programs, (std::vector<std::string>{"shader-overlay.bin", "shader-sky.bin", "shader-surface.bin", "shader-world-quads.bin"}));
+    const std::vector<std::string> atlases = kept(".atlas");
+    ASSERT_EQ(atlases.size(), 2u);
+    EXPECT_EQ(atlases[0].rfind("DejaVuSans-64-", 0), 0u) << atlases[0];
+    EXPECT_EQ(atlases[1].rfind("DejaVuSans-Bold-64-", 0), 0u) << atlases[1];
+
+    const Outcome warm = start("warm.png");
+    ASSERT_EQ(warm.exitCode, 0) << warm.err;
+    EXPECT_EQ(Log().find(" cache"), std::string::npos) << Log();
+    EXPECT_EQ(ReadFile(dir / "warm.png"), ReadFile(dir / "cold.png"));
+    EXPECT_EQ(ReadFile(dir / "plain.png"), ReadFile(dir / "cold.png"));
+
+    // A damaged file costs one line naming it and is made again.
+    const fs::path atlas = cache / atlases[0];
+    const std::string good = ReadFile(atlas);
+    std::ofstream(atlas, std::ios::binary | std::ios::trunc) << good.substr(0, good.size() / 3);
+    std::ofstream(cache / "shader-sky.bin", std::ios::binary | std::ios::trunc) << "not a program";
+    const Outcome damaged = start("damaged.png");
+    ASSERT_EQ(damaged.exitCode, 0) << damaged.err;
+    const std::string log = Log();
+    EXPECT_NE(log.find("[Warning] font atlas cache " + atlas.string() + ": holds "), std::string::npos) << log;
+    EXPECT_NE(log.find("[Warning] render: shader cache " + (cache / "shader-sky.bin").string() + ": not a cache file; compiling it again"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("[Warning]", log.find("[Warning]", log.find("[Warning]") + 1) + 1), std::string::npos) << "two warnings: " << log;
+    EXPECT_EQ(ReadFile(atlas), good);
+    EXPECT_EQ(ReadFile(dir / "damaged.png"), ReadFile(dir / "cold.png"));
 }
 
 TEST_F(AppRun, AScreenshotOfAHeadlessRunIsRefused) {

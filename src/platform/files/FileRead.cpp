@@ -48,22 +48,28 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, st
     std::string contents;
     contents.resize(static_cast<std::size_t>(status.st_size));
     std::size_t filled = 0;
-    // The file may grow while it is read: read until the end, never past the limit.
+    // The file may grow while it is read: read until the end, never past the limit. Once the
+    // size it had is read, a small probe tells the usual end from growth without doubling the
+    // buffer (megabytes of zeroed pages for a large file).
+    char probe[512];
     while (true) {
-        if (filled == contents.size()) {
-            if (contents.size() > maxBytes) {
-                outError = Problem(path, limitText());
-                return std::nullopt;
-            }
-            contents.resize(std::min(maxBytes + 1, std::max<std::size_t>(4096, contents.size() * 2)));
+        const bool full = filled == contents.size();
+        if (full && contents.size() > maxBytes) {
+            outError = Problem(path, limitText());
+            return std::nullopt;
         }
-        const ssize_t got = ::read(file.fd, contents.data() + filled, contents.size() - filled);
+        const ssize_t got = full ? ::read(file.fd, probe, sizeof(probe)) : ::read(file.fd, contents.data() + filled, contents.size() - filled);
         if (got < 0) {
             if (errno == EINTR) continue;
             outError = Problem(path, std::string("cannot read: ") + std::strerror(errno));
             return std::nullopt;
         }
         if (got == 0) break;
+        if (full) {
+            const std::size_t grown = std::min(maxBytes + 1, std::max<std::size_t>(4096, contents.size() * 2));
+            contents.resize(std::max(grown, filled + static_cast<std::size_t>(got)));
+            std::memcpy(contents.data() + filled, probe, static_cast<std::size_t>(got));
+        }
         filled += static_cast<std::size_t>(got);
     }
     if (filled > maxBytes) {

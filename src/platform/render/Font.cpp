@@ -6,7 +6,9 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/engine/Log.h"
 #include "platform/files/FileRead.h"
+#include "platform/prefs/CacheFile.h"
 
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
@@ -22,6 +24,18 @@ struct Range {
 constexpr Range kRanges[] = {{0x20, 0x7E},     {0xA0, 0xFF},     {0x2010, 0x2027}, {0x2030, 0x203A},
                              {0x20AC, 0x20AC}, {0x2190, 0x2193}, {0x2212, 0x2212}, {0x2605, 0x2606},
                              {0x2713, 0x2714}};
+// What a kept atlas file holds, with the version of its layout (FontCache.cpp).
+constexpr std::string_view kFontCacheKind = "fnt1";
+// How the atlas is packed; a kept atlas baked with other settings is stale.
+constexpr int kOversampling = 2, kPadding = 2;
+
+std::uint64_t BakeSettingsHash(float pixelHeight) {
+    std::string settings(reinterpret_cast<const char*>(kRanges), sizeof(kRanges));
+    for (const float value : {pixelHeight, static_cast<float>(kOversampling), static_cast<float>(kPadding)}) {
+        settings.append(reinterpret_cast<const char*>(&value), sizeof(value));
+    }
+    return HashBytes(settings);
+}
 
 }  // namespace
 
@@ -68,13 +82,36 @@ std::shared_ptr<Font> Font::Load(const std::string& path, float pixelHeight, std
         if (error) *error = "cannot open font " + readError;
         return nullptr;
     }
-    std::vector<unsigned char> ttf(bytes->begin(), bytes->end());
+    pixelHeight = pixelHeight > 4.0f ? pixelHeight : 4.0f;
+    const std::filesystem::path cacheFile = CacheFileFor(path, pixelHeight);
+    if (cacheFile.empty()) return Bake(path, *bytes, pixelHeight, error);
+    const std::uint64_t key = HashBytes(*bytes, BakeSettingsHash(pixelHeight));
+    const CacheLookup kept = ReadCacheFile(cacheFile, kFontCacheKind, key);
+    if (kept.status == CacheLookup::Status::Hit) {
+        std::string problem;
+        if (std::shared_ptr<Font> font = Deserialize(kept.payload, path, problem)) return font;
+        Log::Warning("font atlas cache " + cacheFile.string() + ": " + problem + "; baking it again");
+    } else if (kept.status == CacheLookup::Status::Corrupt) {
+        Log::Warning("font atlas cache " + kept.problem + "; baking it again");
+    } else if (kept.status == CacheLookup::Status::Stale) {
+        Log::Info("font atlas cache " + kept.problem + "; baking it again");
+    }
+    std::shared_ptr<Font> font = Bake(path, *bytes, pixelHeight, error);
+    if (font) {
+        if (std::string writeError; !WriteCacheFile(cacheFile, kFontCacheKind, key, font->Serialize(), writeError)) {
+            Log::Warning("font atlas cache: " + writeError);
+        }
+    }
+    return font;
+}
+
+std::shared_ptr<Font> Font::Bake(const std::string& path, const std::string& bytes, float pixelHeight, std::string* error) {
+    std::vector<unsigned char> ttf(bytes.begin(), bytes.end());
     stbtt_fontinfo info;
     if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
         if (error) *error = "not a TrueType font: " + path;
         return nullptr;
     }
-    pixelHeight = pixelHeight > 4.0f ? pixelHeight : 4.0f;
 
     std::vector<stbtt_pack_range> ranges;
     std::vector<std::vector<stbtt_packedchar>> packed;
@@ -95,8 +132,8 @@ std::shared_ptr<Font> Font::Load(const std::string& path, float pixelHeight, std
     while (!done && width <= 4096) {
         bitmap.assign(static_cast<std::size_t>(width) * height, 0);
         stbtt_pack_context pc;
-        if (!stbtt_PackBegin(&pc, bitmap.data(), width, height, 0, 2, nullptr)) break;
-        stbtt_PackSetOversampling(&pc, 2, 2);
+        if (!stbtt_PackBegin(&pc, bitmap.data(), width, height, 0, kPadding, nullptr)) break;
+        stbtt_PackSetOversampling(&pc, kOversampling, kOversampling);
         done = stbtt_PackFontRanges(&pc, ttf.data(), 0, ranges.data(), static_cast<int>(ranges.size())) != 0;
         stbtt_PackEnd(&pc);
         if (!done) (width == height ? width : height) *= 2;

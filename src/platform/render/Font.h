@@ -3,6 +3,7 @@
 // heights": ascent minus descent, as a font's line box without gap. The renderer uploads the atlas
 // when it first draws text; text layout (UI, 3D labels) reads the metrics below.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +30,10 @@ public:
     static std::shared_ptr<Font> Load(const std::string& path, float pixelHeight = 64.0f, std::string* error = nullptr);
     /// DejaVu Sans (or Sans Bold) from the system's font package, baked once and shared; null when absent.
     static std::shared_ptr<Font> Default(bool bold = false);
+    /// Where Load keeps baked atlases between runs (a cache folder of the data directory); empty,
+    /// as at start: every load bakes. A kept atlas is used only when it was baked from the same
+    /// font bytes at the same size; a damaged one is named in one log line and baked again.
+    static void SetCacheDirectory(std::filesystem::path directory);
 
     /// The size the glyphs were baked at, pixels.
     float PixelHeight() const { return pixelHeight_; }
@@ -51,6 +56,14 @@ public:
 
 private:
     Font() = default;
+    /// Bakes the parsed font file `ttf`; null with `error` when it cannot.
+    static std::shared_ptr<Font> Bake(const std::string& path, const std::string& ttf, float pixelHeight, std::string* error);
+    /// The file Load keeps the atlas of `path` baked at `pixelHeight` in; empty without a cache directory.
+    static std::filesystem::path CacheFileFor(const std::string& path, float pixelHeight);
+    /// The font as a cache payload, and back: null with `outProblem` when the bytes do not hold one.
+    std::string Serialize() const;
+    static std::shared_ptr<Font> Deserialize(std::string_view payload, const std::string& path, std::string& outProblem);
+
     std::string path_;
     float pixelHeight_ = 0, ascent_ = 0, descent_ = 0, lineGap_ = 0;
     std::vector<Glyph> glyphs_;  // sorted by codepoint

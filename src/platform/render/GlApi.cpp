@@ -39,4 +39,58 @@ void SetWireframe(bool on) {
 #endif
 }
 
+bool HasProgramBinaries() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    if (epoxy_gl_version() < 41 && !epoxy_has_gl_extension("GL_ARB_get_program_binary")) return false;
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    return formats > 0;
+#endif
+}
+
+void KeepProgramBinary(GLuint program) {
+#ifdef __EMSCRIPTEN__
+    (void)program;
+#else
+    glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+#endif
+}
+
+bool GetProgramBinary(GLuint program, std::string& outBytes, GLenum& outFormat) {
+#ifdef __EMSCRIPTEN__
+    (void)program;
+    (void)outBytes;
+    (void)outFormat;
+    return false;
+#else
+    GLint length = 0;
+    glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
+    if (length <= 0) return false;
+    outBytes.resize(static_cast<std::size_t>(length));
+    GLsizei written = 0;
+    glGetProgramBinary(program, length, &written, &outFormat, outBytes.data());
+    outBytes.resize(static_cast<std::size_t>(written > 0 ? written : 0));
+    return written > 0;
+#endif
+}
+
+bool LoadProgramBinary(GLuint program, GLenum format, std::string_view bytes) {
+#ifdef __EMSCRIPTEN__
+    (void)program;
+    (void)format;
+    (void)bytes;
+    return false;
+#else
+    glProgramBinary(program, format, bytes.data(), static_cast<GLsizei>(bytes.size()));
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    // A refused format leaves GL_INVALID_ENUM behind; the frame's error check must not report it.
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    return linked != 0;
+#endif
+}
+
 }  // namespace Engine::GlApi

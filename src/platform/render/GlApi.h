@@ -25,4 +25,15 @@ void UploadCoverageTexture(int level, int width, int height, const unsigned char
 /// Lines instead of filled triangles; ES has no polygon mode and always fills.
 void SetWireframe(bool on);
 
+/// Whether the driver can hand out linked programs as binaries and take them back (GL 4.1 or
+/// ARB_get_program_binary with at least one format). Never in the browser: WebGL2 offers no format.
+bool HasProgramBinaries();
+/// Asks the driver to keep `program`'s binary retrievable; call before linking.
+void KeepProgramBinary(GLuint program);
+/// The linked `program`'s binary and its format; false when the driver gives none.
+bool GetProgramBinary(GLuint program, std::string& outBytes, GLenum& outFormat);
+/// Loads a binary from GetProgramBinary into `program`; false when the driver refuses it (another
+/// driver version, damaged bytes), and the program is then unlinked.
+bool LoadProgramBinary(GLuint program, GLenum format, std::string_view bytes);
+
 }  // namespace Engine::GlApi

@@ -17,6 +17,7 @@
 #include "platform/render/MeshUpload.h"
 #include "platform/render/Mipmaps.h"
 #include "platform/render/ParticleBurst.h"
+#include "platform/render/ProgramCache.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Screenshot.h"
@@ -33,40 +34,6 @@ namespace Engine {
 namespace {
 
 void Warn(const std::string& line) { Log::Warning("render: " + line); }
-
-GLuint Compile(GLenum type, const std::string& source, const char* what) {
-    GLuint s = glCreateShader(type);
-    const std::string translated = GlApi::ShaderSource(source);
-    const char* text = translated.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetShaderInfoLog(s, sizeof(log), nullptr, log);
-        Warn(std::string("shader ") + what + " does not compile: " + log);
-    }
-    return s;
-}
-
-GLuint Link(const std::string& vertex, const std::string& fragment, const char* what) {
-    GLuint p = glCreateProgram();
-    GLuint v = Compile(GL_VERTEX_SHADER, vertex, what), f = Compile(GL_FRAGMENT_SHADER, fragment, what);
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetProgramInfoLog(p, sizeof(log), nullptr, log);
-        Warn(std::string("program ") + what + " does not link: " + log);
-    }
-    return p;
-}
 
 void SetVec3(GLint loc, const Vector3& v) { glUniform3f(loc, v.x, v.y, v.z); }
 void SetColor3(GLint loc, const Color& c) { glUniform3f(loc, c.r, c.g, c.b); }
@@ -228,7 +195,9 @@ struct GlRenderer::Impl {
     std::vector<LabelQuad> labelQuads;
     RenderStats* stats = nullptr;
 
-    explicit Impl(Window& w) : window(w) {}
+    ProgramCache programs;
+
+    Impl(Window& w, std::filesystem::path cacheDirectory) : window(w), programs(std::move(cacheDirectory)) {}
 
     void Init() {
         samples = window.Options().msaaSamples > 1 ? window.Options().msaaSamples : 0;
@@ -237,7 +206,7 @@ struct GlRenderer::Impl {
         samples = std::min(samples, static_cast<int>(maxSamples));
 
         const std::string fragSurface = std::string(Shaders::kSurfaceFragmentHead) + Shaders::kSkyFunctions + Shaders::kSurfaceFragmentBody;
-        surface.id = Link(Shaders::kSurfaceVertex, fragSurface, "surface");
+        surface.id = programs.Build(Shaders::kSurfaceVertex, fragSurface, "surface");
         surface.world.Find(surface.id);
         const auto u = [&](const char* n) { return glGetUniformLocation(surface.id, n); };
         surface.model = u("uModel");
@@ -257,17 +226,17 @@ struct GlRenderer::Impl {
         surface.depth = u("uDepth");
         surface.depthFade = u("uDepthFade");
 
-        sky.id = Link(Shaders::kSkyVertex, std::string(Shaders::kSkyFragmentHead) + Shaders::kSkyFunctions + Shaders::kSkyFragmentBody, "sky");
+        sky.id = programs.Build(Shaders::kSkyVertex, std::string(Shaders::kSkyFragmentHead) + Shaders::kSkyFunctions + Shaders::kSkyFragmentBody, "sky");
         sky.world.Find(sky.id);
         sky.invViewProj = glGetUniformLocation(sky.id, "uInvViewProj");
 
-        quads.id = Link(Shaders::kWorldQuadVertex,
+        quads.id = programs.Build(Shaders::kWorldQuadVertex,
                         std::string(Shaders::kWorldQuadFragmentHead) + Shaders::kSkyFunctions + Shaders::kWorldQuadFragmentBody, "world quads");
         quads.world.Find(quads.id);
         quads.viewProj = glGetUniformLocation(quads.id, "uViewProj");
         quads.texture = glGetUniformLocation(quads.id, "uTexture");
 
-        overlay.id = Link(Shaders::kOverlayVertex, Shaders::kOverlayFragment, "overlay");
+        overlay.id = programs.Build(Shaders::kOverlayVertex, Shaders::kOverlayFragment, "overlay");
         overlay.screenSize = glGetUniformLocation(overlay.id, "uScreenSize");
         overlay.texture = glGetUniformLocation(overlay.id, "uTexture");
 
@@ -938,7 +907,8 @@ struct GlRenderer::Impl {
     }
 };
 
-GlRenderer::GlRenderer(Window& window) : impl_(std::make_unique<Impl>(window)) {
+GlRenderer::GlRenderer(Window& window, std::filesystem::path cacheDirectory)
+    : impl_(std::make_unique<Impl>(window, std::move(cacheDirectory))) {
     impl_->stats = &stats_;
     impl_->Init();
 }

@@ -4,6 +4,7 @@
 // window. GPU copies of meshes and textures are cached by object id and version, re-uploaded when
 // the version changes and freed once the asset is gone.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -15,8 +16,9 @@ class Window;
 
 class GlRenderer final : public Renderer {
 public:
-    /// Needs the window's context current on this thread for its whole life.
-    explicit GlRenderer(Window& window);
+    /// Needs the window's context current on this thread for its whole life. `cacheDirectory`:
+    /// where compiled programs are kept between runs (ProgramCache.h); empty: compiled every time.
+    explicit GlRenderer(Window& window, std::filesystem::path cacheDirectory = {});
     ~GlRenderer() override;
 
     void RenderFrame() override;

@@ -7,6 +7,7 @@
 //     runtime.SetRenderHook(&graphics.Value()->GetRenderer());           // the runtime skips it when headless
 //     if (auto* events = graphics.Value()->WindowInput()) input.SetSource(events);  // unless input is scripted
 //     ... after the last frame: graphics.Value()->GetRenderer().WriteScreenshot(path)
+#include <filesystem>
 #include <memory>
 
 #include "platform/engine/ContentResult.h"
@@ -20,8 +21,10 @@ class Graphics {
 public:
     /// Headless: no window, NullRenderer, Screen sized from `options`. Otherwise opens the window
     /// (offscreen when asked or when SDL_VIDEODRIVER=offscreen) and a GlRenderer; fails with
-    /// NoDisplayMessage() when there is no display, or with the GL problem.
-    static Result<std::unique_ptr<Graphics>> Open(bool headless, const WindowOptions& options = {});
+    /// NoDisplayMessage() when there is no display, or with the GL problem. `cacheDirectory`: where
+    /// compiled programs and baked font atlases are kept between runs; empty: nothing is kept.
+    static Result<std::unique_ptr<Graphics>> Open(bool headless, const WindowOptions& options = {},
+                                                  const std::filesystem::path& cacheDirectory = {});
     ~Graphics();
     Graphics(const Graphics&) = delete;
     Graphics& operator=(const Graphics&) = delete;

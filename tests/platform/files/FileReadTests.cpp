@@ -53,5 +53,19 @@ TEST(ReadRegularFile, RefusesFilesBeyondTheLimitAndNamesTheMissing)
     EXPECT_THAT(error, HasSubstr("none.json: cannot open: No such file or directory"));
 }
 
+TEST(ReadRegularFile, AFileLongerThanItsSizeSaidIsReadToItsEndWithinTheLimit)
+{
+    // Files of /proc are regular and say they are empty: the whole read is growth past the size.
+    const std::filesystem::path status = "/proc/self/status";
+    if (!std::filesystem::exists(status)) GTEST_SKIP() << "no /proc here";
+    std::string error;
+    const std::optional<std::string> read = ReadRegularFile(status, error);
+    ASSERT_TRUE(read.has_value()) << error;
+    EXPECT_THAT(*read, HasSubstr("Name:"));
+    EXPECT_THAT(*read, HasSubstr("nonvoluntary_ctxt_switches:"));  // its last line, past the first probe
+    EXPECT_FALSE(ReadRegularFile(status, error, 10).has_value());
+    EXPECT_THAT(error, HasSubstr("status: larger than the limit of 10 bytes"));
+}
+
 } // namespace
 } // namespace Engine
