@@ -5,6 +5,7 @@
 //   DriverWarm  a fresh data directory every run, the driver's shader cache kept (our caches cold);
 //   Warm        both kept from a warm-up run (every later start).
 // The time is the wall clock from the spawn (dynamic linking included) to reading that line.
+// PELLWICK_STARTUP_EXECUTABLE names another build of the game to time (a before/after pair).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -47,6 +48,11 @@ struct Start {
     std::string error;
 };
 
+std::string Executable() {
+    const char* other = std::getenv("PELLWICK_STARTUP_EXECUTABLE");
+    return other && *other ? other : PELLWICK_EXECUTABLE;
+}
+
 /// Starts pellwick offscreen on `data` with the driver's shader cache in `driverCache`, reads its
 /// standard error until the first interactive frame is logged, then stops it.
 Start StartOnce(const fs::path& data, const fs::path& driverCache) {
@@ -63,7 +69,8 @@ Start StartOnce(const fs::path& data, const fs::path& driverCache) {
     }
     env.push_back("SDL_VIDEODRIVER=offscreen");
     env.push_back("MESA_SHADER_CACHE_DIR=" + driverCache.string());
-    std::vector<std::string> args = {PELLWICK_EXECUTABLE, "--data-dir", data.string(), "--audio", "dummy", "--seed", "1",
+    const std::string executable = Executable();
+    std::vector<std::string> args = {executable, "--data-dir", data.string(), "--audio", "dummy", "--seed", "1",
                                      "--frames", "600"};
     const auto pointers = [](std::vector<std::string>& list) {
         std::vector<char*> p;
@@ -81,12 +88,12 @@ Start StartOnce(const fs::path& data, const fs::path& driverCache) {
 
     const auto started = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, PELLWICK_EXECUTABLE, &actions, nullptr, argv.data(), envp.data());
+    const int spawned = posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);
     if (spawned != 0) {
         ::close(pipeFds[0]);
-        result.error = "cannot start " PELLWICK_EXECUTABLE;
+        result.error = "cannot start " + executable;
         return result;
     }
     std::string text;
