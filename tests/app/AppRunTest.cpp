@@ -111,7 +111,8 @@ TEST_F(AppRun, AnOffscreenStartKeepsItsProgramsAndFontAtlasesForTheNextWhichDraw
     EXPECT_NE(coldLog.find("[Info] first interactive frame: frame 3\n"), std::string::npos) << coldLog;
     EXPECT_EQ(coldLog.find("first interactive frame", coldLog.find("first interactive frame") + 1), std::string::npos) << "once";
     const std::vector<std::string> programs = kept(".bin");
-    EXPECT_EQ(programs, (std::vector<std::string>{"shader-overlay.bin", "shader-sky.bin", "shader-surface.bin", "shader-world-quads.bin"}));
+    EXPECT_EQ(programs, (std::vector<std::string>{"shader-msaa-resolve.bin", "shader-overlay.bin", "shader-sky.bin", "shader-surface.bin",
+                                  "shader-world-quads.bin"}));
     const std::vector<std::string> atlases = kept(".atlas");
     ASSERT_EQ(atlases.size(), 2u);
     EXPECT_EQ(atlases[0].rfind("DejaVuSans-64-", 0), 0u) << atlases[0];

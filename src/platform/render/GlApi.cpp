@@ -39,6 +39,37 @@ void SetWireframe(bool on) {
 #endif
 }
 
+bool HasMultisampleTextures() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return true;
+#endif
+}
+
+void AttachMultisampleColor(GLuint texture, int samples, int width, int height) {
+#ifdef __EMSCRIPTEN__
+    (void)texture;
+    (void)samples;
+    (void)width;
+    (void)height;
+#else
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, texture);
+    // Fixed sample positions: the depth render buffer beside it has them, and both must agree.
+    glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, width, height, GL_TRUE);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, texture, 0);
+#endif
+}
+
+void BindMultisampleTexture(GLuint texture) {
+#ifdef __EMSCRIPTEN__
+    (void)texture;
+#else
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, texture);
+#endif
+}
+
 bool HasProgramBinaries() {
 #ifdef __EMSCRIPTEN__
     return false;

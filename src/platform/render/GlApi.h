@@ -25,6 +25,14 @@ void UploadCoverageTexture(int level, int width, int height, const unsigned char
 /// Lines instead of filled triangles; ES has no polygon mode and always fills.
 void SetWireframe(bool on);
 
+/// Whether textures can be multisampled (GL 3.2 and later; not in OpenGL ES 3.0).
+bool HasMultisampleTextures();
+/// Gives `texture` multisampled RGBA8 storage of `samples` samples and attaches it as colour 0 of
+/// the frame buffer bound to GL_FRAMEBUFFER. Desktop GL only.
+void AttachMultisampleColor(GLuint texture, int samples, int width, int height);
+/// Binds a multisampled texture (0: none) to the active unit. Desktop GL only.
+void BindMultisampleTexture(GLuint texture);
+
 /// Whether the driver can hand out linked programs as binaries and take them back (GL 4.1 or
 /// ARB_get_program_binary with at least one format). Never in the browser: WebGL2 offers no format.
 bool HasProgramBinaries();

@@ -16,6 +16,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/MeshUpload.h"
 #include "platform/render/Mipmaps.h"
+#include "platform/render/MsaaResolve.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/ProgramCache.h"
 #include "platform/render/RenderWorld.h"
@@ -196,6 +197,7 @@ struct GlRenderer::Impl {
     RenderStats* stats = nullptr;
 
     ProgramCache programs;
+    MsaaResolve resolve;
 
     Impl(Window& w, std::filesystem::path cacheDirectory) : window(w), programs(std::move(cacheDirectory)) {}
 
@@ -237,6 +239,7 @@ struct GlRenderer::Impl {
         quads.texture = glGetUniformLocation(quads.id, "uTexture");
 
         overlay.id = programs.Build(Shaders::kOverlayVertex, Shaders::kOverlayFragment, "overlay");
+        if (samples > 0) resolve.Build(programs);
         overlay.screenSize = glGetUniformLocation(overlay.id, "uScreenSize");
         overlay.texture = glGetUniformLocation(overlay.id, "uTexture");
 
@@ -291,6 +294,7 @@ struct GlRenderer::Impl {
         DeleteTargets();
         depthCopy.Release();
         for (GLuint p : {surface.id, sky.id, quads.id, overlay.id}) glDeleteProgram(p);
+        resolve.Release();
         GLuint vaos[3] = {emptyVao, quadVao, overlayVao};
         glDeleteVertexArrays(3, vaos);
         GLuint buffers[4] = {quadVbo, quadIbo, overlayVbo, overlayIbo};
@@ -307,7 +311,9 @@ struct GlRenderer::Impl {
     void DeleteTargets() {
         GLuint fbos[2] = {msaaFbo, frameFbo};
         glDeleteFramebuffers(2, fbos);
-        GLuint rbs[4] = {msaaColor, msaaDepth, frameColor, frameDepth};
+        // The multisampled colour is a texture when our program resolves it.
+        if (resolve.Active()) glDeleteTextures(1, &msaaColor);
+        GLuint rbs[4] = {resolve.Active() ? 0 : msaaColor, msaaDepth, frameColor, frameDepth};
         glDeleteRenderbuffers(4, rbs);
         msaaFbo = frameFbo = msaaColor = msaaDepth = frameColor = frameDepth = 0;
     }
@@ -320,10 +326,14 @@ struct GlRenderer::Impl {
         const auto makeTarget = [&](GLuint& fbo, GLuint& color, GLuint& depth, int s) {
             glGenFramebuffers(1, &fbo);
             glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-            glGenRenderbuffers(1, &color);
-            glBindRenderbuffer(GL_RENDERBUFFER, color);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+            if (s > 0 && resolve.Active()) {
+                color = resolve.AttachColor(s, w, h);
+            } else {
+                glGenRenderbuffers(1, &color);
+                glBindRenderbuffer(GL_RENDERBUFFER, color);
+                glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+            }
             glGenRenderbuffers(1, &depth);
             glBindRenderbuffer(GL_RENDERBUFFER, depth);
             glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH24_STENCIL8, w, h);
@@ -885,7 +895,9 @@ struct GlRenderer::Impl {
         glBindFramebuffer(GL_FRAMEBUFFER, samples > 0 ? msaaFbo : frameFbo);
         DrawOverlay(overlayList);
 
-        if (samples > 0) {
+        if (samples > 0 && resolve.Active()) {
+            resolve.Resolve(msaaColor, frameFbo, width, height, emptyVao);
+        } else if (samples > 0) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo);
             glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
