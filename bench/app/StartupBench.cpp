@@ -4,7 +4,9 @@
 //               on a new machine);
 //   DriverWarm  a fresh data directory every run, the driver's shader cache kept (our caches cold);
 //   Warm        both kept from a warm-up run (every later start).
-// The time is the wall clock from the spawn (dynamic linking included) to reading that line.
+// The time is the wall clock from the spawn (dynamic linking included) to reading that line; the
+// counter main_thread_cpu_ms is the processor time of the game's main thread by then (from
+// /proc/PID/schedstat), which a loaded machine changes less than the wall clock.
 // PELLWICK_STARTUP_EXECUTABLE names another build of the game to time (a before/after pair).
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -44,9 +47,16 @@ struct Scratch {
 };
 
 struct Start {
-    double wallMs = 0;
+    double wallMs = 0, mainThreadCpuMs = 0;
     std::string error;
 };
+
+/// Processor time the main thread of `pid` has had, milliseconds; 0 when the kernel does not say.
+double MainThreadCpuMs(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
+    double nanoseconds = 0;
+    return stat >> nanoseconds ? nanoseconds / 1e6 : 0.0;
+}
 
 std::string Executable() {
     const char* other = std::getenv("PELLWICK_STARTUP_EXECUTABLE");
@@ -106,6 +116,7 @@ Start StartOnce(const fs::path& data, const fs::path& driverCache) {
         interactive = text.find(kMarker) != std::string::npos;
     }
     result.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    result.mainThreadCpuMs = MainThreadCpuMs(pid);
     ::kill(pid, SIGTERM);
     while (::read(pipeFds[0], buffer, sizeof(buffer)) > 0) {
     }
@@ -131,6 +142,7 @@ void RunStarts(benchmark::State& state, Case which) {
             return;
         }
     }
+    double cpuMs = 0;
     for (auto _ : state) {
         if (which != Case::Warm) data = scratch.Fresh();
         if (which == Case::Cold) driver = scratch.Fresh();
@@ -140,7 +152,9 @@ void RunStarts(benchmark::State& state, Case which) {
             return;
         }
         state.SetIterationTime(run.wallMs / 1000.0);
+        cpuMs += run.mainThreadCpuMs;
     }
+    state.counters["main_thread_cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
 }
 
 void BM_StartupCold(benchmark::State& state) { RunStarts(state, Case::Cold); }
