@@ -48,7 +48,7 @@ constexpr Flag kFlags[] = {
          o.frames = n;
          return true;
      }},
-    {"--data-dir", "DIR", "keep preferences, the log and analytics in DIR (default $XDG_DATA_HOME/pellwick; one instance at a time)",
+    {"--data-dir", "DIR", "keep preferences, the log, analytics and the start-up cache in DIR (default $XDG_DATA_HOME/pellwick; one instance at a time)",
      [](AppOptions& o, std::string_view v, std::string& error) {
          if (!NotEmpty("--data-dir", v, error)) return false;
          o.dataDir = std::filesystem::path(v);
