@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "OffscreenFixture.h"
 #include "platform/render/MsaaResolve.h"
 #include "platform/render/ProgramCache.h"
 #include "platform/render/Window.h"
@@ -45,11 +46,7 @@ struct Target {
 };
 
 TEST(MsaaResolve, AveragesTheSamplesExactlyAsTheDriversBlitDoes) {
-    WindowOptions o;
-    o.offscreen = true;
-    o.width = o.height = 8;
-    o.msaaSamples = 0;
-    auto window = Window::Open(o);
+    auto window = RenderTest::OpenContext();
     if (!window) GTEST_SKIP() << "no OpenGL 3.3 context can be created here: " << window.Error();
     ProgramCache programs({});
     MsaaResolve resolve;

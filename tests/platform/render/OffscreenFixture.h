@@ -11,6 +11,15 @@
 
 namespace RenderTest {
 
+/// A bare GL context (a tiny offscreen window) for tests of the GL pieces below the renderer.
+inline Engine::Result<std::unique_ptr<Engine::Window>> OpenContext() {
+    Engine::WindowOptions o;
+    o.offscreen = true;
+    o.width = o.height = 8;
+    o.msaaSamples = 0;
+    return Engine::Window::Open(o);
+}
+
 struct Offscreen {
     std::unique_ptr<Engine::Window> window;
     std::unique_ptr<Engine::GlRenderer> renderer;

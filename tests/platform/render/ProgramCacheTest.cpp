@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "OffscreenFixture.h"
 #include "platform/engine/Log.h"
 #include "platform/prefs/CacheFile.h"
 #include "platform/render/ProgramCache.h"
@@ -41,11 +42,7 @@ struct ProgramCacheFixture : ::testing::Test {
     GLuint fbo = 0, color = 0, vao = 0;
 
     void SetUp() override {
-        WindowOptions o;
-        o.offscreen = true;
-        o.width = o.height = 8;
-        o.msaaSamples = 0;
-        auto opened = Window::Open(o);
+        auto opened = RenderTest::OpenContext();
         if (!opened) GTEST_SKIP() << "no OpenGL 3.3 context can be created here: " << opened.Error();
         window = std::move(opened.Value());
         glGenFramebuffers(1, &fbo);
