@@ -99,7 +99,9 @@ std::shared_ptr<Font> Font::Load(const std::string& path, float pixelHeight, std
     std::shared_ptr<Font> font = Bake(path, *bytes, pixelHeight, error);
     if (font) {
         if (std::string writeError; !WriteCacheFile(cacheFile, kFontCacheKind, key, font->Serialize(), writeError)) {
-            Log::Warning("font atlas cache: " + writeError);
+            // Said once: the other fonts would fail the same way.
+            Log::Warning("font atlas cache: " + writeError + "; atlases are not kept this run");
+            SetCacheDirectory({});
         }
     }
     return font;

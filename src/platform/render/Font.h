@@ -32,7 +32,8 @@ public:
     static std::shared_ptr<Font> Default(bool bold = false);
     /// Where Load keeps baked atlases between runs (a cache folder of the data directory); empty,
     /// as at start: every load bakes. A kept atlas is used only when it was baked from the same
-    /// font bytes at the same size; a damaged one is named in one log line and baked again.
+    /// font bytes at the same size; a damaged one is named in one log line and baked again. A
+    /// folder that cannot be written is said once, and the cache is then off.
     static void SetCacheDirectory(std::filesystem::path directory);
 
     /// The size the glyphs were baked at, pixels.

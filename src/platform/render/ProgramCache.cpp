@@ -110,7 +110,11 @@ void ProgramCache::Keep(GLuint program, const std::filesystem::path& file, std::
     const auto stored = static_cast<std::uint32_t>(format);
     std::string payload(reinterpret_cast<const char*>(&stored), sizeof(stored));
     payload += binary;
-    if (std::string error; !WriteCacheFile(file, kKind, key, payload, error)) WarnProgram("shader cache: " + error);
+    if (std::string error; !WriteCacheFile(file, kKind, key, payload, error)) {
+        // Said once: the other programs of this run would fail the same way.
+        WarnProgram("shader cache: " + error + "; programs are not kept this run");
+        directory_.clear();
+    }
 }
 
 }  // namespace Engine

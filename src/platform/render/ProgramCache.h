@@ -3,7 +3,8 @@
 // driver's binaries kept in a cache folder between runs. A kept binary is used only when it was
 // made by the same driver (vendor, renderer, versions) from the same sources; a damaged one, or
 // one the driver refuses, is named in one log line and the program is compiled and kept again.
-// Where the driver offers no binary format (WebGL2, Mesa with its shader cache off) every program
+// A folder that cannot be written is said once, and nothing more is kept that run. Where the
+// driver offers no binary format (WebGL2, Mesa with its shader cache off) every program
 // is compiled, as without a folder.
 #include <cstdint>
 #include <filesystem>

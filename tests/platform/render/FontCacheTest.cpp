@@ -137,6 +137,11 @@ TEST_F(FontCacheFixture, AFolderThatCannotBeWrittenLeavesTheFontBakedAndSaysWhy)
     ExpectSameFont(*loaded, *baked);
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_THAT(log.Lines()[0].message, HasSubstr("font atlas cache: cannot create " + (font / "cache").string()));
+    EXPECT_THAT(log.Lines()[0].message, HasSubstr("; atlases are not kept this run"));
+    // Once: the next font is baked without trying again.
+    const FontPtr bold = Font::Load(kBold.string(), kSize);
+    ASSERT_TRUE(bold);
+    EXPECT_EQ(log.Lines().size(), 1u);
 }
 
 }  // namespace

@@ -178,4 +178,17 @@ TEST_F(ProgramCacheFixture, AProgramThatDoesNotCompileIsLoggedAndNotKept) {
     EXPECT_FALSE(fs::exists(programs.FileFor("broken")));
 }
 
+TEST_F(ProgramCacheFixture, AFolderThatCannotBeWrittenIsSaidOnceAndEveryProgramStillWorks) {
+    if (!NeedsBinaries()) GTEST_SKIP() << "this driver offers no program binary format";
+    WriteText(scratch.Path() / "plain", "a file where the folder should be");
+    Log::Capture log;
+    ProgramCache programs(scratch.Path() / "plain" / "cache");
+    EXPECT_EQ(Draw(programs.Build(kVertex, kFragment, "one")), kDrawn);
+    EXPECT_EQ(Draw(programs.Build(kVertex, kOtherFragment, "two")), (std::array<int, 4>{153, 102, 51, 255}));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_THAT(log.Lines()[0].message, HasSubstr("render: shader cache: cannot create " + (scratch.Path() / "plain").string()));
+    EXPECT_THAT(log.Lines()[0].message, HasSubstr("; programs are not kept this run"));
+    EXPECT_EQ(programs.Compiled(), 2);
+}
+
 }  // namespace
