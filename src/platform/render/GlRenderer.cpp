@@ -233,15 +233,15 @@ struct GlRenderer::Impl {
         sky.invViewProj = glGetUniformLocation(sky.id, "uInvViewProj");
 
         quads.id = programs.Build(Shaders::kWorldQuadVertex,
-                        std::string(Shaders::kWorldQuadFragmentHead) + Shaders::kSkyFunctions + Shaders::kWorldQuadFragmentBody, "world quads");
+                                  std::string(Shaders::kWorldQuadFragmentHead) + Shaders::kSkyFunctions + Shaders::kWorldQuadFragmentBody, "world quads");
         quads.world.Find(quads.id);
         quads.viewProj = glGetUniformLocation(quads.id, "uViewProj");
         quads.texture = glGetUniformLocation(quads.id, "uTexture");
 
         overlay.id = programs.Build(Shaders::kOverlayVertex, Shaders::kOverlayFragment, "overlay");
-        if (samples > 0) resolve.Build(programs);
         overlay.screenSize = glGetUniformLocation(overlay.id, "uScreenSize");
         overlay.texture = glGetUniformLocation(overlay.id, "uTexture");
+        if (samples > 0) resolve.Build(programs);
 
         glGenVertexArrays(1, &emptyVao);
 
