@@ -1,5 +1,7 @@
 #include "platform/sdk/EventLog.h"
 
+#include <charconv>
+#include <cmath>
 #include <fstream>
 
 #include "platform/engine/Log.h"
@@ -8,11 +10,16 @@
 namespace Engine::Sdk {
 
 namespace {
+// What the engine log gets in front of a line when the file does not take it.
+constexpr std::string_view kLogPrefix = "event: ";
+
 struct EventFile {
     std::ofstream stream;
     std::filesystem::path path;
     std::uint64_t count = 0;
     bool writeFailed = false;
+    /// kLogPrefix, then the line being written.
+    std::string line{kLogPrefix};
 };
 
 EventFile& File() {
@@ -71,29 +78,105 @@ void EventLog::Close() {
 
 std::filesystem::path EventLog::FilePath() { return File().path; }
 
-void EventLog::Write(std::string_view sdk, std::string_view kind, const EventJson& fields) {
-    EventJson line = EventJson::object();
-    line["sdk"] = sdk;
-    line["kind"] = kind;
-    if (fields.is_object()) {
-        for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
+namespace {
+// JSON as nlohmann's parser reads it back: the escapes JSON requires, the rest as it stands.
+void AppendText(std::string& out, std::string_view text) {
+    constexpr char hex[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    out += "\\u00";
+                    out += hex[(c >> 4) & 0xF];
+                    out += hex[c & 0xF];
+                } else {
+                    out += c;
+                }
+        }
     }
-    line["frame"] = Time::FrameCount();
-    const std::string text = line.dump();
+    out += '"';
+}
+
+void AppendNumber(std::string& out, std::int64_t value) {
+    char text[24];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    out.append(text, end);
+}
+
+void AppendNumber(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += "null";  // what JSON has for them
+        return;
+    }
+    char text[32];
+    const std::string_view number(text, static_cast<std::size_t>(std::to_chars(text, text + sizeof text, value).ptr - text));
+    out += number;
+    if (number.find_first_of(".e") == std::string_view::npos) out += ".0";
+}
+
+void AppendKey(std::string& out, std::string_view key) {
+    AppendText(out, key);
+    out += ':';
+}
+
+void AppendFields(std::string& out, EventFields fields) {
+    for (const EventField& field : fields) {
+        out += ',';
+        AppendKey(out, field.key);
+        std::visit(
+            [&out](const auto& value) {
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, std::string_view>) {
+                    AppendText(out, value);
+                } else if constexpr (std::is_same_v<T, EventFields>) {
+                    out += '{';
+                    const std::size_t open = out.size();
+                    AppendFields(out, value);
+                    if (out.size() > open) out.erase(open, 1);  // the first field's comma
+                    out += '}';
+                } else {
+                    AppendNumber(out, value);
+                }
+            },
+            field.value);
+    }
+}
+}  // namespace
+
+void EventLog::Write(std::string_view sdk, std::string_view kind, EventFields fields) {
     EventFile& f = File();
+    std::string& line = f.line;
+    line.resize(kLogPrefix.size());
+    line += "{";
+    AppendKey(line, "sdk");
+    AppendText(line, sdk);
+    line += ',';
+    AppendKey(line, "kind");
+    AppendText(line, kind);
+    AppendFields(line, fields);
+    line += ',';
+    AppendKey(line, "frame");
+    AppendNumber(line, static_cast<std::int64_t>(Time::FrameCount()));
+    line += "}\n";
+    const std::string_view text = std::string_view(line).substr(kLogPrefix.size());
     ++f.count;
     if (f.stream.is_open()) {
-        f.stream << text << '\n';
+        f.stream.write(text.data(), static_cast<std::streamsize>(text.size()));
         f.stream.flush();  // a crash must not lose what was reported
         if (!f.stream && !f.writeFailed) {
             // A full disk or a vanished directory: said once, and the game goes on.
             f.writeFailed = true;
             Log::Error("events: cannot write to " + f.path.string() + "; later events go to the log only");
         }
-        if (f.writeFailed) Log::Debug("event: " + text);
-    } else {
-        Log::Debug("event: " + text);
+        if (!f.writeFailed) return;
     }
+    Log::Debug(std::string_view(line).substr(0, line.size() - 1));
 }
 
 std::uint64_t EventLog::Count() { return File().count; }
