@@ -4,7 +4,7 @@
 
 namespace Engine {
 
-BackgroundSync::BackgroundSync(std::filesystem::path file) : _file(std::move(file)) {}
+BackgroundSync::BackgroundSync(std::filesystem::path file) : _file(std::move(file)), _thread([this] { Run(); }) {}
 
 BackgroundSync::~BackgroundSync()
 {
@@ -13,9 +13,7 @@ BackgroundSync::~BackgroundSync()
         _stopping = true;
     }
     _changed.notify_all();
-    if (_thread.joinable()) {
-        _thread.join();
-    }
+    _thread.join();
 }
 
 void BackgroundSync::Request()
@@ -23,9 +21,6 @@ void BackgroundSync::Request()
     {
         std::lock_guard lock(_mutex);
         _requested = true;
-        if (!_thread.joinable()) {
-            _thread = std::thread([this] { Run(); });
-        }
     }
     _changed.notify_all();
 }

@@ -10,8 +10,9 @@ namespace Engine {
 
 /// Syncs one file (and its directory entry) to disk on a thread of its own, so that the thread that
 /// replaced the file does not wait for the disk. Requests made while a sync runs are coalesced into
-/// one more sync after it, which sees the newest file. The thread starts with the first request and
-/// is joined, after a last sync of what was requested, when the object goes.
+/// one more sync after it, which sees the newest file. The thread starts with the object (a request
+/// then takes nothing from the heap) and is joined, after a last sync of what was requested, when
+/// the object goes.
 class BackgroundSync {
 public:
     explicit BackgroundSync(std::filesystem::path file);

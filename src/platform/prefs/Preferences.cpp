@@ -203,6 +203,8 @@ Preferences::Preferences(std::filesystem::path dataDirectory, PreferencesOptions
         };
     }
     Load();
+    // Room for the file's text as it is and a few more keys: a save then takes nothing from the heap.
+    _text.reserve(4096 + 128 * _values.size());
 }
 
 Preferences::Preferences(Preferences&&) noexcept = default;
