@@ -34,6 +34,9 @@ bool WriteAll(int fd, std::string_view contents)
 bool SyncPath(const std::filesystem::path& path, int flags, std::string_view what, std::string& outError)
 {
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        return true; // removed since it was written (its directory deleted): nothing left to keep
+    }
     if (fd < 0) {
         outError = Failure(std::string("cannot open ") + std::string(what), path);
         return false;

@@ -19,7 +19,7 @@ inline constexpr std::string_view atomicTemporarySuffix = ".tmp";
 
 /// Syncs the file at `path` and the directory entry naming it to disk, then copies the data
 /// directory to the browser's storage where there is one. False, with the failed step in
-/// `outError`, when the disk refused.
+/// `outError`, when the disk refused; true when the file is gone (nothing left to keep).
 [[nodiscard]] bool SyncReplacedFile(const std::filesystem::path& path, std::string& outError);
 
 } // namespace Engine
