@@ -3,11 +3,11 @@
 #include "platform/prefs/AtomicFile.h"
 #include "platform/prefs/BackgroundSync.h"
 #include "platform/files/JsonText.h"
+#include "platform/files/JsonWriter.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
-#include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -33,33 +33,6 @@ constexpr const char* nanText = "NaN";
 constexpr const char* infinityText = "Infinity";
 constexpr const char* negativeInfinityText = "-Infinity";
 
-// JSON text as the parser reads it back: the escapes JSON requires, the rest as UTF-8.
-void AppendJsonString(std::string& out, std::string_view text)
-{
-    constexpr char hex[] = "0123456789abcdef";
-    out += '"';
-    for (const char c : text) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    out += "\\u00";
-                    out += hex[(c >> 4) & 0xF];
-                    out += hex[c & 0xF];
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
-}
-
 // Shortest text that reads back as the same float; NaN and the infinities as the names the loader knows.
 void AppendFloat(std::string& out, float value)
 {
@@ -71,20 +44,7 @@ void AppendFloat(std::string& out, float value)
         AppendJsonString(out, value > 0 ? infinityText : negativeInfinityText);
         return;
     }
-    char text[32];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, static_cast<double>(value));
-    const std::string_view number(text, static_cast<std::size_t>(end - text));
-    out += number;
-    if (number.find_first_of(".e") == std::string_view::npos) {
-        out += ".0"; // keeps -0.0 a float: "-0" would read as the integer 0
-    }
-}
-
-void AppendInt(std::string& out, std::int32_t value)
-{
-    char text[16];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
-    out.append(text, end);
+    AppendJsonNumber(out, static_cast<double>(value));
 }
 
 std::optional<float> FloatFromJson(const Json& value)
@@ -481,7 +441,7 @@ bool Preferences::Save()
     section(floatSection, [](const Value& v) { return std::holds_alternative<float>(v); },
             [this](const Value& v) { AppendFloat(_text, std::get<float>(v)); });
     section(intSection, [](const Value& v) { return std::holds_alternative<std::int32_t>(v); },
-            [this](const Value& v) { AppendInt(_text, std::get<std::int32_t>(v)); });
+            [this](const Value& v) { AppendJsonNumber(_text, std::int64_t{std::get<std::int32_t>(v)}); });
     section(stringSection, [](const Value& v) { return std::holds_alternative<std::string>(v); },
             [this](const Value& v) { AppendJsonString(_text, std::get<std::string>(v)); });
     _text += "\n}\n";

@@ -1,10 +1,9 @@
 #include "platform/sdk/EventLog.h"
 
-#include <charconv>
-#include <cmath>
 #include <fstream>
 
 #include "platform/engine/Log.h"
+#include "platform/files/JsonWriter.h"
 #include "platform/engine/Time.h"
 
 namespace Engine::Sdk {
@@ -79,49 +78,8 @@ void EventLog::Close() {
 std::filesystem::path EventLog::FilePath() { return File().path; }
 
 namespace {
-// JSON as nlohmann's parser reads it back: the escapes JSON requires, the rest as it stands.
-void AppendText(std::string& out, std::string_view text) {
-    constexpr char hex[] = "0123456789abcdef";
-    out += '"';
-    for (const char c : text) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    out += "\\u00";
-                    out += hex[(c >> 4) & 0xF];
-                    out += hex[c & 0xF];
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
-}
-
-void AppendNumber(std::string& out, std::int64_t value) {
-    char text[24];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    out.append(text, end);
-}
-
-void AppendNumber(std::string& out, double value) {
-    if (!std::isfinite(value)) {
-        out += "null";  // what JSON has for them
-        return;
-    }
-    char text[32];
-    const std::string_view number(text, static_cast<std::size_t>(std::to_chars(text, text + sizeof text, value).ptr - text));
-    out += number;
-    if (number.find_first_of(".e") == std::string_view::npos) out += ".0";
-}
-
 void AppendKey(std::string& out, std::string_view key) {
-    AppendText(out, key);
+    AppendJsonString(out, key);
     out += ':';
 }
 
@@ -133,7 +91,7 @@ void AppendFields(std::string& out, EventFields fields) {
             [&out](const auto& value) {
                 using T = std::decay_t<decltype(value)>;
                 if constexpr (std::is_same_v<T, std::string_view>) {
-                    AppendText(out, value);
+                    AppendJsonString(out, value);
                 } else if constexpr (std::is_same_v<T, EventFields>) {
                     out += '{';
                     const std::size_t open = out.size();
@@ -141,7 +99,7 @@ void AppendFields(std::string& out, EventFields fields) {
                     if (out.size() > open) out.erase(open, 1);  // the first field's comma
                     out += '}';
                 } else {
-                    AppendNumber(out, value);
+                    AppendJsonNumber(out, value);
                 }
             },
             field.value);
@@ -155,14 +113,14 @@ void EventLog::Write(std::string_view sdk, std::string_view kind, EventFields fi
     line.resize(kLogPrefix.size());
     line += "{";
     AppendKey(line, "sdk");
-    AppendText(line, sdk);
+    AppendJsonString(line, sdk);
     line += ',';
     AppendKey(line, "kind");
-    AppendText(line, kind);
+    AppendJsonString(line, kind);
     AppendFields(line, fields);
     line += ',';
     AppendKey(line, "frame");
-    AppendNumber(line, static_cast<std::int64_t>(Time::FrameCount()));
+    AppendJsonNumber(line, static_cast<std::int64_t>(Time::FrameCount()));
     line += "}\n";
     const std::string_view text = std::string_view(line).substr(kLogPrefix.size());
     ++f.count;
