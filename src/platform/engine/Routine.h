@@ -90,8 +90,8 @@ public:
         void return_void() noexcept {}
         void unhandled_exception() noexcept;
 
-        /// Coroutine frames come from blocks kept per thread (RoutineFrames.cpp), some of each size
-        /// made with the first: a door or gate that starts a routine takes nothing from the heap.
+        /// Coroutine frames live in kept blocks (BlockPool.h): a door or gate that starts a routine
+        /// takes nothing from the heap.
         static void* operator new(std::size_t size);
         static void operator delete(void* frame, std::size_t size) noexcept;
     };

@@ -3,6 +3,7 @@
 // alongside the last one, with intervals and callbacks between them.
 #include <vector>
 
+#include "platform/engine/BlockPool.h"
 #include "platform/tween/Tween.h"
 
 namespace Engine {
@@ -38,7 +39,7 @@ private:
     void Place(float start, Tween& tween);
     void Grow(float end);
 
-    std::vector<Entry> entries_;
+    std::vector<Entry, BlockAllocator<Entry>> entries_;
     float lastStart_ = 0;
     float length_ = 0;
     float previousTime_ = -1;

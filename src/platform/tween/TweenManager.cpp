@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "platform/engine/BlockPool.h"
 #include "platform/engine/Math.h"
 
 namespace Engine {
@@ -60,7 +61,8 @@ Tween& Start(TweenPtr tween, const Object& target) {
 template <class T>
 Tween& StartValue(const Object& target, std::function<T()> get, std::function<void(const T&)> set, const T& end,
                   float duration) {
-    return Start(std::make_shared<ValueTween<T>>(std::move(get), std::move(set), end, duration), target);
+    return Start(std::allocate_shared<ValueTween<T>>(BlockAllocator<ValueTween<T>>{}, std::move(get), std::move(set), end, duration),
+                 target);
 }
 
 }  // namespace
@@ -178,7 +180,7 @@ Tween& LocalMoveY(Transform& t, float endY, float duration) {
 }
 
 Tween& Jump(Transform& t, const Vector3& end, float power, int numJumps, float duration) {
-    return Start(std::make_shared<JumpTween>(t, end, power, numJumps, duration), t);
+    return Start(std::allocate_shared<JumpTween>(BlockAllocator<JumpTween>{}, t, end, power, numJumps, duration), t);
 }
 
 Tween& Scale(Transform& t, const Vector3& end, float duration) {
@@ -187,7 +189,8 @@ Tween& Scale(Transform& t, const Vector3& end, float duration) {
 }
 
 Tween& PunchScale(Transform& t, const Vector3& punch, float duration, int vibrato, float elasticity) {
-    return Start(std::make_shared<PunchScaleTween>(t, punch, duration, vibrato, elasticity), t);
+    return Start(
+        std::allocate_shared<PunchScaleTween>(BlockAllocator<PunchScaleTween>{}, t, punch, duration, vibrato, elasticity), t);
 }
 
 Tween& LookAt(Transform& t, const Vector3& point, float duration, AxisConstraint axis) {
@@ -214,9 +217,9 @@ Tween& Rotate(Transform& t, const Quaternion& end, float duration) {
                                   duration);
 }
 
-Tween& Float(const Object& target, std::function<float()> get, std::function<void(float)> set, float end,
+Tween& Float(const Object& target, std::function<float()> get, std::function<void(const float&)> set, float end,
              float duration) {
-    return StartValue<float>(target, std::move(get), [set = std::move(set)](const float& v) { set(v); }, end, duration);
+    return StartValue<float>(target, std::move(get), std::move(set), end, duration);
 }
 
 Tween& Colour(const Object& target, std::function<Color()> get, std::function<void(const Color&)> set, const Color& end,
@@ -226,11 +229,11 @@ Tween& Colour(const Object& target, std::function<Color()> get, std::function<vo
 
 Tween& GradientColour(const Object& target, const Gradient& gradient, std::function<void(const Color&)> set,
                       float duration) {
-    return Start(std::make_shared<GradientTween>(gradient, std::move(set), duration), target);
+    return Start(std::allocate_shared<GradientTween>(BlockAllocator<GradientTween>{}, gradient, std::move(set), duration), target);
 }
 
 Sequence& NewSequence() {
-    auto sequence = std::make_shared<Sequence>();
+    auto sequence = std::allocate_shared<Sequence>(BlockAllocator<Sequence>{});
     Sequence& s = *sequence;
     TweenManager::Instance().Play(std::move(sequence));
     return s;
