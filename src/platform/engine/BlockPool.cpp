@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::size_t kSmallestBlock = 128;
 // Per size class, 128 B to 8 KiB: the stock made with the first block.
-constexpr std::array<int, 7> kStock = {64, 64, 32, 16, 8, 4, 4};
+constexpr std::array<int, 7> kStock = {64, 64, 64, 16, 8, 4, 4};
 
 struct FreeBlock {
     FreeBlock* next;

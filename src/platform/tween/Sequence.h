@@ -23,7 +23,7 @@ public:
     /// Leaves `seconds` with nothing new starting.
     Sequence& AppendInterval(float seconds);
     /// Runs `callback` once when the timeline passes this point.
-    Sequence& AppendCallback(std::function<void()> callback);
+    Sequence& AppendCallback(InplaceFunction<void()> callback);
 
 protected:
     void Apply(float e) override;
@@ -33,7 +33,7 @@ private:
     struct Entry {
         float start;
         TweenPtr tween;               // null for a callback
-        std::function<void()> callback;
+        InplaceFunction<void()> callback;
         bool done = false;
     };
     void Place(float start, Tween& tween);

@@ -40,7 +40,7 @@ private:
 
 class GradientTween final : public Tween {
 public:
-    GradientTween(Gradient gradient, std::function<void(const Color&)> set, float duration)
+    GradientTween(Gradient gradient, InplaceFunction<void(const Color&)> set, float duration)
         : Tween(duration), gradient_(std::move(gradient)), set_(std::move(set)) {}
 
 protected:
@@ -48,7 +48,7 @@ protected:
 
 private:
     Gradient gradient_;
-    std::function<void(const Color&)> set_;
+    InplaceFunction<void(const Color&)> set_;
 };
 
 Tween& Start(TweenPtr tween, const Object& target) {
@@ -59,7 +59,7 @@ Tween& Start(TweenPtr tween, const Object& target) {
 }
 
 template <class T>
-Tween& StartValue(const Object& target, std::function<T()> get, std::function<void(const T&)> set, const T& end,
+Tween& StartValue(const Object& target, InplaceFunction<T()> get, InplaceFunction<void(const T&)> set, const T& end,
                   float duration) {
     return Start(std::allocate_shared<ValueTween<T>>(BlockAllocator<ValueTween<T>>{}, std::move(get), std::move(set), end, duration),
                  target);
@@ -217,17 +217,17 @@ Tween& Rotate(Transform& t, const Quaternion& end, float duration) {
                                   duration);
 }
 
-Tween& Float(const Object& target, std::function<float()> get, std::function<void(const float&)> set, float end,
+Tween& Float(const Object& target, InplaceFunction<float()> get, InplaceFunction<void(const float&)> set, float end,
              float duration) {
     return StartValue<float>(target, std::move(get), std::move(set), end, duration);
 }
 
-Tween& Colour(const Object& target, std::function<Color()> get, std::function<void(const Color&)> set, const Color& end,
+Tween& Colour(const Object& target, InplaceFunction<Color()> get, InplaceFunction<void(const Color&)> set, const Color& end,
               float duration) {
     return StartValue<Color>(target, std::move(get), std::move(set), end, duration);
 }
 
-Tween& GradientColour(const Object& target, const Gradient& gradient, std::function<void(const Color&)> set,
+Tween& GradientColour(const Object& target, const Gradient& gradient, InplaceFunction<void(const Color&)> set,
                       float duration) {
     return Start(std::allocate_shared<GradientTween>(BlockAllocator<GradientTween>{}, gradient, std::move(set), duration), target);
 }
