@@ -1,20 +1,21 @@
-// Every shipped level played headless from the press to its end (win, loss or 40 s of play) with
-// the finger pressed on the middle of the play area and held: the main thread's time per frame
-// (median, p99, maximum), the frames in which a head cut completed (wall time, and in brackets the
-// main thread's processor time: with fixed frame times the frame also waits for the cut's geometry
-// on a worker), and the heap allocations made
-// after the level's first second, by every allocation function (malloc, calloc, realloc, the
-// aligned forms; operator new comes through malloc), on the main thread and on all threads.
+// Every shipped level played headless from the press to its end (win, loss or 75 s of play) and
+// half a second of its result screen: the main thread's time per frame (median, p99, maximum;
+// wall-clock and the thread's CPU time), the frames in which a head cut completed (wall time, and
+// in brackets the main thread's CPU time: with fixed frame times the frame also waits for the
+// cut's geometry on a worker), and the heap allocations made after the level's first second, by
+// every allocation function (malloc, calloc, realloc, the aligned forms; operator new comes through
+// malloc), on the main thread and on all threads. The player: the finger pressed on the middle of
+// the play area and held, or the bot (aiming to win, or taking every wrong choice).
 //
-//   bench_level_runs [Level01 ...]      default: every level of the tuning record
+//   bench_level_runs [--autoplay|--autoplay-wrong] [Level01 ...]   default: every level of the tuning record
 #include <malloc.h>
-#include <time.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "platform/engine/Service.h"
 #include "platform/engine/ProcessMemory.h"
 #include "platform/input/ScriptedInput.h"
+#include "tools/autoplay/Autoplay.h"
 
 extern "C" {
 void* __libc_malloc(size_t);
@@ -69,38 +71,61 @@ namespace {
 using namespace Pellwick;
 using Clock = std::chrono::steady_clock;
 
-// Processor microseconds the calling thread has used.
-double ThreadMicroseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
-}
-
 constexpr int kFramesPerSecond = 60;
-constexpr int kMaxFrames = 40 * kFramesPerSecond;
+constexpr int kMaxFrames = 75 * kFramesPerSecond;
+
+// Per-frame times of one run: wall-clock, and the main thread's own CPU time (which a machine
+// shared with other work does not inflate, but which leaves out waits such as a disk sync).
+struct FrameTimes {
+    double medianUs = 0, p99Us = 0, maxUs = 0;
+    std::string slowest;  // the slowest frames after the first: " frame:us" each
+
+    explicit FrameTimes(const std::vector<double>& times) {
+        if (times.empty()) return;
+        std::vector<double> sorted = times;
+        std::sort(sorted.begin(), sorted.end());
+        medianUs = sorted[sorted.size() / 2];
+        p99Us = sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
+        maxUs = sorted.back();
+        std::vector<std::size_t> order(times.size() - 1);
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i + 1;
+        const std::size_t shown = std::min<std::size_t>(3, order.size());
+        std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(shown), order.end(),
+                          [&](std::size_t a, std::size_t b) { return times[a] > times[b]; });
+        for (std::size_t i = 0; i < shown; ++i)
+            slowest += " " + std::to_string(order[i]) + ":" + std::to_string(static_cast<int>(times[order[i]]));
+    }
+};
 
 struct LevelFigures {
     std::string level;
     int frames = 0;
-    double medianUs = 0, p99Us = 0, maxUs = 0;
-    int maxFrame = 0;
-    std::vector<double> cutFramesUs;
-    std::vector<double> cutFramesCpuUs;
+    std::vector<double> wallUs, cpuUs;
+    std::vector<double> cutFramesUs, cutFramesCpuUs;
     uint64_t mainAllocations = 0, allAllocations = 0;
     std::string end;
 };
 
-LevelFigures Play(Host& host, const std::string& level) {
+// CPU microseconds the calling thread has used.
+double ThreadCpuUs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+enum class Driver { HeldFinger, Bot, WrongBot };
+
+LevelFigures Play(Host& host, const std::string& level, Driver player) {
     LevelFigures f;
     f.level = level;
     Engine::InputScript script = Engine::ParseInputScript("0.50 down 0.500 0.45\n", "hold");
     Engine::ScriptedInput finger(std::move(script.events));
-    host.SetInputSource(&finger);
+    Autoplay bot(player == Driver::WrongBot ? Autoplay::Aim::Wrong : Autoplay::Aim::Best);
+    host.SetInputSource(player == Driver::HeldFinger ? static_cast<Engine::InputSource*>(&finger) : &bot);
     if (auto opened = host.Open(level); !opened) {
         f.end = opened.Error();
         return f;
     }
-    std::vector<double> times;
     // With fixed frame times a cut starts and completes within one frame: it shows as a new piece
     // on the head.
     const Engine::GameObject* piece = nullptr;
@@ -111,11 +136,11 @@ LevelFigures Play(Host& host, const std::string& level) {
             counting = true;
         }
         const auto t0 = Clock::now();
-        const double cpu0 = ThreadMicroseconds();
+        const double cpu0 = ThreadCpuUs();
         host.Tick();
-        const double cpuUs = ThreadMicroseconds() - cpu0;
+        f.cpuUs.push_back(ThreadCpuUs() - cpu0);
         const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
-        times.push_back(us);
+        f.wallUs.push_back(us);
         const auto* data = Engine::Service<RuntimeData>::Get();
         Engine::Ecs::World* world = Engine::Service<Engine::Ecs::World>::Get();
         Engine::Ecs::Entity e;
@@ -123,7 +148,7 @@ LevelFigures Play(Host& host, const std::string& level) {
         const Engine::GameObject* nowPiece = player && world->Has<HeadCutted>(e) ? world->Get<HeadCutted>(e).go.Get() : nullptr;
         if (nowPiece && nowPiece != piece) {
             f.cutFramesUs.push_back(us);
-            f.cutFramesCpuUs.push_back(cpuUs);
+            f.cutFramesCpuUs.push_back(f.cpuUs.back());
         }
         piece = nowPiece;
         if (data && (data->State == State::Win || data->State == State::Lose)) {
@@ -137,14 +162,7 @@ LevelFigures Play(Host& host, const std::string& level) {
     f.mainAllocations = thisThread - main0;
     f.allAllocations = allThreads.load() - all0;
     if (f.end.empty()) f.end = "still running";
-    f.frames = static_cast<int>(times.size());
-    const auto worst = std::max_element(times.begin(), times.end());
-    f.maxUs = *worst;
-    f.maxFrame = static_cast<int>(worst - times.begin());
-    std::vector<double> sorted = times;
-    std::sort(sorted.begin(), sorted.end());
-    f.medianUs = sorted[sorted.size() / 2];
-    f.p99Us = sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
+    f.frames = static_cast<int>(f.wallUs.size());
     host.SetInputSource(nullptr);
     return f;
 }
@@ -154,6 +172,13 @@ LevelFigures Play(Host& host, const std::string& level) {
 int main(int argc, char** argv) {
     Engine::KeepFreedMemory();
     std::vector<std::string> levels(argv + 1, argv + argc);
+    Driver player = Driver::HeldFinger;
+    std::string mode;
+    if (!levels.empty() && (levels[0] == "--autoplay" || levels[0] == "--autoplay-wrong")) {
+        mode = levels[0];
+        player = mode == "--autoplay" ? Driver::Bot : Driver::WrongBot;
+        levels.erase(levels.begin());
+    }
     LevelBench::ShippedHost harness;
     if (!harness.error.empty()) {
         std::fprintf(stderr, "%s\n", harness.error.c_str());
@@ -163,12 +188,15 @@ int main(int argc, char** argv) {
         // Each level in a process of its own, as the game meets it: a fresh start-up before it.
         if (levels.empty()) levels = StaticData::Asset()->Scenes;
         for (const std::string& level : levels)
-            if (std::system((std::string(argv[0]) + " " + level).c_str()) != 0) return 1;
+            if (std::system((std::string(argv[0]) + " " + mode + " " + level).c_str()) != 0) return 1;
         return 0;
     }
-    const LevelFigures f = Play(harness.host, levels[0]);
-    std::printf("%-8s %5d frames (%s)  median %6.1f us  p99 %6.1f us  max %7.1f us (frame %d)  cuts:", f.level.c_str(), f.frames, f.end.c_str(),
-                f.medianUs, f.p99Us, f.maxUs, f.maxFrame);
+    const LevelFigures f = Play(harness.host, levels[0], player);
+    const FrameTimes wall(f.wallUs), cpu(f.cpuUs);
+    std::printf("%-8s %5d frames (%s)  wall: median %.1f p99 %.1f max %.1f us (slowest after frame 0:%s)  main-thread CPU: median %.1f "
+                "p99 %.1f max %.1f us (%s)  cut frames:",
+                f.level.c_str(), f.frames, f.end.c_str(), wall.medianUs, wall.p99Us, wall.maxUs, wall.slowest.c_str(), cpu.medianUs,
+                cpu.p99Us, cpu.maxUs, cpu.slowest.c_str());
     for (size_t i = 0; i < f.cutFramesUs.size(); ++i) std::printf(" %.0f (%.0f)", f.cutFramesUs[i], f.cutFramesCpuUs[i]);
     std::printf(" us  allocations after 1 s: main %llu, all threads %llu\n", static_cast<unsigned long long>(f.mainAllocations),
                 static_cast<unsigned long long>(f.allAllocations));

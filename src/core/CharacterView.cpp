@@ -1,5 +1,7 @@
 #include "core/CharacterView.h"
 
+#include <cstdio>
+
 #include "core/Components.h"
 #include "core/HatView.h"
 #include "core/RouteDescription.h"
@@ -13,8 +15,9 @@
 
 namespace Pellwick {
 
-std::string DescribeObject(const Engine::Component& component) {
-    return component.GetGameObject().Name() + " (" + component.TypeName() + ")";
+const char* DescribeObject(const Engine::Component& component, std::span<char> out) {
+    std::snprintf(out.data(), out.size(), "%s (%s)", component.GetGameObject().Name().c_str(), component.TypeName());
+    return out.data();
 }
 
 void CharacterView::DescribeFields(Engine::FieldVisitor& v) {
@@ -140,7 +143,10 @@ void CharacterView::DetectSplineUnder() {
     Engine::Collider* collider = hit.collider.Get();
     if (!collider) return;
     RouteDescription* route = collider->GetGameObject().GetComponentInParent<RouteDescription>();
-    Engine::Log::Info("Find " + DescribeObject(*collider), &collider->GetGameObject());
+    // On the stack: the frame a jump lands in takes nothing from the heap.
+    char line[160] = "Find ";
+    DescribeObject(*collider, std::span(line).subspan(5));
+    Engine::Log::Info(line, &collider->GetGameObject());
     if (!route) return;
     Engine::SplineComputer* spline = route->Spline.Get();
     if (!spline) {

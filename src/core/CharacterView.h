@@ -5,6 +5,7 @@
 // touches and attaches its entity to the route under it.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/anim/Animator.h"
@@ -104,7 +105,8 @@ private:
     std::shared_ptr<Engine::ScaleTween> headTween_;
 };
 
-/// "Name (Type)": how an object is named in the log ("Floor (BoxCollider)").
-std::string DescribeObject(const Engine::Component& component);
+/// "Name (Type)": how an object is named in the log ("Floor (BoxCollider)"), written into `out`
+/// (cut short to fit); returns `out`.
+const char* DescribeObject(const Engine::Component& component, std::span<char> out);
 
 }  // namespace Pellwick

@@ -1,5 +1,6 @@
 #include "game/Game.h"
 
+#include "core/Components.h"
 #include "core/SceneData.h"
 #include "core/StaticData.h"
 #include "game/ChangeStateSystem.h"
@@ -112,6 +113,11 @@ void Game::Start() {
     }
 
     AddSystems(*_systems);
+    // Marks obstacles give the runner during a run: their pools come with the world, so the door,
+    // gate or jump frame that first adds one takes nothing from the heap.
+    _world->EnsurePool<NonControllable>();
+    _world->EnsurePool<Stopped>();
+    _world->EnsurePool<Jump>();
     _systems->Inject(*StaticData).Inject(*SceneData).Inject(*RuntimeData).Inject(*ui).Inject(*ads);
     _systems->Inject(Engine::Input::Instance()).Inject(Engine::TweenManager::Instance());
     _systems->Init();

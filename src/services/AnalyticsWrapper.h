@@ -49,7 +49,7 @@ public:
 
 private:
     /// Reused by every ad event: cleared and refilled before each app event.
-    static Engine::Sdk::EventJson _eventCache;
+    static Engine::Sdk::EventFieldList<4> _eventCache;
 };
 
 }  // namespace Pellwick::Wrappers

@@ -26,14 +26,12 @@ using Engine::Sdk::AdPlacement;
 namespace {
 
 /// A number as the log lines show it: no trailing zeros ("480", "2.5").
-std::string Number(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-    return text;
-}
-
-std::string Describe(const Engine::Rect& r) {
-    return "(x:" + Number(r.x) + ", y:" + Number(r.y) + ", width:" + Number(r.width) + ", height:" + Number(r.height) + ")";
+// A log line formatted on the stack: the frame the banner arrives in takes nothing from the heap.
+template <class... Values>
+void LogInfo(const char* format, Values... values) {
+    char text[256];
+    std::snprintf(text, sizeof text, format, values...);
+    Engine::Log::Info(text);
 }
 
 Engine::Sdk::DisplayMetrics& AndroidMetrics() {
@@ -235,7 +233,7 @@ void IronSourceWrapper::ShowBackBanner(bool state) {
     back->GetGameObject().SetActive(state);
     if (!state) return;
     const float screenDpi = Engine::Screen::Dpi();
-    Engine::Log::Info("Dpi: " + Number(screenDpi));
+    LogInfo("Dpi: %g", static_cast<double>(screenDpi));
     if (screenDpi == 0.0f) {
         BannerSizeChanged.Invoke(0.0f);
         back->GetGameObject().SetActive(false);
@@ -244,13 +242,14 @@ void IronSourceWrapper::ShowBackBanner(bool state) {
     const float width = back->sizeDelta.x;
     const float dpi = Engine::Sdk::IsAndroid() ? static_cast<float>(DisplayMetricsAndroid::DensityDPI()) : screenDpi;
     const Engine::Rect safeArea = Engine::Screen::SafeArea();
-    Engine::Log::Info("Density: " + Number(DisplayMetricsAndroid::Density()) + " Dpi: " +
-                      std::to_string(DisplayMetricsAndroid::DensityDPI()) + " Scaled Density: " +
-                      Number(DisplayMetricsAndroid::ScaledDensity()) + " SafeArea: " + Describe(safeArea));
+    LogInfo("Density: %g Dpi: %d Scaled Density: %g SafeArea: (x:%g, y:%g, width:%g, height:%g)",
+            static_cast<double>(DisplayMetricsAndroid::Density()), static_cast<int>(DisplayMetricsAndroid::DensityDPI()),
+            static_cast<double>(DisplayMetricsAndroid::ScaledDensity()), static_cast<double>(safeArea.x),
+            static_cast<double>(safeArea.y), static_cast<double>(safeArea.width), static_cast<double>(safeArea.height));
     // The standard banner is 50 density-independent units high, above the bottom inset.
     const float height = dpi * 50.0f / 160.0f + safeArea.y;
     back->sizeDelta = {width, height};
-    Engine::Log::Info("Banner Size: (" + Number(width) + ", " + Number(height) + ")");
+    LogInfo("Banner Size: (%g, %g)", static_cast<double>(width), static_cast<double>(height));
     BannerSizeChanged.Invoke(height);
 }
 

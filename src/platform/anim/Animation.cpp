@@ -38,6 +38,10 @@ void Animation::DescribeFields(FieldVisitor& v) {
     v("PlayAutomatically", PlayAutomatically);
 }
 
+// The bindings' room is made with the object: the frame that first plays the clip (a door opening)
+// takes nothing from the heap.
+void Animation::Awake() { bindings_.reserve(Clip.Curves.size()); }
+
 void Animation::OnEnable() {
     if (PlayAutomatically) Play();
 }

@@ -90,6 +90,7 @@ public:
     void Step(float dt);
 
 protected:
+    void Awake() override;
     void OnEnable() override;
     void Update() override;
 

@@ -46,12 +46,21 @@ const char* LogLevelName(LogLevel level) {
 
 namespace Log {
 
-std::string ContextName(const Object& context) {
+namespace {
+void AppendContextName(const Object& context, std::string& out) {
     const GameObject* object = dynamic_cast<const GameObject*>(&context);
     if (const auto* component = dynamic_cast<const Component*>(&context)) object = &component->GetGameObject();
-    if (!object) return context.Name();
+    if (!object) {
+        out += context.Name();
+        return;
+    }
+    AppendPath(object->GetTransform(), out);
+}
+}  // namespace
+
+std::string ContextName(const Object& context) {
     std::string path;
-    AppendPath(object->GetTransform(), path);
+    AppendContextName(context, path);
     return path;
 }
 
@@ -83,9 +92,11 @@ void Write(LogLevel level, std::string_view message, const Object* context) {
         std::lock_guard lock(state.mutex);
         if (level < state.minimum) return;
     }
-    // Named outside the lock: a path walk may be long and must not hold up other threads.
-    std::string contextName = context ? ContextName(*context) : std::string();
-    // Kept per thread: once a line this long was written, writing one takes nothing from the heap.
+    // Named outside the lock: a path walk may be long and must not hold up other threads. Both kept
+    // per thread: once a line this long was written, writing one takes nothing from the heap.
+    thread_local std::string contextName;
+    contextName.clear();
+    if (context) AppendContextName(*context, contextName);
     thread_local std::string line;
     Compose(line, level, message, contextName);
 

@@ -20,6 +20,7 @@
 // Lifetime: a coroutine's parameters are copied into it, but a lambda's captures are not; write
 // routines as functions or member functions, not as capturing lambdas called in place.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -88,6 +89,11 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept;
+
+        /// Coroutine frames live in kept blocks (BlockPool.h): a door or gate that starts a routine
+        /// takes nothing from the heap.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
 
     Routine() = default;

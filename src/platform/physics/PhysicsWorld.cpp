@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/GameObject.h"
@@ -15,12 +16,39 @@ namespace Engine {
 using Detail::FromBt;
 using Detail::ToBt;
 
+namespace {
+
+// Bullet's lists of touching pairs grow by doubling the first time more things touch than ever
+// before. They are made this big with the world, so such a frame takes nothing from the heap.
+constexpr int kTouchingPairs = 1024;
+
+class ReservingDispatcher final : public btCollisionDispatcher {
+public:
+    explicit ReservingDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+        m_manifoldsPtr.reserve(kTouchingPairs);
+    }
+};
+
+// The pair cache keeps its capacity, and the hash table sized with it, when pairs go: adding as
+// many stand-in pairs as it should hold and removing them again leaves it that big.
+void ReservePairs(btOverlappingPairCache& cache, btDispatcher& dispatcher, int pairs) {
+    const btVector3 zero(0, 0, 0);
+    std::vector<btBroadphaseProxy> proxies(static_cast<std::size_t>(pairs) + 1, btBroadphaseProxy(zero, zero, nullptr, -1, -1));
+    for (int i = 0; i <= pairs; ++i) proxies[static_cast<std::size_t>(i)].m_uniqueId = i + 1;
+    for (int i = 1; i <= pairs; ++i) cache.addOverlappingPair(&proxies[0], &proxies[static_cast<std::size_t>(i)]);
+    for (int i = 1; i <= pairs; ++i) cache.removeOverlappingPair(&proxies[0], &proxies[static_cast<std::size_t>(i)], &dispatcher);
+}
+
+}  // namespace
+
 struct PhysicsWorld::Bullet {
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    ReservingDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+    Bullet() { ReservePairs(*broadphase.getOverlappingPairCache(), dispatcher, kTouchingPairs); }
 };
 
 namespace {

@@ -30,20 +30,35 @@ bool WriteAll(int fd, std::string_view contents)
     }
     return true;
 }
+
+bool SyncPath(const std::filesystem::path& path, int flags, std::string_view what, std::string& outError)
+{
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        return true; // removed since it was written (its directory deleted): nothing left to keep
+    }
+    if (fd < 0) {
+        outError = Failure(std::string("cannot open ") + std::string(what), path);
+        return false;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    if (!synced) {
+        outError = Failure(std::string("cannot sync ") + std::string(what), path);
+    }
+    ::close(fd);
+    return synced;
+}
 } // namespace
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view contents, std::string& outError)
+bool ReplaceFile(const std::filesystem::path& path, const std::filesystem::path& temporary, std::string_view contents,
+                 std::string& outError)
 {
-    std::filesystem::path temporary = path;
-    temporary += atomicTemporarySuffix;
-
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         outError = Failure("cannot create", temporary);
         return false;
     }
-    // Synced before the rename: otherwise a power cut could leave the new name on empty blocks.
-    const bool written = WriteAll(fd, contents) && ::fsync(fd) == 0;
+    const bool written = WriteAll(fd, contents);
     if (!written) {
         outError = Failure("cannot write", temporary);
     }
@@ -61,23 +76,21 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view con
         ::unlink(temporary.c_str());
         return false;
     }
-    // The rename lives in the directory; sync it too so the new name survives a power cut.
+    return true;
+}
+
+bool SyncReplacedFile(const std::filesystem::path& path, std::string& outError)
+{
+    // The file's blocks first, then the directory entry the rename changed.
     std::filesystem::path directory = path.parent_path();
     if (directory.empty()) {
         directory = ".";
     }
-    const int directoryFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directoryFd < 0) {
-        outError = Failure("cannot open directory", directory);
+    if (!SyncPath(path, O_RDONLY, "file", outError) || !SyncPath(directory, O_RDONLY | O_DIRECTORY, "directory", outError)) {
         return false;
     }
-    const bool synced = ::fsync(directoryFd) == 0;
-    if (!synced) {
-        outError = Failure("cannot sync directory", directory);
-    }
-    ::close(directoryFd);
-    if (synced) PersistDataDirectory();
-    return synced;
+    PersistDataDirectory();
+    return true;
 }
 
 } // namespace Engine

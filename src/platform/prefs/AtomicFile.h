@@ -6,14 +6,20 @@
 
 namespace Engine {
 
-/// Suffix of the temporary file WriteFileAtomically() writes beside its target.
+/// Suffix of the temporary file ReplaceFile() writes beside its target.
 inline constexpr std::string_view atomicTemporarySuffix = ".tmp";
 
-/// Replaces the file at `path` with `contents` so that a crash or kill at any moment leaves either
-/// the old or the new file, never a mix: the bytes go to `path` + ".tmp" in the same directory,
-/// are synced to disk, renamed over `path`, then the directory entry is synced. On failure
-/// `outError` says which step failed and the temporary file is removed.
-[[nodiscard]] bool WriteFileAtomically(const std::filesystem::path& path, std::string_view contents,
-                                       std::string& outError);
+/// Replaces the file at `path` with `contents` so that a crash or kill of the process at any moment
+/// leaves either the old or the new file, never a mix: the bytes go to `temporary` (`path` +
+/// atomicTemporarySuffix, in the same directory) and it is renamed over `path`. The new file lives
+/// in the page cache only: SyncReplacedFile() makes it survive a power cut. On failure `outError`
+/// says which step failed and the temporary file is removed. Allocates nothing unless it fails.
+[[nodiscard]] bool ReplaceFile(const std::filesystem::path& path, const std::filesystem::path& temporary,
+                               std::string_view contents, std::string& outError);
+
+/// Syncs the file at `path` and the directory entry naming it to disk, then copies the data
+/// directory to the browser's storage where there is one. False, with the failed step in
+/// `outError`, when the disk refused; true when the file is gone (nothing left to keep).
+[[nodiscard]] bool SyncReplacedFile(const std::filesystem::path& path, std::string& outError);
 
 } // namespace Engine

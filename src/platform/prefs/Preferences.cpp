@@ -1,10 +1,13 @@
 #include "platform/prefs/Preferences.h"
 
 #include "platform/prefs/AtomicFile.h"
+#include "platform/prefs/BackgroundSync.h"
 #include "platform/files/JsonText.h"
+#include "platform/files/JsonWriter.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -30,15 +33,18 @@ constexpr const char* nanText = "NaN";
 constexpr const char* infinityText = "Infinity";
 constexpr const char* negativeInfinityText = "-Infinity";
 
-Json FloatToJson(float value)
+// Shortest text that reads back as the same float; NaN and the infinities as the names the loader knows.
+void AppendFloat(std::string& out, float value)
 {
     if (std::isnan(value)) {
-        return nanText;
+        AppendJsonString(out, nanText);
+        return;
     }
     if (std::isinf(value)) {
-        return value > 0 ? infinityText : negativeInfinityText;
+        AppendJsonString(out, value > 0 ? infinityText : negativeInfinityText);
+        return;
     }
-    return static_cast<double>(value);
+    AppendJsonNumber(out, static_cast<double>(value));
 }
 
 std::optional<float> FloatFromJson(const Json& value)
@@ -146,14 +152,28 @@ std::string UtcTimestamp()
 } // namespace
 
 Preferences::Preferences(std::filesystem::path dataDirectory, PreferencesOptions options)
-    : _directory(std::move(dataDirectory)), _path(_directory / FileName), _options(std::move(options))
+    : _directory(std::move(dataDirectory)), _path(_directory / FileName), _options(std::move(options)),
+      _sync(std::make_unique<BackgroundSync>(_path))
 {
+    _temporaryPath = _path;
+    _temporaryPath += atomicTemporarySuffix;
     if (!_options.Log) {
         _options.Log = [](std::string_view line) {
             std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
         };
     }
     Load();
+    // Room for the file's text as it is and a few more keys: a save then takes nothing from the heap.
+    _text.reserve(4096 + 128 * _values.size());
+}
+
+Preferences::Preferences(Preferences&&) noexcept = default;
+
+Preferences::~Preferences()
+{
+    if (_sync) {
+        Flush();
+    }
 }
 
 void Preferences::Warn(const std::string& line) const
@@ -165,9 +185,7 @@ void Preferences::Load()
 {
     std::error_code error;
     // A temporary left by a write that was cut short; the real file is intact.
-    std::filesystem::path temporary = _path;
-    temporary += atomicTemporarySuffix;
-    std::filesystem::remove(temporary, error);
+    std::filesystem::remove(_temporaryPath, error);
 
     if (!std::filesystem::exists(std::filesystem::symlink_status(_path, error))) {
         return;
@@ -396,36 +414,79 @@ Preferences::Batch::~Batch()
 
 bool Preferences::Save()
 {
+    const bool synced = ReportSyncError();
     if (!_dirty) {
-        return true;
+        return synced;
     }
-    Json ints = Json::object();
-    Json floats = Json::object();
-    Json strings = Json::object();
-    for (const auto& [key, value] : _values) {
-        if (const auto* number = std::get_if<std::int32_t>(&value)) {
-            ints[key] = *number;
-        } else if (const auto* real = std::get_if<float>(&value)) {
-            floats[key] = FloatToJson(*real);
-        } else {
-            strings[key] = std::get<std::string>(value);
+    // Sections and keys in order, as the loader expects them: "floats", "ints", "strings".
+    _text.clear();
+    _text += "{";
+    const auto section = [this](const char* name, auto holds, auto append) {
+        _text += _text.size() > 1 ? ",\n  " : "\n  ";
+        AppendJsonString(_text, name);
+        _text += ": {";
+        bool first = true;
+        for (const auto& [key, value] : _values) {
+            if (!holds(value)) {
+                continue;
+            }
+            _text += first ? "\n    " : ",\n    ";
+            first = false;
+            AppendJsonString(_text, key);
+            _text += ": ";
+            append(value);
         }
-    }
-    Json root = Json::object();
-    root[intSection] = std::move(ints);
-    root[floatSection] = std::move(floats);
-    root[stringSection] = std::move(strings);
-    const std::string text = root.dump(2) + "\n";
+        _text += first ? "}" : "\n  }";
+    };
+    section(floatSection, [](const Value& v) { return std::holds_alternative<float>(v); },
+            [this](const Value& v) { AppendFloat(_text, std::get<float>(v)); });
+    section(intSection, [](const Value& v) { return std::holds_alternative<std::int32_t>(v); },
+            [this](const Value& v) { AppendJsonNumber(_text, std::int64_t{std::get<std::int32_t>(v)}); });
+    section(stringSection, [](const Value& v) { return std::holds_alternative<std::string>(v); },
+            [this](const Value& v) { AppendJsonString(_text, std::get<std::string>(v)); });
+    _text += "\n}\n";
 
-    std::error_code directoryError;
-    std::filesystem::create_directories(_directory, directoryError);
-    std::string writeError;
-    if (!WriteFileAtomically(_path, text, writeError)) {
-        Warn("Preferences: cannot save " + _path.string() + ": " + writeError);
+    if (!Replace()) {
         return false;
     }
     _dirty = false;
-    return true;
+    _sync->Request();
+    return synced;
+}
+
+bool Preferences::Replace()
+{
+    std::string writeError;
+    if (ReplaceFile(_path, _temporaryPath, _text, writeError)) {
+        return true;
+    }
+    // The directory is made on the first write.
+    std::error_code directoryError;
+    if (!std::filesystem::is_directory(_directory, directoryError) &&
+        std::filesystem::create_directories(_directory, directoryError)) {
+        writeError.clear();
+        if (ReplaceFile(_path, _temporaryPath, _text, writeError)) {
+            return true;
+        }
+    }
+    Warn("Preferences: cannot save " + _path.string() + ": " + writeError);
+    return false;
+}
+
+bool Preferences::Flush()
+{
+    _sync->WaitIdle();
+    return ReportSyncError();
+}
+
+bool Preferences::ReportSyncError()
+{
+    const std::string error = _sync->TakeError();
+    if (error.empty()) {
+        return true;
+    }
+    Warn("Preferences: cannot save " + _path.string() + " to disk: " + error);
+    return false;
 }
 
 } // namespace Engine

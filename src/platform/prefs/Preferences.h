@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,12 +14,14 @@
 
 namespace Engine {
 
+class BackgroundSync;
+
 /// Receives one warning or error line (no trailing newline). The engine log plugs in here.
 using PrefsLogSink = std::function<void(std::string_view line)>;
 
 /// How a Preferences store behaves.
 struct PreferencesOptions {
-    /// true: every change is written to disk before the setter returns (the game sets rarely and
+    /// true: every change is written to the file before the setter returns (the game sets rarely and
     /// never asks for a save, so nothing is lost on a crash). false: changes stay in memory until
     /// Save(), which lets a batch of changes reach the disk as one atomic replacement.
     bool SaveOnEveryChange = true;
@@ -33,8 +36,12 @@ struct PreferencesOptions {
 /// asked for a key that holds another type returns its default, exactly as for an absent key (an
 /// int stored as a string is not parsed, a float is not truncated).
 ///
-/// The file is replaced atomically on every write (see WriteFileAtomically), so a crash leaves the
-/// old or the new contents; a Batch makes several changes one write. A file that cannot be read
+/// The file is replaced atomically on every write (see ReplaceFile), so a crash leaves the old or
+/// the new contents; a Batch makes several changes one write. A write reaches the page cache before
+/// the setter (or Save) returns, so a crash of the process right after keeps it; the sync to disk,
+/// which a power cut needs, runs on a background thread (see BackgroundSync) and is finished when
+/// the store goes or Flush() returns. A failed write or sync is one error line naming the file; the
+/// values stay in memory and the next write tries again. A file that cannot be read
 /// at all (not a regular file, too large, I/O error, bad JSON, not an object) is renamed to
 /// `prefs.json.bad-<UTC timestamp>` with a warning and the store starts empty, so every getter
 /// returns its default. A file with some bad values (wrong type, out of range, unknown section, a
@@ -50,6 +57,10 @@ public:
     /// Opens the store of `dataDirectory` and loads its file if there is one. The directory is
     /// created on the first write if missing.
     explicit Preferences(std::filesystem::path dataDirectory, PreferencesOptions options = {});
+    /// Waits for the last sync to disk.
+    ~Preferences();
+    Preferences(Preferences&&) noexcept;
+    Preferences& operator=(Preferences&&) = delete;
 
     /// Whether `key` holds a value of any type.
     [[nodiscard]] bool HasKey(std::string_view key) const;
@@ -92,6 +103,8 @@ public:
     /// holds the values in memory; false after a failed write (logged; the changes stay pending
     /// and the next Save() tries again).
     bool Save();
+    /// Waits until what was saved so far is synced to disk; false (logged) when the sync failed.
+    bool Flush();
     /// Whether there are changes not yet on disk.
     [[nodiscard]] bool HasUnsavedChanges() const { return _dirty; }
     /// Full path of the file.
@@ -107,15 +120,21 @@ private:
     void KeepGoodValues(const std::vector<std::string>& dropped);
     [[nodiscard]] std::filesystem::path AsideName() const;
     void Changed();
+    [[nodiscard]] bool Replace();
+    [[nodiscard]] bool ReportSyncError();
     void Warn(const std::string& line) const;
     [[nodiscard]] const Value* Find(std::string_view key) const;
 
     std::filesystem::path _directory;
     std::filesystem::path _path;
+    std::filesystem::path _temporaryPath;
     PreferencesOptions _options;
     std::map<std::string, Value, std::less<>> _values;
     bool _dirty = false;
     int _openBatches = 0;
+    /// The file's text, kept so that a save takes nothing from the heap once it has its size.
+    std::string _text;
+    std::unique_ptr<BackgroundSync> _sync;
 };
 
 } // namespace Engine

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/BlockPool.h"
 
 namespace Engine {
 
@@ -57,7 +58,7 @@ public:
     bool IsPlaying() const { return alive_ > 0; }
     std::size_t AliveCount() const { return alive_; }
     /// The particles, alive ones first (AliveCount() of them).
-    const std::vector<Particle>& Particles() const { return particles_; }
+    const std::vector<Particle, BlockAllocator<Particle>>& Particles() const { return particles_; }
     /// Advances the burst by `dt` seconds (Update does it with the frame's game time).
     void Simulate(float dt);
 
@@ -70,7 +71,8 @@ protected:
     void OnDeactivated() override;
 
 private:
-    std::vector<Particle> particles_;
+    // In kept blocks: the first burst of an effect (a gate's, the win's confetti) takes nothing from the heap.
+    std::vector<Particle, BlockAllocator<Particle>> particles_;
     std::size_t alive_ = 0;
     std::uint32_t rng_ = 0;
     std::uint64_t plays_ = 0;

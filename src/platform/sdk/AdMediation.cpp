@@ -59,9 +59,7 @@ AdMediation& AdMediation::Agent() {
 
 void AdMediation::Record(std::string_view kind, std::string call) {
     Log::Info("Ads: " + call);
-    EventJson fields = EventJson::object();
-    fields["name"] = call;
-    EventLog::Write("ads", kind, fields);
+    EventLog::Write("ads", kind, {{"name", std::string_view(call)}});
     if (calls_.size() >= kMaxRecorded) calls_.erase(calls_.begin(), calls_.begin() + kMaxRecorded / 2);
     calls_.push_back(std::move(call));
 }

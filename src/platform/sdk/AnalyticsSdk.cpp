@@ -53,32 +53,20 @@ void AnalyticsSdk::Initialize() {
 bool AnalyticsSdk::IsInitialized() { return Initialized(); }
 
 void AnalyticsSdk::NewProgressionEvent(ProgressionStatus status, std::string_view progression) {
-    EventJson fields = EventJson::object();
-    fields["status"] = ToString(status);
-    fields["progression"] = progression;
-    EventLog::Write("analytics", "progression", fields);
+    EventLog::Write("analytics", "progression", {{"status", ToString(status)}, {"progression", progression}});
 }
 
 void AnalyticsSdk::NewAdEvent(AdAction action, AdType type, std::string_view sdkName, std::string_view placement) {
-    EventJson fields = EventJson::object();
-    fields["action"] = ToString(action);
-    fields["adType"] = ToString(type);
-    fields["adSdk"] = sdkName;
-    fields["placement"] = placement;
-    EventLog::Write("analytics", "ad", fields);
+    EventLog::Write("analytics", "ad",
+                    {{"action", ToString(action)}, {"adType", ToString(type)}, {"adSdk", sdkName}, {"placement", placement}});
 }
 
 void AnalyticsSdk::NewDesignEvent(std::string_view name) {
-    EventJson fields = EventJson::object();
-    fields["name"] = name;
-    EventLog::Write("analytics", "design", fields);
+    EventLog::Write("analytics", "design", {{"name", name}});
 }
 
 void AnalyticsSdk::NewDesignEvent(std::string_view name, float value) {
-    EventJson fields = EventJson::object();
-    fields["name"] = name;
-    fields["value"] = value;
-    EventLog::Write("analytics", "design", fields);
+    EventLog::Write("analytics", "design", {{"name", name}, {"value", static_cast<double>(value)}});
 }
 
 void AnalyticsSdk::Reset() { Initialized() = false; }

@@ -20,9 +20,7 @@ AttributionSdk& AttributionSdk::GetInstance(std::string_view apiKey) {
 void AttributionSdk::Connect() {
     ++connects_;
     Log::Info("Attribution SDK: connect");
-    EventJson fields = EventJson::object();
-    fields["apiKey"] = apiKey_;
-    EventLog::Write("attribution", "connect", fields);
+    EventLog::Write("attribution", "connect", {{"apiKey", std::string_view(apiKey_)}});
 }
 
 }  // namespace Engine::Sdk

@@ -3,16 +3,22 @@
 #include <fstream>
 
 #include "platform/engine/Log.h"
+#include "platform/files/JsonWriter.h"
 #include "platform/engine/Time.h"
 
 namespace Engine::Sdk {
 
 namespace {
+// What the engine log gets in front of a line when the file does not take it.
+constexpr std::string_view kLogPrefix = "event: ";
+
 struct EventFile {
     std::ofstream stream;
     std::filesystem::path path;
     std::uint64_t count = 0;
     bool writeFailed = false;
+    /// kLogPrefix, then the line being written.
+    std::string line{kLogPrefix};
 };
 
 EventFile& File() {
@@ -71,29 +77,64 @@ void EventLog::Close() {
 
 std::filesystem::path EventLog::FilePath() { return File().path; }
 
-void EventLog::Write(std::string_view sdk, std::string_view kind, const EventJson& fields) {
-    EventJson line = EventJson::object();
-    line["sdk"] = sdk;
-    line["kind"] = kind;
-    if (fields.is_object()) {
-        for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
+namespace {
+void AppendKey(std::string& out, std::string_view key) {
+    AppendJsonString(out, key);
+    out += ':';
+}
+
+void AppendFields(std::string& out, EventFields fields) {
+    for (const EventField& field : fields) {
+        out += ',';
+        AppendKey(out, field.key);
+        std::visit(
+            [&out](const auto& value) {
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, std::string_view>) {
+                    AppendJsonString(out, value);
+                } else if constexpr (std::is_same_v<T, EventFields>) {
+                    out += '{';
+                    const std::size_t open = out.size();
+                    AppendFields(out, value);
+                    if (out.size() > open) out.erase(open, 1);  // the first field's comma
+                    out += '}';
+                } else {
+                    AppendJsonNumber(out, value);
+                }
+            },
+            field.value);
     }
-    line["frame"] = Time::FrameCount();
-    const std::string text = line.dump();
+}
+}  // namespace
+
+void EventLog::Write(std::string_view sdk, std::string_view kind, EventFields fields) {
     EventFile& f = File();
+    std::string& line = f.line;
+    line.resize(kLogPrefix.size());
+    line += "{";
+    AppendKey(line, "sdk");
+    AppendJsonString(line, sdk);
+    line += ',';
+    AppendKey(line, "kind");
+    AppendJsonString(line, kind);
+    AppendFields(line, fields);
+    line += ',';
+    AppendKey(line, "frame");
+    AppendJsonNumber(line, static_cast<std::int64_t>(Time::FrameCount()));
+    line += "}\n";
+    const std::string_view text = std::string_view(line).substr(kLogPrefix.size());
     ++f.count;
     if (f.stream.is_open()) {
-        f.stream << text << '\n';
+        f.stream.write(text.data(), static_cast<std::streamsize>(text.size()));
         f.stream.flush();  // a crash must not lose what was reported
         if (!f.stream && !f.writeFailed) {
             // A full disk or a vanished directory: said once, and the game goes on.
             f.writeFailed = true;
             Log::Error("events: cannot write to " + f.path.string() + "; later events go to the log only");
         }
-        if (f.writeFailed) Log::Debug("event: " + text);
-    } else {
-        Log::Debug("event: " + text);
+        if (!f.writeFailed) return;
     }
+    Log::Debug(std::string_view(line).substr(0, line.size() - 1));
 }
 
 std::uint64_t EventLog::Count() { return File().count; }

@@ -7,17 +7,56 @@
 //     {"sdk":"social","kind":"appEvent","name":"fb_mobile_level_achieved","parameters":{"fb_level":3},"frame":42}
 //
 // Main thread only. Without an open file lines still count and go to the engine log at debug level.
+// A line is written from a kept buffer: once lines of its length were written, an event takes
+// nothing from the heap.
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
 namespace Engine::Sdk {
 
-/// JSON of the event lines: keys keep the order they were written in.
+/// JSON of the event lines as readers parse them: keys keep the order they were written in.
 using EventJson = nlohmann::ordered_json;
+
+struct EventField;
+/// Fields of an event, in the order they are written.
+using EventFields = std::span<const EventField>;
+
+/// One field of an event line: a key and a whole number, a number, a text or an object of fields.
+/// Keys and texts are views: they must outlive the Write that takes them.
+struct EventField {
+    std::string_view key;
+    std::variant<std::int64_t, double, std::string_view, EventFields> value;
+};
+
+/// Up to `Capacity` fields kept in place (no heap), filled anew for each event. Setting a key that
+/// is there replaces its value where it stands; a field past the capacity is dropped.
+template <std::size_t Capacity>
+class EventFieldList {
+public:
+    void Clear() { size_ = 0; }
+    void Set(std::string_view key, decltype(EventField::value) value) {
+        for (std::size_t i = 0; i < size_; ++i) {
+            if (fields_[i].key == key) {
+                fields_[i].value = value;
+                return;
+            }
+        }
+        if (size_ < Capacity) fields_[size_++] = {key, value};
+    }
+    EventFields View() const { return {fields_.data(), size_}; }
+
+private:
+    std::array<EventField, Capacity> fields_{};
+    std::size_t size_ = 0;
+};
 
 class EventLog {
 public:
@@ -36,7 +75,10 @@ public:
 
     /// Writes one event: {"sdk": sdk, "kind": kind, <fields...>, "frame": current frame}. The first
     /// write that fails is one error line; that and later events go to the engine log instead.
-    static void Write(std::string_view sdk, std::string_view kind, const EventJson& fields = EventJson::object());
+    static void Write(std::string_view sdk, std::string_view kind, EventFields fields = {});
+    static void Write(std::string_view sdk, std::string_view kind, std::initializer_list<EventField> fields) {
+        Write(sdk, kind, EventFields(fields.begin(), fields.size()));
+    }
     /// Lines written since the process started (also those without a file).
     static std::uint64_t Count();
 };

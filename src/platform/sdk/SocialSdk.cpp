@@ -31,16 +31,16 @@ void SocialSdk::Init(const std::function<void()>& onInitComplete, const std::fun
 
 bool SocialSdk::IsInitialized() { return Social().initialized; }
 
-void SocialSdk::LogAppEvent(std::string_view name, std::optional<float> valueToSum, const EventJson* parameters) {
+void SocialSdk::LogAppEvent(std::string_view name, std::optional<float> valueToSum, EventFields parameters) {
     if (!Social().initialized) {
         Log::Warning("Social SDK: app event before initialisation: " + std::string(name));
         return;
     }
-    EventJson fields = EventJson::object();
-    fields["name"] = name;
-    if (valueToSum) fields["valueToSum"] = *valueToSum;
-    if (parameters) fields["parameters"] = *parameters;
-    EventLog::Write("social", "appEvent", fields);
+    EventField fields[3] = {{"name", name}};
+    std::size_t count = 1;
+    if (valueToSum) fields[count++] = {"valueToSum", static_cast<double>(*valueToSum)};
+    if (!parameters.empty()) fields[count++] = {"parameters", parameters};
+    EventLog::Write("social", "appEvent", EventFields(fields, count));
 }
 
 void SocialSdk::SetAvailable(bool available) { Social().available = available; }

@@ -16,10 +16,10 @@ public:
     static void Init(const std::function<void()>& onInitComplete = {}, const std::function<void(bool)>& onHideUnity = {});
     /// True once Init has been called (and not refused, see SetAvailable).
     static bool IsInitialized();
-    /// Logs an app event: its name, an optional value to sum and optional parameters (an object).
-    /// Ignored, with a warning, while the SDK is not initialised.
+    /// Logs an app event: its name, an optional value to sum and its parameters (none: no
+    /// "parameters" object). Ignored, with a warning, while the SDK is not initialised.
     static void LogAppEvent(std::string_view name, std::optional<float> valueToSum = std::nullopt,
-                            const EventJson* parameters = nullptr);
+                            EventFields parameters = {});
 
     /// Whether Init succeeds (services.json "socialSdk": false models a device without the app).
     static void SetAvailable(bool available);

@@ -38,7 +38,7 @@ Sequence& Sequence::AppendInterval(float seconds) {
     return *this;
 }
 
-Sequence& Sequence::AppendCallback(std::function<void()> callback) {
+Sequence& Sequence::AppendCallback(InplaceFunction<void()> callback) {
     entries_.push_back({length_, nullptr, std::move(callback)});
     return *this;
 }

@@ -3,6 +3,7 @@
 // alongside the last one, with intervals and callbacks between them.
 #include <vector>
 
+#include "platform/engine/BlockPool.h"
 #include "platform/tween/Tween.h"
 
 namespace Engine {
@@ -22,7 +23,7 @@ public:
     /// Leaves `seconds` with nothing new starting.
     Sequence& AppendInterval(float seconds);
     /// Runs `callback` once when the timeline passes this point.
-    Sequence& AppendCallback(std::function<void()> callback);
+    Sequence& AppendCallback(InplaceFunction<void()> callback);
 
 protected:
     void Apply(float e) override;
@@ -32,13 +33,13 @@ private:
     struct Entry {
         float start;
         TweenPtr tween;               // null for a callback
-        std::function<void()> callback;
+        InplaceFunction<void()> callback;
         bool done = false;
     };
     void Place(float start, Tween& tween);
     void Grow(float end);
 
-    std::vector<Entry> entries_;
+    std::vector<Entry, BlockAllocator<Entry>> entries_;
     float lastStart_ = 0;
     float length_ = 0;
     float previousTime_ = -1;

@@ -29,7 +29,7 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
     return *this;
 }
 
-Tween& Tween::OnComplete(std::function<void()> callback) {
+Tween& Tween::OnComplete(InplaceFunction<void()> callback) {
     onComplete_ = std::move(callback);
     return *this;
 }

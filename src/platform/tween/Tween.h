@@ -1,10 +1,10 @@
 #pragma once
 // Tweens: values driven over time by an ease, with delays, loops and completion callbacks.
 // Everything runs on the main thread inside the frame loop's tween step.
-#include <functional>
 #include <memory>
 #include <optional>
 
+#include "platform/engine/InplaceFunction.h"
 #include "platform/engine/Ref.h"
 #include "platform/tween/Ease.h"
 
@@ -24,7 +24,7 @@ public:
     /// Number of loops; -1 loops without end.
     Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
     /// Runs once, after the last loop; not when the tween is killed without completing.
-    Tween& OnComplete(std::function<void()> callback);
+    Tween& OnComplete(InplaceFunction<void()> callback);
     /// The tween stops quietly once `target` has been destroyed.
     Tween& SetTarget(const Object& target);
     /// Move tweens: the end value is added to the start value.
@@ -75,7 +75,7 @@ private:
     LoopType loopType_ = LoopType::Restart;
     Ease ease_ = Ease::OutQuad;
     std::optional<AnimationCurve> curve_;
-    std::function<void()> onComplete_;
+    InplaceFunction<void()> onComplete_;
     RefBase target_ = Ref<Object>();
     bool hasTarget_ = false;
     bool begun_ = false;
@@ -131,7 +131,7 @@ private:
 template <class T>
 class ValueTween final : public Tween {
 public:
-    ValueTween(std::function<T()> getter, std::function<void(const T&)> setter, T end, float duration)
+    ValueTween(InplaceFunction<T()> getter, InplaceFunction<void(const T&)> setter, T end, float duration)
         : Tween(duration), getter_(std::move(getter)), setter_(std::move(setter)), end_(end), start_(end) {}
 
 protected:
@@ -153,8 +153,8 @@ private:
             return a + (b - a) * e;
         }
     }
-    std::function<T()> getter_;
-    std::function<void(const T&)> setter_;
+    InplaceFunction<T()> getter_;
+    InplaceFunction<void(const T&)> setter_;
     T end_;
     T start_;
 };

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "platform/engine/BlockPool.h"
 #include "platform/engine/Math.h"
 
 namespace Engine {
@@ -39,7 +40,7 @@ private:
 
 class GradientTween final : public Tween {
 public:
-    GradientTween(Gradient gradient, std::function<void(const Color&)> set, float duration)
+    GradientTween(Gradient gradient, InplaceFunction<void(const Color&)> set, float duration)
         : Tween(duration), gradient_(std::move(gradient)), set_(std::move(set)) {}
 
 protected:
@@ -47,7 +48,7 @@ protected:
 
 private:
     Gradient gradient_;
-    std::function<void(const Color&)> set_;
+    InplaceFunction<void(const Color&)> set_;
 };
 
 Tween& Start(TweenPtr tween, const Object& target) {
@@ -58,9 +59,10 @@ Tween& Start(TweenPtr tween, const Object& target) {
 }
 
 template <class T>
-Tween& StartValue(const Object& target, std::function<T()> get, std::function<void(const T&)> set, const T& end,
+Tween& StartValue(const Object& target, InplaceFunction<T()> get, InplaceFunction<void(const T&)> set, const T& end,
                   float duration) {
-    return Start(std::make_shared<ValueTween<T>>(std::move(get), std::move(set), end, duration), target);
+    return Start(std::allocate_shared<ValueTween<T>>(BlockAllocator<ValueTween<T>>{}, std::move(get), std::move(set), end, duration),
+                 target);
 }
 
 }  // namespace
@@ -178,7 +180,7 @@ Tween& LocalMoveY(Transform& t, float endY, float duration) {
 }
 
 Tween& Jump(Transform& t, const Vector3& end, float power, int numJumps, float duration) {
-    return Start(std::make_shared<JumpTween>(t, end, power, numJumps, duration), t);
+    return Start(std::allocate_shared<JumpTween>(BlockAllocator<JumpTween>{}, t, end, power, numJumps, duration), t);
 }
 
 Tween& Scale(Transform& t, const Vector3& end, float duration) {
@@ -187,7 +189,8 @@ Tween& Scale(Transform& t, const Vector3& end, float duration) {
 }
 
 Tween& PunchScale(Transform& t, const Vector3& punch, float duration, int vibrato, float elasticity) {
-    return Start(std::make_shared<PunchScaleTween>(t, punch, duration, vibrato, elasticity), t);
+    return Start(
+        std::allocate_shared<PunchScaleTween>(BlockAllocator<PunchScaleTween>{}, t, punch, duration, vibrato, elasticity), t);
 }
 
 Tween& LookAt(Transform& t, const Vector3& point, float duration, AxisConstraint axis) {
@@ -214,23 +217,23 @@ Tween& Rotate(Transform& t, const Quaternion& end, float duration) {
                                   duration);
 }
 
-Tween& Float(const Object& target, std::function<float()> get, std::function<void(float)> set, float end,
+Tween& Float(const Object& target, InplaceFunction<float()> get, InplaceFunction<void(const float&)> set, float end,
              float duration) {
-    return StartValue<float>(target, std::move(get), [set = std::move(set)](const float& v) { set(v); }, end, duration);
+    return StartValue<float>(target, std::move(get), std::move(set), end, duration);
 }
 
-Tween& Colour(const Object& target, std::function<Color()> get, std::function<void(const Color&)> set, const Color& end,
+Tween& Colour(const Object& target, InplaceFunction<Color()> get, InplaceFunction<void(const Color&)> set, const Color& end,
               float duration) {
     return StartValue<Color>(target, std::move(get), std::move(set), end, duration);
 }
 
-Tween& GradientColour(const Object& target, const Gradient& gradient, std::function<void(const Color&)> set,
+Tween& GradientColour(const Object& target, const Gradient& gradient, InplaceFunction<void(const Color&)> set,
                       float duration) {
-    return Start(std::make_shared<GradientTween>(gradient, std::move(set), duration), target);
+    return Start(std::allocate_shared<GradientTween>(BlockAllocator<GradientTween>{}, gradient, std::move(set), duration), target);
 }
 
 Sequence& NewSequence() {
-    auto sequence = std::make_shared<Sequence>();
+    auto sequence = std::allocate_shared<Sequence>(BlockAllocator<Sequence>{});
     Sequence& s = *sequence;
     TweenManager::Instance().Play(std::move(sequence));
     return s;

@@ -44,8 +44,8 @@ private:
     std::vector<TweenPtr> killing_;
 };
 
-/// The tweens of the game, each already playing. Targets are set so they stop quietly when the
-/// object is destroyed.
+/// The tweens of the game, each already playing, in kept blocks (BlockPool.h). Targets are set so
+/// they stop quietly when the object is destroyed.
 namespace Tweens {
 Tween& Move(Transform& t, const Vector3& end, float duration);
 Tween& LocalMove(Transform& t, const Vector3& end, float duration);
@@ -60,11 +60,11 @@ Tween& PunchScale(Transform& t, const Vector3& punch, float duration, int vibrat
 Tween& LookAt(Transform& t, const Vector3& point, float duration, AxisConstraint axis = AxisConstraint::None);
 Tween& Rotate(Transform& t, const Quaternion& end, float duration);
 /// A float through a getter and setter (alpha fades), stopping when `target` is destroyed.
-Tween& Float(const Object& target, std::function<float()> get, std::function<void(float)> set, float end, float duration);
-Tween& Colour(const Object& target, std::function<Color()> get, std::function<void(const Color&)> set, const Color& end,
+Tween& Float(const Object& target, InplaceFunction<float()> get, InplaceFunction<void(const float&)> set, float end, float duration);
+Tween& Colour(const Object& target, InplaceFunction<Color()> get, InplaceFunction<void(const Color&)> set, const Color& end,
               float duration);
 /// Drives a colour through `gradient` from its start to its end.
-Tween& GradientColour(const Object& target, const Gradient& gradient, std::function<void(const Color&)> set,
+Tween& GradientColour(const Object& target, const Gradient& gradient, InplaceFunction<void(const Color&)> set,
                       float duration);
 /// An empty sequence, playing; fill it in the same frame.
 Sequence& NewSequence();

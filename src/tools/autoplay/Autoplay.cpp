@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "core/CharacterView.h"
 #include "core/Components.h"
@@ -336,8 +337,11 @@ void Autoplay::Poll(double gameTime, Engine::Input& input) {
     ++frames_;
     if (runtime->State == State::Win || runtime->State == State::Lose) {
         if (resultFrames_ == 0) {
-            Engine::Log::Info(std::string("autoplay: ") + (runtime->State == State::Win ? "won" : "lost") + " after " +
-                              std::to_string(frames_) + " frames");
+            // Formatted on the stack: the bot takes nothing from the heap in the frames it watches.
+            char line[64];
+            std::snprintf(line, sizeof line, "autoplay: %s after %d frames", runtime->State == State::Win ? "won" : "lost",
+                          static_cast<int>(frames_));
+            Engine::Log::Info(line);
         }
         release();
         TapNext(input, runtime->State);

@@ -23,8 +23,9 @@ namespace {
 using Testing::CheckGeneration;
 using Testing::TempDirectory;
 
-// Starts the writer on `directory`; returns its pid once it reports the store open, -1 on failure.
-pid_t StartWriter(const std::filesystem::path& directory)
+// Starts the writer on `directory` with `extra` arguments; returns its pid once it reports ready,
+// -1 on failure.
+pid_t StartWriter(const std::filesystem::path& directory, std::vector<std::string> extra = {})
 {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) {
@@ -37,9 +38,13 @@ pid_t StartWriter(const std::filesystem::path& directory)
     posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
     std::string program = PREFS_CRASH_WRITER;
     std::string argument = directory.string();
-    char* argv[] = {program.data(), argument.data(), nullptr};
+    std::vector<char*> argv = {program.data(), argument.data()};
+    for (std::string& word : extra) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeEnds[1]);
     char ready = 0;
@@ -97,6 +102,26 @@ TEST(PreferencesCrash, KilledWriterAlwaysLeavesOneWholeGeneration)
     // Guards against a writer that never got to write: the kills must have landed mid-stream.
     EXPECT_GT(lastGeneration, 0);
     RecordProperty("generations_written", lastGeneration);
+}
+
+// The sync to disk runs in the background, but the value is in the file once the setter returns:
+// a kill at that moment, before any sync could finish, must not lose it.
+TEST(PreferencesCrash, AValueSetJustBeforeAKillIsThereAfterIt)
+{
+    TempDirectory directory;
+    for (int value = 1; value <= 20; ++value) {
+        const pid_t writer = StartWriter(directory.Path(), {"CurrentLevel", std::to_string(value)});
+        ASSERT_GT(writer, 0) << "writer did not start";
+        ASSERT_EQ(::kill(writer, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer ended on its own, status " << status;
+
+        std::vector<std::string> warnings;
+        const Preferences prefs(directory.Path(), {true, [&](std::string_view line) { warnings.emplace_back(line); }});
+        ASSERT_TRUE(warnings.empty()) << warnings.front();
+        ASSERT_EQ(prefs.GetInt("CurrentLevel", -1), value) << "the value set before the kill is lost";
+    }
 }
 
 } // namespace

@@ -305,6 +305,26 @@ TEST_F(PreferencesTest, FailedSaveIsReportedAndKeptPending)
     EXPECT_THAT(warnings[0], HasSubstr("cannot save"));
 }
 
+TEST_F(PreferencesTest, AFailedWriteIsOneLineNamingTheFileAndTheNextWriteCatchesUp)
+{
+    const std::filesystem::path blocker = directory.Path() / "pellwick";
+    WriteText(blocker, "x");
+    Preferences prefs(blocker, {true, [this](std::string_view line) { warnings.emplace_back(line); }});
+    prefs.SetInt("SoftCurrency", 40);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_THAT(warnings[0], HasSubstr("cannot save " + (blocker / "prefs.json").string()));
+    EXPECT_EQ(prefs.GetInt("SoftCurrency"), 40) << "the value stays in memory";
+
+    // Once the directory can be made, the next change writes everything held.
+    std::filesystem::remove(blocker);
+    prefs.SetInt("CurrentLevel", 3);
+    EXPECT_TRUE(prefs.Flush());
+    EXPECT_EQ(warnings.size(), 1u);
+    const Preferences reopened(blocker);
+    EXPECT_EQ(reopened.GetInt("SoftCurrency"), 40);
+    EXPECT_EQ(reopened.GetInt("CurrentLevel"), 3);
+}
+
 TEST_F(PreferencesTest, InvalidUtf8IsReplacedSoMemoryAndFileAgree)
 {
     const char* invalid[] = {

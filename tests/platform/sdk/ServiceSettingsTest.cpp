@@ -2,6 +2,7 @@
 // error line, and the events go on to the log.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "platform/engine/Log.h"
@@ -83,6 +84,37 @@ TEST_F(EventFile, AFileEndingInABrokenLineIsSaidOnceAndNewEventsStartOnTheirOwnL
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[1], "{\"sdk\":\"anal");
     EXPECT_EQ(nlohmann::json::parse(lines[2])["kind"], "one") << "the new event is a whole line of its own";
+}
+
+TEST_F(EventFile, EveryKindOfFieldReadsBackInItsOrderWithTheTextAsItWas) {
+    const auto file = dir.Path() / "events.jsonl";
+    ASSERT_TRUE(Engine::Sdk::EventLog::Open(file));
+    const std::string awkward = std::string("quote \" back \\ line\nend tab\t bell\x07 nul") + '\0' + " h\xC3\xA9";
+    const Engine::Sdk::EventField inner[] = {{"fb_level", std::int64_t{-3}}, {"AdUnit", "RV"}};
+    Engine::Sdk::EventLog::Write("test", "fields",
+                                 {{"text", std::string_view(awkward)},
+                                  {"whole", std::int64_t{9007199254740993}},
+                                  {"half", 0.5},
+                                  {"tenth", static_cast<double>(0.1f)},
+                                  {"negativeZero", -0.0},
+                                  {"empty", Engine::Sdk::EventFields{}},
+                                  {"parameters", Engine::Sdk::EventFields(inner)}});
+    Engine::Sdk::EventLog::Close();
+    std::ifstream in(file);
+    std::string text;
+    std::getline(in, text);
+    const Engine::Sdk::EventJson line = Engine::Sdk::EventJson::parse(text);
+    std::vector<std::string> keys;
+    for (auto it = line.begin(); it != line.end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"sdk", "kind", "text", "whole", "half", "tenth", "negativeZero", "empty",
+                                              "parameters", "frame"}));
+    EXPECT_EQ(line["text"].get<std::string>(), awkward);
+    EXPECT_EQ(line["whole"].get<std::int64_t>(), 9007199254740993);
+    EXPECT_EQ(line["half"].get<double>(), 0.5);
+    EXPECT_EQ(line["tenth"].get<double>(), static_cast<double>(0.1f)) << "the float's value, not a rounded one";
+    EXPECT_TRUE(line["negativeZero"].is_number_float() && std::signbit(line["negativeZero"].get<double>()));
+    EXPECT_EQ(line["empty"], Engine::Sdk::EventJson::object());
+    EXPECT_EQ(line["parameters"].dump(), R"({"fb_level":-3,"AdUnit":"RV"})");
 }
 
 TEST_F(EventFile, AnEventsFileThatCannotBeOpenedIsOneErrorLineAndTheServicesStillStart) {

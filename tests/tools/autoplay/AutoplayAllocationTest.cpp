@@ -1,11 +1,10 @@
-// Every shipped level played by the bot, counting each heap allocation the main thread makes in
-// each frame after the level's first second. A frame is sorted by what happened in it: a pickup
-// (the IQ rose, nothing stopped the runner), effects only (plain running, with sparkles and pops
-// playing or ending), or anything else (a door or a gate holding the runner, a cut, the end of the
-// run, an event written to the SDK's event log, a jump). Pickups and effect frames must take nothing
-// from the heap but what the physics engine takes when it meets more touching pairs than before (it
-// is counted apart, through its allocator hook, and printed); the effect pools must have had a
-// copy ready for every effect.
+// Every shipped level played by the bot, winning and losing on purpose, counting each heap
+// allocation the main thread makes in each frame after the level's first second, up to the result
+// screen it ends on (until just before the bot taps on). A frame is sorted by what happened in it
+// (see Kind); the physics engine's own allocations are counted apart, through its allocator hook.
+// The kinds marked allocation-free must take nothing from the heap, the physics engine included;
+// the others are printed with their counts. The effect pools must have had a copy ready for every
+// effect.
 //
 // The bot avoids saws, so the levels with saws are played a second time with the finger held in the
 // middle of the play area, which runs into them. The frames of a head cut (the frame it starts and
@@ -15,6 +14,7 @@
 // hand-offs to the workers and back (jobs, posted completions, callbacks), the upper piece's rigid
 // body, the baked colliders' components, and the physics engine's contacts of the flying piece
 // (about 30 a cut, 325 before the pieces were prepared).
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +28,7 @@
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/sdk/AdMediation.h"
 #include "platform/sdk/EventLog.h"
 #include "running/Jumper.h"
 #include "running/LevelFixture.h"
@@ -53,6 +54,28 @@ void PhysicsFree(void* memory) { std::free(memory); }
 constexpr int kFramesPerSecond = 60;
 constexpr std::uint64_t kCutAllocations = 48;
 constexpr int kMaxFrames = 100 * kFramesPerSecond;
+// The bot taps on from a result screen at its 150th frame; the frames before are the screen's.
+constexpr int kResultFrames = 140;
+
+// What a frame held, in this order of precedence.
+enum class Kind {
+    Cut,          // a head cut's frames (see below), and with the bot every frame after its first cut
+    AdNetwork,    // the stand-in ad network answered or was called
+    EndOpening,   // the frame the run ended in: win or loss, the result screen opening
+    EndShown,     // the result screen after it opened
+    FinalStage,   // the finish: the runner walking the stage, the meter board
+    Door,         // a door taking the runner through
+    Stopped,      // a gate or a closed door stopping the runner
+    Jump,         // a jump pad's jump
+    Event,        // an event written to the SDK's event log (and nothing above)
+    Pickup,       // the IQ rose
+    Effect,       // plain running, with sparkles and pops playing or ending
+};
+constexpr std::size_t kKinds = 11;
+constexpr std::array<const char*, kKinds> kKindNames = {"cut",     "ad network", "run end", "result screen", "final stage", "door",
+                                                        "stopped", "jump",       "event",   "pickup",        "effect"};
+// The kinds that must take nothing from the heap.
+constexpr std::array<bool, kKinds> kAllocationFree = {false, false, false, true, false, true, true, true, true, true, true};
 
 struct FrameKind {
     int frames = 0;
@@ -66,15 +89,16 @@ struct FrameKind {
         physics += physicsCount;
         count -= physicsCount;
         allocations += count;
-        if (count == 0) return;
+        if (count == 0 && physicsCount == 0) return;
         ++allocatingFrames;
         if (firstAllocatingFrame < 0) firstAllocatingFrame = frame;
     }
 };
 
 struct LevelFrames {
-    FrameKind pickups, effects, cuts, others;
+    std::array<FrameKind, kKinds> kinds;
     int frames = 0;
+    bool ended = false;  // reached a win or a loss
     int cutsDone = 0;  // after the first second
     std::size_t made = 0;  // game objects and meshes made in cut frames
     int firstMakingFrame = -1;
@@ -83,9 +107,10 @@ struct LevelFrames {
 
 class LevelAllocations : public RunningTests::LevelRun, public ::testing::WithParamInterface<std::string> {
 protected:
-    /// Plays the level with `input` to its end and sorts its frames; with `onlyWithSaws`, a level
-    /// without saws is not played.
-    LevelFrames Play(Engine::InputSource& input, const char* player, bool onlyWithSaws = false) {
+    /// Plays the level with `input` to its end and its result screen and sorts its frames; with
+    /// `onlyWithSaws`, a level without saws is not played; with `restAfterCut`, every frame after
+    /// the first cut counts as a cut's (its pieces fly on).
+    LevelFrames Play(Engine::InputSource& input, const char* player, bool onlyWithSaws = false, bool restAfterCut = false) {
         LevelFrames out;
         mainThread = true;
         btAlignedAllocSetCustom(&PhysicsAllocate, &PhysicsFree);
@@ -109,8 +134,10 @@ protected:
             return false;
         };
         int frame = 2;
+        int endFrame = -1;
+        bool anyCut = false;
         State state = RunData().State;
-        for (; frame < kMaxFrames; ++frame) {
+        for (; frame < kMaxFrames && (endFrame < 0 || frame < endFrame + kResultFrames); ++frame) {
             const Engine::Ecs::Entity e = PlayerEntity();
             const bool jumped = World().Has<Pellwick::Jump>(e);
             const bool cutBefore = World().Has<Pellwick::Split>(e) || World().Has<Pellwick::SplitingInProcess>(e);
@@ -118,52 +145,62 @@ protected:
             const float iqBefore = World().Has<Pellwick::Taken>(e) ? World().Get<Pellwick::Taken>(e).value : 0.0f;
             const std::uint64_t lastId = Engine::Mesh().InstanceId();  // the next object made has a larger id
             const std::uint64_t events = Engine::Sdk::EventLog::Count();
+            const std::size_t adCalls = Engine::Sdk::AdMediation::Agent().Calls().size();
             const std::uint64_t before = Engine::Testing::ThreadHeapAllocations();
             const std::uint64_t physicsBefore = physicsAllocations;
             Tick();
             const std::uint64_t made = Engine::Testing::ThreadHeapAllocations() - before;
             const std::uint64_t physics = physicsAllocations - physicsBefore;
             const State now = RunData().State;
-            if (now == State::Win || now == State::Lose) break;
+            const bool ended = now == State::Win || now == State::Lose;
+            if (ended && endFrame < 0) endFrame = frame;
             const float iq = World().Has<Pellwick::Taken>(e) ? World().Get<Pellwick::Taken>(e).value : 0.0f;
-            const bool held = World().Has<Pellwick::Stopped>(e) || World().Has<Pellwick::NonControllable>(e);
-            const bool jumping = jumped || World().Has<Pellwick::Jump>(e);
             const bool cutAfter = World().Has<Pellwick::Split>(e) || World().Has<Pellwick::SplitingInProcess>(e);
             const bool cutDone = HeadPiece(e) != nullptr && HeadPiece(e) != pieceBefore;
             if (cutDone || (cutBefore && !cutAfter)) cutEnds.push_back(frame);
             const bool cut = cutBefore || cutAfter || cutDone || afterCut(frame);
-            const bool logged = Engine::Sdk::EventLog::Count() != events;
-            const bool steady = now == State::Playing && state == State::Playing && !held && !jumping && !logged;
+            anyCut = anyCut || cut;
+            Kind kind = Kind::Effect;
+            if (cut || (restAfterCut && anyCut)) {
+                kind = Kind::Cut;
+            } else if (Engine::Sdk::AdMediation::Agent().Calls().size() != adCalls) {
+                kind = Kind::AdNetwork;
+            } else if (ended) {
+                kind = frame == endFrame ? Kind::EndOpening : Kind::EndShown;
+            } else if (now != State::Playing || state != State::Playing) {
+                kind = Kind::FinalStage;
+            } else if (World().Has<Pellwick::NonControllable>(e)) {
+                kind = Kind::Door;
+            } else if (World().Has<Pellwick::Stopped>(e)) {
+                kind = Kind::Stopped;
+            } else if (jumped || World().Has<Pellwick::Jump>(e)) {
+                kind = Kind::Jump;
+            } else if (Engine::Sdk::EventLog::Count() != events) {
+                kind = Kind::Event;
+            } else if (iq > iqBefore) {
+                kind = Kind::Pickup;
+            }
             state = now;
             if (frame < kFramesPerSecond) continue;
+            out.kinds[static_cast<std::size_t>(kind)].Add(frame, made, physics);
             if (cut) {
-                out.cuts.Add(frame, made, physics);
                 out.cutsDone += cutDone ? 1 : 0;
                 if (const std::size_t n = MadeSince(lastId); n > 0) {
                     out.made += n;
                     if (out.firstMakingFrame < 0) out.firstMakingFrame = frame;
                 }
-            } else if (steady && iq > iqBefore) {
-                out.pickups.Add(frame, made, physics);
-            } else if (steady && iq == iqBefore) {
-                out.effects.Add(frame, made, physics);
-            } else {
-                out.others.Add(frame, made, physics);
             }
         }
+        out.ended = endFrame >= 0;
         out.frames = frame;
         const auto n = [](std::uint64_t v) { return static_cast<unsigned long long>(v); };
-        const auto print = [&](const char* name, const FrameKind& k) {
-            std::printf("; %s %d frames, %llu allocations (+%llu physics) in %d", name, k.frames, n(k.allocations), n(k.physics),
-                        k.allocatingFrames);
-        };
         std::printf("[ level ] %s (%s): %d frames, %d saws", GetParam().c_str(), player, frame, out.saws);
-        print("pickups", out.pickups);
-        print("effects", out.effects);
-        print("cuts", out.cuts);
-        print("other", out.others);
-        std::printf("; %d cuts, %zu objects and meshes made in their frames", out.cutsDone, out.made);
-        std::printf("\n");
+        for (std::size_t k = 0; k < kKinds; ++k) {
+            const FrameKind& f = out.kinds[k];
+            std::printf("; %s %d frames, %llu allocations (+%llu physics) in %d", kKindNames[k], f.frames, n(f.allocations),
+                        n(f.physics), f.allocatingFrames);
+        }
+        std::printf("; %d cuts, %zu objects and meshes made in their frames\n", out.cutsDone, out.made);
         return out;
     }
 
@@ -190,15 +227,31 @@ std::string Where(const FrameKind& k) {
     return "in " + std::to_string(k.allocatingFrames) + " frames, the first at frame " + std::to_string(k.firstAllocatingFrame);
 }
 
-TEST_P(LevelAllocations, PickupAndEffectFramesAllocateNothingAfterTheFirstSecond) {
+/// Runs of the bot, won or lost: every kind marked allocation-free took nothing from the heap.
+void ExpectAllocationFree(const LevelFrames& run, const Pellwick::RuntimeData& data, bool toWin) {
+    const auto kind = [&](Kind k) -> const FrameKind& { return run.kinds[static_cast<std::size_t>(k)]; };
+    EXPECT_EQ(data.State, toWin ? State::Win : State::Lose) << "the bot plays the level to its end";
+    if (kind(Kind::Cut).frames == 0) EXPECT_GT(kind(Kind::EndShown).frames, 0) << "the result screen was counted";
+    if (toWin) EXPECT_GT(kind(Kind::Pickup).frames, 0) << "the bot took pickups";
+    EXPECT_EQ(data.Effects.Misses(), 0u) << "an effect found no ready copy";
+    for (std::size_t k = 0; k < kKinds; ++k) {
+        if (!kAllocationFree[k]) continue;
+        EXPECT_EQ(run.kinds[k].allocations + run.kinds[k].physics, 0u) << kKindNames[k] << ": " << Where(run.kinds[k]);
+    }
+}
+
+TEST_P(LevelAllocations, TheBotsWinAllocatesNothingAfterTheFirstSecondUpToTheResultScreen) {
     if (!Engine::Testing::HeapCounting()) GTEST_SKIP() << "this build keeps the sanitizer's allocator";
     Pellwick::Autoplay bot(Pellwick::Autoplay::Aim::Best);
-    const LevelFrames run = Play(bot, "bot");
-    EXPECT_EQ(RunData().State, State::Win) << "the bot plays the level to its end";
-    EXPECT_GT(run.pickups.frames, 0) << "the bot took pickups";
-    EXPECT_EQ(RunData().Effects.Misses(), 0u) << "an effect found no ready copy";
-    EXPECT_EQ(run.pickups.allocations, 0u) << Where(run.pickups);
-    EXPECT_EQ(run.effects.allocations, 0u) << Where(run.effects);
+    const LevelFrames run = Play(bot, "bot", false, true);
+    ExpectAllocationFree(run, RunData(), true);
+}
+
+TEST_P(LevelAllocations, TheLosingBotsRunAllocatesNothingAfterTheFirstSecondUpToTheResultScreen) {
+    if (!Engine::Testing::HeapCounting()) GTEST_SKIP() << "this build keeps the sanitizer's allocator";
+    Pellwick::Autoplay bot(Pellwick::Autoplay::Aim::Wrong);
+    const LevelFrames run = Play(bot, "losing bot", false, true);
+    ExpectAllocationFree(run, RunData(), false);
 }
 
 TEST_P(LevelAllocations, CutFramesMakeNoObjectsAndOnlyTheHandOffsAllocateAfterTheFirstSecond) {
@@ -208,7 +261,8 @@ TEST_P(LevelAllocations, CutFramesMakeNoObjectsAndOnlyTheHandOffsAllocateAfterTh
     if (run.saws == 0) GTEST_SKIP() << "no saw in this level";
     if (run.cutsDone == 0) GTEST_SKIP() << "the held finger met no saw after the first second";
     EXPECT_EQ(run.made, 0u) << "the first at frame " << run.firstMakingFrame;
-    EXPECT_LE(run.cuts.allocations + run.cuts.physics, kCutAllocations * static_cast<std::uint64_t>(run.cutsDone)) << Where(run.cuts);
+    const FrameKind& cuts = run.kinds[static_cast<std::size_t>(Kind::Cut)];
+    EXPECT_LE(cuts.allocations + cuts.physics, kCutAllocations * static_cast<std::uint64_t>(run.cutsDone)) << Where(cuts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LevelAllocations, ::testing::ValuesIn(ShippedLevels()),
