@@ -107,7 +107,10 @@ bool WriteCacheFile(const std::filesystem::path& path, std::string_view kind, st
     AppendWord(file, payload.size());
     AppendWord(file, Checksum(std::string_view(file).substr(kKindAt), payload));
     file.append(payload);
-    return WriteFileAtomically(path, file, outError);
+    // A cache file is made again when lost, so it is not synced to disk.
+    std::filesystem::path temporary = path;
+    temporary += atomicTemporarySuffix;
+    return ReplaceFile(path, temporary, file, outError);
 }
 
 }  // namespace Engine
