@@ -1,6 +1,7 @@
 #pragma once
 // The game's host on the shipped content and a scratch data directory of this process, as the
-// executable runs it without a window: what the level benchmarks start from.
+// executable runs it without a window (or drawing into `graphics`): what the level benchmarks
+// start from.
 #include <filesystem>
 #include <string>
 
@@ -17,13 +18,14 @@ struct ShippedHost {
     /// Why the host did not start; empty when it did.
     std::string error;
 
-    ShippedHost() {
+    explicit ShippedHost(Engine::Graphics* graphics = nullptr) {
         Engine::Log::SetMinimumLevel(Engine::LogLevel::Warning);
         std::filesystem::remove_all(data);
         Pellwick::HostOptions options;
         options.content = std::filesystem::path(PELLWICK_SOURCE_DIR) / "content";
         options.data = data;
         options.audioDriver = "dummy";
+        options.graphics = graphics;
         if (auto started = host.Start(options); !started) error = started.Error();
     }
     ~ShippedHost() { std::filesystem::remove_all(data); }

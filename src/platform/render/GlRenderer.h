@@ -2,7 +2,9 @@
 // The OpenGL 3.3 renderer. Frames are drawn into its own frame buffer (multisampled when the
 // window asked for it), resolved into a plain one that screenshots read, then copied to the
 // window. GPU copies of meshes and textures are cached by object id and version, re-uploaded when
-// the version changes and freed once the asset is gone.
+// the version changes and freed once the asset is gone (GpuAssets.h). Each camera draws its
+// meshes (MeshPass.h: copies sharing mesh and material in one instanced call), then its
+// world-space quads (WorldQuadPass.h); the overlay comes last (OverlayPass.h).
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -32,6 +34,9 @@ public:
     /// GPU meshes and textures currently held.
     std::size_t CachedMeshCount() const;
     std::size_t CachedTextureCount() const;
+    /// Off: every mesh part is drawn by a call of its own, in the order met (the reference that
+    /// batched frames are compared with). On by default.
+    void SetBatching(bool on);
 
     struct Impl;
 

@@ -1,6 +1,7 @@
 #pragma once
 // The mesh shader family: lit (soft wrap lambert, sky/ground ambient, rim) and unlit surfaces,
-// both fading into the sky gradient with distance. Skinned meshes arrive already in world space.
+// both fading into the sky gradient with distance. The model and normal matrices come per instance
+// (MeshLayout.h); skinned meshes arrive already in world space, with identity matrices.
 namespace Engine::Shaders {
 
 /// Shared by every world-space shader: the sky gradient and the fog towards it.
@@ -32,9 +33,9 @@ layout(location = 2) in vec4 aTangent;
 layout(location = 3) in vec2 aUv;
 layout(location = 4) in vec2 aUv2;
 layout(location = 5) in vec4 aColor;
+layout(location = 6) in mat4 aModel;
+layout(location = 10) in mat3 aNormalMatrix;
 
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
 uniform vec4 uUvTransform; // scale xy, offset zw
 
@@ -44,9 +45,9 @@ out vec2 vUv;
 out vec4 vColor;
 
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = aModel * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = aNormalMatrix * aNormal;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     vColor = aColor;
     gl_Position = uViewProj * world;

@@ -1,0 +1,123 @@
+// Every shipped level drawn offscreen with the GL renderer, from the press until its end (win,
+// loss or 20 s of play) with the finger held on the middle of the play area: the draw calls of a
+// frame after the level's first second (median and maximum) and the main thread's time per frame
+// (median, p99), the frame's calls only and the frame waited for until the GPU is done.
+//
+//   bench_level_draw [Level01 ...]      default: every level of the tuning record
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ShippedHost.h"
+#include "core/RuntimeData.h"
+#include "core/StaticData.h"
+#include "platform/engine/Service.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/Graphics.h"
+
+namespace {
+
+using namespace Pellwick;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kFramesPerSecond = 60;
+constexpr int kMaxFrames = 20 * kFramesPerSecond;
+
+struct Spread {
+    double median = 0, p99 = 0, max = 0;
+};
+
+Spread SpreadOf(std::vector<double> values) {
+    Spread s;
+    if (values.empty()) return s;
+    std::sort(values.begin(), values.end());
+    s.median = values[values.size() / 2];
+    s.p99 = values[std::min(values.size() - 1, values.size() * 99 / 100)];
+    s.max = values.back();
+    return s;
+}
+
+struct Run {
+    Spread drawCalls, callsUs, waitedUs;
+    std::string end;
+};
+
+// Plays the level once; the frames after its first second count. Every frame is timed twice:
+// the frame's own calls, then until the GPU has drawn it.
+Run Play(Host& host, Engine::GlRenderer& renderer, const std::string& level) {
+    Run run;
+    Engine::InputScript script = Engine::ParseInputScript("0.50 down 0.500 0.45\n", "hold");
+    Engine::ScriptedInput finger(std::move(script.events));
+    host.SetInputSource(&finger);
+    if (auto opened = host.Open(level); !opened) {
+        run.end = opened.Error();
+        return run;
+    }
+    std::vector<double> calls, callsUs, waitedUs;
+    int last = kMaxFrames;
+    for (int frame = 0; frame < last; ++frame) {
+        const auto t0 = Clock::now();
+        host.Tick();
+        const auto t1 = Clock::now();
+        renderer.WaitForGpu();
+        const auto t2 = Clock::now();
+        if (frame >= kFramesPerSecond) {
+            calls.push_back(renderer.Stats().drawCalls);
+            callsUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            waitedUs.push_back(std::chrono::duration<double, std::micro>(t2 - t0).count());
+        }
+        const auto* data = Engine::Service<RuntimeData>::Get();
+        if (run.end.empty() && data && (data->State == State::Win || data->State == State::Lose)) {
+            run.end = data->State == State::Win ? "won" : "lost";
+            last = frame + 30;  // a few frames of the end screen
+        }
+    }
+    if (run.end.empty()) run.end = "still running";
+    run.drawCalls = SpreadOf(calls);
+    run.callsUs = SpreadOf(callsUs);
+    run.waitedUs = SpreadOf(waitedUs);
+    host.SetInputSource(nullptr);
+    return run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> levels(argv + 1, argv + argc);
+    Engine::WindowOptions window;
+    window.offscreen = true;
+    window.vsync = false;
+    auto graphics = Engine::Graphics::Open(false, window);
+    if (!graphics) {
+        std::fprintf(stderr, "%s\n", graphics.Error().c_str());
+        return 1;
+    }
+    auto* renderer = dynamic_cast<Engine::GlRenderer*>(&graphics.Value()->GetRenderer());
+    if (!renderer) {
+        std::fprintf(stderr, "not drawing with the GL renderer\n");
+        return 1;
+    }
+    LevelBench::ShippedHost harness(graphics.Value().get());
+    if (!harness.error.empty()) {
+        std::fprintf(stderr, "%s\n", harness.error.c_str());
+        return 1;
+    }
+    if (levels.size() != 1) {
+        // Each level in a process of its own, as the game meets it: a fresh start-up before it.
+        if (levels.empty()) levels = StaticData::Asset()->Scenes;
+        for (const std::string& level : levels)
+            if (std::system((std::string(argv[0]) + " " + level).c_str()) != 0) return 1;
+        return 0;
+    }
+    const Run r = Play(harness.host, *renderer, levels[0]);
+    std::printf("%-8s (%s)  draw calls median %3.0f max %3.0f  main thread: calls median %7.1f us p99 %7.1f us, "
+                "waited for the GPU median %7.1f us p99 %7.1f us\n",
+                levels[0].c_str(), r.end.c_str(), r.drawCalls.median, r.drawCalls.max, r.callsUs.median, r.callsUs.p99,
+                r.waitedUs.median, r.waitedUs.p99);
+    std::fflush(stdout);
+    return 0;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// How the surface shader reads a mesh: the packed vertex channels (MeshUpload.h) at locations 0-5
+// from the mesh's own buffer, and per instance a model matrix (6-9) and a normal matrix (10-12)
+// from the renderer's instance buffer, so that one call draws every copy of a mesh that shares
+// its material.
+#include <cstddef>
+
+#include "platform/engine/Math.h"
+#include "platform/render/GlApi.h"
+
+namespace Engine {
+
+/// One drawn copy of a mesh, as the instance buffer holds it.
+struct MeshInstance {
+    float model[16];
+    float normal[9];
+
+    /// The copy placed by `model`; normals go through the inverse transpose.
+    static MeshInstance Of(const Matrix4x4& model);
+};
+
+/// With the mesh's vertex array and vertex buffer bound: points locations 0-5 at that buffer and
+/// enables the instance locations, which advance once per instance.
+void SetupMeshVertexLayout();
+
+/// With a mesh's vertex array bound: reads the instance locations from `instanceBuffer`, starting
+/// at instance `first` (GL ES 3.0 has no base instance, so the pointers move instead).
+void PointMeshInstances(GLuint instanceBuffer, std::size_t first);
+
+}  // namespace Engine

@@ -1,0 +1,164 @@
+#include "platform/render/MeshPass.h"
+
+#include <algorithm>
+#include <functional>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/engine/GameObject.h"
+#include "platform/render/BlendState.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+
+namespace Engine {
+
+void MeshPass::Init() { glGenBuffers(1, &instanceBuffer_); }
+
+void MeshPass::Release() {
+    glDeleteBuffers(1, &instanceBuffer_);
+    instanceBuffer_ = 0;
+    instanceCapacity_ = 0;
+}
+
+bool MeshPass::SameDraw(const Part& a, const Part& b) {
+    return a.material == b.material && a.vao == b.vao && a.range.byteOffset == b.range.byteOffset && a.range.count == b.range.count &&
+           a.indexType == b.indexType && a.mirrored == b.mirrored;
+}
+
+void MeshPass::Collect(GLuint vao, GLenum indexType, const std::vector<PackedMesh::Range>& ranges, const RendererComponent& r,
+                       const Matrix4x4& model, float distance) {
+    const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+    for (std::size_t s = 0; s < ranges.size(); ++s) {
+        const MaterialPtr& mat = r.MaterialFor(s);
+        if (!mat || ranges[s].count == 0) continue;
+        std::vector<Part>& list = mat->blend == BlendMode::Opaque ? opaque_ : transparent_;
+        list.push_back({vao, indexType, ranges[s], mat.get(), model, mirrored, distance, static_cast<std::uint32_t>(list.size())});
+    }
+}
+
+void MeshPass::Prepare(GpuAssets& assets, const ViewFrustum& frustum, const Vector3& eye, std::size_t frame) {
+    opaque_.clear();
+    transparent_.clear();
+    for (MeshRenderer* r : RenderWorld::Get().meshRenderers) {
+        const MeshFilter* filter = r->GetGameObject().GetComponent<MeshFilter>();
+        if (!filter || !filter->sharedMesh) continue;
+        const Matrix4x4 model = r->GetTransform().LocalToWorldMatrix();
+        if (!frustum.Sees(*filter->sharedMesh, model)) continue;
+        GpuMesh* g = assets.MeshFor(filter->sharedMesh);
+        const Vector3 centre = TransformPoint(model, filter->sharedMesh->bounds.center);
+        Collect(g->vao, g->indexType, g->ranges, *r, model, glm::length(centre - eye));
+    }
+    for (SkinnedMeshRenderer* r : RenderWorld::Get().skinnedRenderers) {
+        GpuSkinned* s = assets.SkinnedFor(*r, frame);
+        if (!s) continue;
+        const Vector3 centre = r->rootBone ? r->rootBone->Position() : r->GetTransform().Position();
+        Collect(s->buffers.vao, s->buffers.indexType, s->buffers.ranges, *r, Matrix4x4(1.0f), glm::length(centre - eye));
+    }
+    GroupOpaque();
+    GroupTransparent();
+    Upload();
+}
+
+void MeshPass::GroupOpaque() {
+    opaqueBatches_.clear();
+    if (batching) {
+        // Equal draws side by side, in collection order among themselves.
+        std::sort(opaque_.begin(), opaque_.end(), [](const Part& a, const Part& b) {
+            const std::less<const Material*> before;
+            if (a.material != b.material) return before(a.material, b.material);
+            if (a.vao != b.vao) return a.vao < b.vao;
+            if (a.range.byteOffset != b.range.byteOffset) return a.range.byteOffset < b.range.byteOffset;
+            if (a.range.count != b.range.count) return a.range.count < b.range.count;
+            if (a.indexType != b.indexType) return a.indexType < b.indexType;
+            if (a.mirrored != b.mirrored) return b.mirrored;
+            return a.order < b.order;
+        });
+    }
+    for (std::uint32_t i = 0; i < opaque_.size(); ++i) {
+        if (batching && !opaqueBatches_.empty() && SameDraw(opaque_[opaqueBatches_.back().begin], opaque_[i])) {
+            ++opaqueBatches_.back().end;
+        } else {
+            opaqueBatches_.push_back({i, i + 1, opaque_[i].order, 0});
+        }
+    }
+    // The batches in the order their first part was met, which does not depend on where materials live in memory.
+    std::sort(opaqueBatches_.begin(), opaqueBatches_.end(), [](const Batch& a, const Batch& b) { return a.firstOrder < b.firstOrder; });
+}
+
+void MeshPass::GroupTransparent() {
+    transparentBatches_.clear();
+    // Far to near; the order breaks ties, as std::stable_sort would allocate.
+    std::sort(transparent_.begin(), transparent_.end(),
+              [](const Part& a, const Part& b) { return a.distance > b.distance || (a.distance == b.distance && a.order < b.order); });
+    for (std::uint32_t i = 0; i < transparent_.size(); ++i) {
+        if (batching && !transparentBatches_.empty() && SameDraw(transparent_[i - 1], transparent_[i])) {
+            ++transparentBatches_.back().end;
+        } else {
+            transparentBatches_.push_back({i, i + 1, transparent_[i].order, 0});
+        }
+    }
+}
+
+void MeshPass::Upload() {
+    instances_.clear();
+    const auto append = [&](const std::vector<Part>& parts, std::vector<Batch>& batches) {
+        for (Batch& b : batches) {
+            b.firstInstance = static_cast<std::uint32_t>(instances_.size());
+            for (std::uint32_t i = b.begin; i < b.end; ++i) instances_.push_back(MeshInstance::Of(parts[i].model));
+        }
+    };
+    append(opaque_, opaqueBatches_);
+    append(transparent_, transparentBatches_);
+    if (instances_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    // Grown to the largest scene seen, and orphaned each time so a frame still drawing keeps its copy.
+    instanceCapacity_ = std::max(instanceCapacity_, instances_.capacity());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(MeshInstance)), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances_.size() * sizeof(MeshInstance)), instances_.data());
+}
+
+void MeshPass::DrawOpaque(GpuAssets& assets, const SurfaceProgram& program, RenderStats& stats) {
+    ApplyBlend(BlendMode::Opaque);
+    DrawBatches(opaque_, opaqueBatches_, assets, program, stats, false);
+}
+
+void MeshPass::DrawTransparent(GpuAssets& assets, const SurfaceProgram& program, RenderStats& stats) {
+    DrawBatches(transparent_, transparentBatches_, assets, program, stats, true);
+    ApplyBlend(BlendMode::Opaque);
+}
+
+void MeshPass::DrawBatches(const std::vector<Part>& parts, const std::vector<Batch>& batches, GpuAssets& assets,
+                           const SurfaceProgram& program, RenderStats& stats, bool blend) {
+    for (const Batch& b : batches) {
+        const Part& part = parts[b.begin];
+        const Material& m = *part.material;
+        if (blend) ApplyBlend(m.blend);
+        glUniform4f(program.uvTransform, m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
+        glUniform4f(program.color, m.color.r, m.color.g, m.color.b, m.color.a);
+        glUniform3f(program.emission, m.emission.r, m.emission.g, m.emission.b);
+        glUniform3f(program.material, m.shading == ShadingMode::Lit ? 1.0f : 0.0f, Clamp01(m.wrap), Clamp01(m.rim));
+        glUniform1f(program.fogOn, m.fog ? 1.0f : 0.0f);
+        glUniform1f(program.depthFade, m.depthFade);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, assets.TextureFor(m.mainTexture.get(), m.mainTexture));
+        if (m.doubleSided) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+        }
+        GlApi::SetWireframe(m.wireframe);
+        glFrontFace(part.mirrored ? GL_CCW : GL_CW);
+        glBindVertexArray(part.vao);
+        PointMeshInstances(instanceBuffer_, b.firstInstance);
+        const GLsizei count = static_cast<GLsizei>(b.end - b.begin);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(part.range.count), part.indexType,
+                                reinterpret_cast<const void*>(part.range.byteOffset), count);
+        ++stats.drawCalls;
+        stats.triangles += static_cast<std::size_t>(part.range.count / 3) * static_cast<std::size_t>(count);
+        if (m.wireframe) GlApi::SetWireframe(false);
+    }
+    glBindVertexArray(0);
+}
+
+}  // namespace Engine

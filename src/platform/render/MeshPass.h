@@ -1,0 +1,67 @@
+#pragma once
+// The meshes of one camera: opaque surfaces first, then transparent ones far to near. Copies of a
+// mesh part that share a material are drawn by one instanced call: opaque ones wherever they are
+// (groups in the order their first copy was met), transparent ones when they follow each other in
+// the far-to-near order, so blending sees the same sequence. Nothing is allocated once the
+// lists and the instance buffer have grown to the scene.
+#include <cstdint>
+#include <vector>
+
+#include "platform/render/GlPrograms.h"
+#include "platform/render/GpuAssets.h"
+#include "platform/render/MeshLayout.h"
+#include "platform/render/ViewFrustum.h"
+
+namespace Engine {
+
+class RendererComponent;
+
+class MeshPass {
+public:
+    void Init();
+    void Release();
+
+    /// One call per mesh part when false (the reference the batched pictures are compared with).
+    bool batching = true;
+
+    /// Gathers what the camera at `eye` sees within `frustum` and uploads the instances.
+    void Prepare(GpuAssets& assets, const ViewFrustum& frustum, const Vector3& eye, std::size_t frame);
+    /// With the surface program in use.
+    void DrawOpaque(GpuAssets& assets, const SurfaceProgram& program, RenderStats& stats);
+    void DrawTransparent(GpuAssets& assets, const SurfaceProgram& program, RenderStats& stats);
+
+private:
+    struct Part {
+        GLuint vao;
+        GLenum indexType;
+        PackedMesh::Range range;
+        const Material* material;
+        Matrix4x4 model;
+        bool mirrored;  // a mirroring transform turns the winding around
+        float distance;
+        std::uint32_t order;  // ties keep the order parts were collected in
+    };
+    /// Parts [begin, end) of a sorted list, drawn as instances [firstInstance, + end - begin).
+    struct Batch {
+        std::uint32_t begin, end;
+        std::uint32_t firstOrder;
+        std::uint32_t firstInstance;
+    };
+
+    static bool SameDraw(const Part& a, const Part& b);
+    void Collect(GLuint vao, GLenum indexType, const std::vector<PackedMesh::Range>& ranges, const RendererComponent& r,
+                 const Matrix4x4& model, float distance);
+    void GroupOpaque();
+    void GroupTransparent();
+    void Upload();
+    void DrawBatches(const std::vector<Part>& parts, const std::vector<Batch>& batches, GpuAssets& assets,
+                     const SurfaceProgram& program, RenderStats& stats, bool blend);
+
+    std::vector<Part> opaque_, transparent_;
+    std::vector<Batch> opaqueBatches_, transparentBatches_;
+    std::vector<MeshInstance> instances_;
+    GLuint instanceBuffer_ = 0;
+    std::size_t instanceCapacity_ = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,170 @@
+#include "platform/render/WorldQuadPass.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/GameObject.h"
+#include "platform/render/BlendState.h"
+#include "platform/render/DrawList2D.h"
+#include "platform/render/ParticleBurst.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace Engine {
+
+void WorldQuadPass::Init() {
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glBindVertexArray(0);
+
+    // A soft round dot for particles: full in the middle, fading to nothing at the rim.
+    softDot_ = std::make_shared<Texture>("particle dot", 64, 64);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f) / 32.0f - 1.0f, dy = (static_cast<float>(y) + 0.5f) / 32.0f - 1.0f;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float a = Clamp01((1.0f - r) * 3.0f);
+            softDot_->SetPixel(x, y, {1, 1, 1, a * a * (3.0f - 2.0f * a)});
+        }
+    }
+}
+
+void WorldQuadPass::Release() {
+    glDeleteVertexArrays(1, &vao_);
+    GLuint buffers[2] = {vbo_, ibo_};
+    glDeleteBuffers(2, buffers);
+    vao_ = vbo_ = ibo_ = 0;
+}
+
+void WorldQuadPass::Push(const Texture* tex, const TexturePtr& keep, const Vector3 corners[4], const Vector2& uvMin, const Vector2& uvMax,
+                         std::uint32_t color) {
+    if (runs_.empty() || runs_.back().texture != tex) {
+        runs_.push_back({tex, keep, static_cast<std::uint32_t>(indices_.size()), 0});
+    }
+    const std::uint32_t base = static_cast<std::uint32_t>(vertices_.size());
+    vertices_.push_back({corners[0], uvMin, color});
+    vertices_.push_back({corners[1], {uvMax.x, uvMin.y}, color});
+    vertices_.push_back({corners[2], uvMax, color});
+    vertices_.push_back({corners[3], {uvMin.x, uvMax.y}, color});
+    for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + i);
+    runs_.back().count += 6;
+}
+
+void WorldQuadPass::Build(const Camera& cam, const Vector3& eye) {
+    items_.clear();
+    vertices_.clear();
+    indices_.clear();
+    runs_.clear();
+    const RenderWorld& world = RenderWorld::Get();
+    const Quaternion camRot = cam.GetTransform().Rotation();
+    // Depth along the view, not distance: a caption lying just in front of a wide board is
+    // nearer the camera than the board's centre even when it sits off to the side.
+    const Vector3 camForward = camRot * Vectors::Forward;
+    const auto depthOf = [&](const Component& c) { return glm::dot(c.GetTransform().Position() - eye, camForward); };
+    const auto spriteDepth = [&](const SpriteRenderer& s) { return depthOf(s) - 1e-3f * static_cast<float>(s.sortingOrder); };
+    const auto add = [&](Item::Kind kind, Component* c, float depth) {
+        items_.push_back({kind, c, depth, static_cast<std::uint32_t>(items_.size())});
+    };
+    for (SpriteRenderer* s : world.sprites) add(Item::Kind::Sprite, s, spriteDepth(*s));
+    for (TextLabel3D* l : world.labels) {
+        if (l->text.empty()) continue;
+        // Text printed on a sprite sorts just in front of that sprite: measured at its own origin,
+        // a caption at the far end of a row would sort behind the row once the camera turns.
+        const SpriteRenderer* backing = l->GetGameObject().GetComponentInParent<SpriteRenderer>();
+        add(Item::Kind::Label, l, backing ? spriteDepth(*backing) - 5e-4f : depthOf(*l));
+    }
+    for (ParticleBurst* p : world.particles) {
+        if (p->IsPlaying()) add(Item::Kind::Particles, p, depthOf(*p));
+    }
+    // Far to near; the order breaks ties, as std::stable_sort would allocate.
+    std::sort(items_.begin(), items_.end(),
+              [](const Item& a, const Item& b) { return a.distance > b.distance || (a.distance == b.distance && a.order < b.order); });
+
+    const Vector3 camRight = camRot * Vectors::Right, camUp = camRot * Vectors::Up;
+    for (const Item& item : items_) {
+        if (item.kind == Item::Kind::Sprite) {
+            const auto& s = *static_cast<SpriteRenderer*>(item.component);
+            Vector2 lo, hi;
+            s.LocalRect(lo, hi);
+            const Matrix4x4 m = s.GetTransform().LocalToWorldMatrix();
+            const Vector3 c[4] = {TransformPoint(m, {lo.x, lo.y, 0}), TransformPoint(m, {hi.x, lo.y, 0}), TransformPoint(m, {hi.x, hi.y, 0}),
+                                  TransformPoint(m, {lo.x, hi.y, 0})};
+            Vector2 uvMin = s.sprite ? s.sprite->UvMin() : Vector2(0), uvMax = s.sprite ? s.sprite->UvMax() : Vector2(1);
+            if (s.flipX) std::swap(uvMin.x, uvMax.x);
+            if (s.flipY) std::swap(uvMin.y, uvMax.y);
+            const TexturePtr& tex = s.sprite && s.sprite->GetTexture() ? s.sprite->GetTexture() : Texture::White();
+            Push(tex.get(), tex, c, uvMin, uvMax, PackColor(s.color));
+        } else if (item.kind == Item::Kind::Label) {
+            const auto& l = *static_cast<TextLabel3D*>(item.component);
+            const FontPtr font = l.GetFont();
+            if (!font) continue;
+            l.Layout(labelQuads_);
+            const Transform& t = l.GetTransform();
+            const std::uint32_t color = PackColor(l.color);
+            Matrix4x4 m = t.LocalToWorldMatrix();
+            if (l.faceCamera) m = TRS(t.Position(), camRot, t.LossyScale());
+            const auto push = [&](Vector2 offset, std::uint32_t packed) {
+                for (const LabelQuad& q : labelQuads_) {
+                    const Vector2 a = q.min + offset, b = q.max + offset;
+                    const Vector3 c[4] = {TransformPoint(m, {a.x, a.y, 0}), TransformPoint(m, {b.x, a.y, 0}), TransformPoint(m, {b.x, b.y, 0}),
+                                          TransformPoint(m, {a.x, b.y, 0})};
+                    Push(font->Atlas().get(), font->Atlas(), c, q.uvMin, q.uvMax, packed);
+                }
+            };
+            if (l.shadowColor.a > 0.0f) {
+                Color shadow = l.shadowColor;
+                shadow.a *= l.color.a;
+                push(l.shadowOffset * l.fontSize, PackColor(shadow));
+            }
+            push(Vector2(0), color);
+        } else {
+            const auto& p = *static_cast<ParticleBurst*>(item.component);
+            const Vector3 scale = p.GetTransform().LossyScale();
+            const float k = std::max(std::fabs(scale.x), std::max(std::fabs(scale.y), std::fabs(scale.z)));
+            const auto& list = p.Particles();
+            for (std::size_t i = 0; i < p.AliveCount(); ++i) {
+                const Particle& q = list[i];
+                const float half = q.size * k * 0.5f;
+                if (half <= 0.0f) continue;
+                Color c = q.color;
+                if (p.fadeOut) c.a *= 1.0f - Clamp01(q.age / q.lifetime);
+                const Vector3 r = camRight * half, u = camUp * half;
+                const Vector3 corners[4] = {q.position - r - u, q.position + r - u, q.position + r + u, q.position - r + u};
+                Push(softDot_.get(), softDot_, corners, Vector2(0), Vector2(1), PackColor(c));
+            }
+        }
+    }
+}
+
+void WorldQuadPass::Draw(GpuAssets& assets, const QuadProgram& program, RenderStats& stats) {
+    if (indices_.empty()) return;
+    glUseProgram(program.id);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * 4), indices_.data(), GL_STREAM_DRAW);
+    glDisable(GL_CULL_FACE);
+    ApplyBlend(BlendMode::Transparent);
+    glActiveTexture(GL_TEXTURE0);
+    for (const Run& r : runs_) {
+        glBindTexture(GL_TEXTURE_2D, assets.TextureFor(r.texture, r.keep));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT, reinterpret_cast<const void*>(r.first * 4u));
+        ++stats.drawCalls;
+        stats.triangles += r.count / 3;
+    }
+    glBindVertexArray(0);
+    ApplyBlend(BlendMode::Opaque);
+    glEnable(GL_CULL_FACE);
+}
+
+}  // namespace Engine
