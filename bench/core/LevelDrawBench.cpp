@@ -1,7 +1,8 @@
 // Every shipped level drawn offscreen with the GL renderer, from the press until its end (win,
 // loss or 20 s of play) with the finger held on the middle of the play area: the draw calls of a
-// frame after the level's first second (median and maximum) and the main thread's time per frame
-// (median, p99), the frame's calls only and the frame waited for until the GPU is done.
+// frame after the level's first second (median and maximum) and the main thread's cost per frame
+// (median, p99): its processor time, which the rasteriser's own threads do not add to, and the wall
+// time of the frame's calls and of the frame waited for until the GPU is done.
 //
 //   bench_level_draw [Level01 ...]      default: every level of the tuning record
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 #include "ShippedHost.h"
 #include "core/RuntimeData.h"
@@ -31,6 +34,12 @@ struct Spread {
     double median = 0, p99 = 0, max = 0;
 };
 
+double ThreadCpuUs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
 Spread SpreadOf(std::vector<double> values) {
     Spread s;
     if (values.empty()) return s;
@@ -42,12 +51,13 @@ Spread SpreadOf(std::vector<double> values) {
 }
 
 struct Run {
-    Spread drawCalls, callsUs, waitedUs;
+    Spread drawCalls, cpuUs, callsUs, waitedUs;
     std::string end;
 };
 
-// Plays the level once; the frames after its first second count. Every frame is timed twice:
-// the frame's own calls, then until the GPU has drawn it.
+// Plays the level once; the frames after its first second count. Every frame is timed by the
+// main thread's processor time and by the clock twice: the frame's own calls, then until the GPU
+// has drawn it.
 Run Play(Host& host, Engine::GlRenderer& renderer, const std::string& level) {
     Run run;
     Engine::InputScript script = Engine::ParseInputScript("0.50 down 0.500 0.45\n", "hold");
@@ -57,16 +67,19 @@ Run Play(Host& host, Engine::GlRenderer& renderer, const std::string& level) {
         run.end = opened.Error();
         return run;
     }
-    std::vector<double> calls, callsUs, waitedUs;
+    std::vector<double> calls, cpuUs, callsUs, waitedUs;
     int last = kMaxFrames;
     for (int frame = 0; frame < last; ++frame) {
+        const double cpu0 = ThreadCpuUs();
         const auto t0 = Clock::now();
         host.Tick();
         const auto t1 = Clock::now();
+        const double cpu1 = ThreadCpuUs();
         renderer.WaitForGpu();
         const auto t2 = Clock::now();
         if (frame >= kFramesPerSecond) {
             calls.push_back(renderer.Stats().drawCalls);
+            cpuUs.push_back(cpu1 - cpu0);
             callsUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
             waitedUs.push_back(std::chrono::duration<double, std::micro>(t2 - t0).count());
         }
@@ -78,6 +91,7 @@ Run Play(Host& host, Engine::GlRenderer& renderer, const std::string& level) {
     }
     if (run.end.empty()) run.end = "still running";
     run.drawCalls = SpreadOf(calls);
+    run.cpuUs = SpreadOf(cpuUs);
     run.callsUs = SpreadOf(callsUs);
     run.waitedUs = SpreadOf(waitedUs);
     host.SetInputSource(nullptr);
@@ -114,10 +128,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     const Run r = Play(harness.host, *renderer, levels[0]);
-    std::printf("%-8s (%s)  draw calls median %3.0f max %3.0f  main thread: calls median %7.1f us p99 %7.1f us, "
-                "waited for the GPU median %7.1f us p99 %7.1f us\n",
-                levels[0].c_str(), r.end.c_str(), r.drawCalls.median, r.drawCalls.max, r.callsUs.median, r.callsUs.p99,
-                r.waitedUs.median, r.waitedUs.p99);
+    std::printf("%-8s (%s)  draw calls median %3.0f max %3.0f  main thread cpu median %7.1f us p99 %7.1f us  wall: calls median %7.1f us "
+                "p99 %7.1f us, waited for the GPU median %7.1f us p99 %7.1f us\n",
+                levels[0].c_str(), r.end.c_str(), r.drawCalls.median, r.drawCalls.max, r.cpuUs.median, r.cpuUs.p99, r.callsUs.median,
+                r.callsUs.p99, r.waitedUs.median, r.waitedUs.p99);
     std::fflush(stdout);
     return 0;
 }

@@ -36,8 +36,6 @@ void GlPrograms::Build(ProgramCache& cache) {
     surface.viewProj = u("uViewProj");
     surface.uvTransform = u("uUvTransform");
     surface.texture = u("uTexture");
-    surface.color = u("uColor");
-    surface.emission = u("uEmission");
     surface.material = u("uMaterial");
     surface.fogOn = u("uFogOn");
     surface.lightDir = u("uLightDir");

@@ -14,11 +14,11 @@ struct WorldUniforms {
     void Set(const RenderSettings& settings, const Vector3& eye) const;
 };
 
-/// Meshes; the model and normal matrices come per instance (MeshLayout.h).
+/// Meshes; the matrices, colour and emission come per instance (MeshLayout.h).
 struct SurfaceProgram {
     GLuint id = 0;
     WorldUniforms world;
-    GLint viewProj, uvTransform, texture, color, emission, material, fogOn, lightDir, lightColor, ambientSky, ambientGround,
+    GLint viewProj, uvTransform, texture, material, fogOn, lightDir, lightColor, ambientSky, ambientGround,
         depthTexture, depth, depthFade;
 };
 

@@ -11,13 +11,19 @@ namespace Engine {
 namespace {
 constexpr GLuint kModelLocation = 6;
 constexpr GLuint kNormalLocation = 10;
+constexpr GLuint kColorLocation = 13;
+constexpr GLuint kEmissionLocation = 14;
 }  // namespace
 
-MeshInstance MeshInstance::Of(const Matrix4x4& model) {
+MeshInstance MeshInstance::Of(const Matrix4x4& model, const Material& material) {
     MeshInstance m;
     std::memcpy(m.model, glm::value_ptr(model), sizeof(m.model));
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
     std::memcpy(m.normal, glm::value_ptr(normal), sizeof(m.normal));
+    const Color& c = material.color;
+    const Color& e = material.emission;
+    m.color[0] = c.r, m.color[1] = c.g, m.color[2] = c.b, m.color[3] = c.a;
+    m.emission[0] = e.r, m.emission[1] = e.g, m.emission[2] = e.b;
     return m;
 }
 
@@ -30,7 +36,7 @@ void SetupMeshVertexLayout() {
         glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
         offset += sizes[i] * sizeof(float);
     }
-    for (GLuint i = kModelLocation; i < kNormalLocation + 3; ++i) {
+    for (GLuint i = kModelLocation; i <= kEmissionLocation; ++i) {
         glEnableVertexAttribArray(i);
         glVertexAttribDivisor(i, 1);
     }
@@ -48,6 +54,8 @@ void PointMeshInstances(GLuint instanceBuffer, std::size_t first) {
         glVertexAttribPointer(kNormalLocation + i, 3, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(base + offsetof(MeshInstance, normal) + i * 3 * sizeof(float)));
     }
+    glVertexAttribPointer(kColorLocation, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(MeshInstance, color)));
+    glVertexAttribPointer(kEmissionLocation, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(MeshInstance, emission)));
 }
 
 }  // namespace Engine

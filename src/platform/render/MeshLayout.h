@@ -1,12 +1,13 @@
 #pragma once
 // How the surface shader reads a mesh: the packed vertex channels (MeshUpload.h) at locations 0-5
-// from the mesh's own buffer, and per instance a model matrix (6-9) and a normal matrix (10-12)
-// from the renderer's instance buffer, so that one call draws every copy of a mesh that shares
-// its material.
+// from the mesh's own buffer, and per instance a model matrix (6-9), a normal matrix (10-12), the
+// material's colour (13) and emission (14) from the renderer's instance buffer, so that one call
+// draws every copy of a mesh whose materials differ at most in colour and emission.
 #include <cstddef>
 
 #include "platform/engine/Math.h"
 #include "platform/render/GlApi.h"
+#include "platform/render/Material.h"
 
 namespace Engine {
 
@@ -14,9 +15,11 @@ namespace Engine {
 struct MeshInstance {
     float model[16];
     float normal[9];
+    float color[4];
+    float emission[3];
 
-    /// The copy placed by `model`; normals go through the inverse transpose.
-    static MeshInstance Of(const Matrix4x4& model);
+    /// The copy placed by `model` (normals go through its inverse transpose), coloured by `material`.
+    static MeshInstance Of(const Matrix4x4& model, const Material& material);
 };
 
 /// With the mesh's vertex array and vertex buffer bound: points locations 0-5 at that buffer and

@@ -1,7 +1,8 @@
 #include "platform/render/MeshPass.h"
 
 #include <algorithm>
-#include <functional>
+#include <bit>
+#include <tuple>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -13,6 +14,19 @@
 
 namespace Engine {
 
+namespace {
+
+// What of a material the draw state holds: all but the colour and the emission, which go per
+// instance. Floats by their bits, so that the order is total whatever the values.
+auto DrawStateOf(const Material& m) {
+    const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+    return std::make_tuple(m.mainTexture.get(), bits(m.textureScale.x), bits(m.textureScale.y), bits(m.textureOffset.x),
+                           bits(m.textureOffset.y), m.shading, m.blend, m.doubleSided, m.wireframe, m.fog, bits(m.wrap), bits(m.rim),
+                           bits(m.depthFade));
+}
+
+}  // namespace
+
 void MeshPass::Init() { glGenBuffers(1, &instanceBuffer_); }
 
 void MeshPass::Release() {
@@ -22,7 +36,7 @@ void MeshPass::Release() {
 }
 
 bool MeshPass::SameDraw(const Part& a, const Part& b) {
-    return a.material == b.material && a.vao == b.vao && a.range.byteOffset == b.range.byteOffset && a.range.count == b.range.count &&
+    return (a.material == b.material || DrawStateOf(*a.material) == DrawStateOf(*b.material)) && a.vao == b.vao && a.range.byteOffset == b.range.byteOffset && a.range.count == b.range.count &&
            a.indexType == b.indexType && a.mirrored == b.mirrored;
 }
 
@@ -65,9 +79,11 @@ void MeshPass::GroupOpaque() {
     if (batching) {
         // Equal draws side by side, in collection order among themselves.
         std::sort(opaque_.begin(), opaque_.end(), [](const Part& a, const Part& b) {
-            const std::less<const Material*> before;
-            if (a.material != b.material) return before(a.material, b.material);
             if (a.vao != b.vao) return a.vao < b.vao;
+            if (a.material != b.material) {
+                const auto sa = DrawStateOf(*a.material), sb = DrawStateOf(*b.material);
+                if (sa != sb) return sa < sb;
+            }
             if (a.range.byteOffset != b.range.byteOffset) return a.range.byteOffset < b.range.byteOffset;
             if (a.range.count != b.range.count) return a.range.count < b.range.count;
             if (a.indexType != b.indexType) return a.indexType < b.indexType;
@@ -105,7 +121,7 @@ void MeshPass::Upload() {
     const auto append = [&](const std::vector<Part>& parts, std::vector<Batch>& batches) {
         for (Batch& b : batches) {
             b.firstInstance = static_cast<std::uint32_t>(instances_.size());
-            for (std::uint32_t i = b.begin; i < b.end; ++i) instances_.push_back(MeshInstance::Of(parts[i].model));
+            for (std::uint32_t i = b.begin; i < b.end; ++i) instances_.push_back(MeshInstance::Of(parts[i].model, *parts[i].material));
         }
     };
     append(opaque_, opaqueBatches_);
@@ -135,8 +151,6 @@ void MeshPass::DrawBatches(const std::vector<Part>& parts, const std::vector<Bat
         const Material& m = *part.material;
         if (blend) ApplyBlend(m.blend);
         glUniform4f(program.uvTransform, m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
-        glUniform4f(program.color, m.color.r, m.color.g, m.color.b, m.color.a);
-        glUniform3f(program.emission, m.emission.r, m.emission.g, m.emission.b);
         glUniform3f(program.material, m.shading == ShadingMode::Lit ? 1.0f : 0.0f, Clamp01(m.wrap), Clamp01(m.rim));
         glUniform1f(program.fogOn, m.fog ? 1.0f : 0.0f);
         glUniform1f(program.depthFade, m.depthFade);

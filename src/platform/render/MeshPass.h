@@ -1,6 +1,6 @@
 #pragma once
 // The meshes of one camera: opaque surfaces first, then transparent ones far to near. Copies of a
-// mesh part that share a material are drawn by one instanced call: opaque ones wherever they are
+// mesh part whose materials differ at most in colour and emission are drawn by one instanced call: opaque ones wherever they are
 // (groups in the order their first copy was met), transparent ones when they follow each other in
 // the far-to-near order, so blending sees the same sequence. Nothing is allocated once the
 // lists and the instance buffer have grown to the scene.

@@ -1,7 +1,8 @@
 #pragma once
 // The mesh shader family: lit (soft wrap lambert, sky/ground ambient, rim) and unlit surfaces,
-// both fading into the sky gradient with distance. The model and normal matrices come per instance
-// (MeshLayout.h); skinned meshes arrive already in world space, with identity matrices.
+// both fading into the sky gradient with distance. The model and normal matrices, the material's
+// colour and its emission come per instance (MeshLayout.h); skinned meshes arrive already in world
+// space, with identity matrices.
 namespace Engine::Shaders {
 
 /// Shared by every world-space shader: the sky gradient and the fog towards it.
@@ -35,6 +36,8 @@ layout(location = 4) in vec2 aUv2;
 layout(location = 5) in vec4 aColor;
 layout(location = 6) in mat4 aModel;
 layout(location = 10) in mat3 aNormalMatrix;
+layout(location = 13) in vec4 aTint;
+layout(location = 14) in vec3 aEmission;
 
 uniform mat4 uViewProj;
 uniform vec4 uUvTransform; // scale xy, offset zw
@@ -43,6 +46,8 @@ out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+flat out vec4 vTint;
+flat out vec3 vEmission;
 
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
@@ -50,6 +55,8 @@ void main() {
     vNormal = aNormalMatrix * aNormal;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     vColor = aColor;
+    vTint = aTint;
+    vEmission = aEmission;
     gl_Position = uViewProj * world;
 }
 )";
@@ -59,10 +66,10 @@ in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+flat in vec4 vTint;
+flat in vec3 vEmission;
 
 uniform sampler2D uTexture;
-uniform vec4 uColor;
-uniform vec3 uEmission;
 uniform vec3 uMaterial; // lit (0 or 1), wrap, rim
 uniform float uFogOn;
 uniform vec3 uLightDir;   // the direction light travels
@@ -85,7 +92,7 @@ float ViewDepth(float d) {
 
 inline constexpr const char* kSurfaceFragmentBody = R"(
 void main() {
-    vec4 albedo = texture(uTexture, vUv) * uColor * vColor;
+    vec4 albedo = texture(uTexture, vUv) * vTint * vColor;
     vec3 color = albedo.rgb;
     vec3 toEye = normalize(uCameraPos - vWorldPos);
     if (uMaterial.x > 0.5) {
@@ -98,7 +105,7 @@ void main() {
         float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * uMaterial.z;
         color = color * (ambient + uLightColor * diffuse) + rim * mix(uSkyHorizon, vec3(1.0), 0.5);
     }
-    color += uEmission;
+    color += vEmission;
     float alpha = albedo.a;
     if (uDepth.x > 0.5 && uDepthFade > 0.0) {
         float behind = ViewDepth(texelFetch(uDepthTexture, ivec2(gl_FragCoord.xy), 0).r);
