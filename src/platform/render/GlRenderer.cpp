@@ -18,7 +18,6 @@
 #include "platform/render/OverlayPass.h"
 #include "platform/render/ProgramCache.h"
 #include "platform/render/Screenshot.h"
-#include "platform/render/ViewFrustum.h"
 #include "platform/render/Window.h"
 #include "platform/render/WorldQuadPass.h"
 
@@ -49,7 +48,6 @@ struct GlRenderer::Impl {
     MeshPass meshes;
     WorldQuadPass quads;
     OverlayPass overlay;
-    ViewFrustum frustum;
     GLuint emptyVao = 0;
     std::size_t frameNumber = 0;
     std::vector<Camera*> cameras;  // kept between frames
@@ -195,13 +193,12 @@ struct GlRenderer::Impl {
         }
         glDisable(GL_SCISSOR_TEST);
         SetFrameUniforms(cam, viewProj, eye);
-        frustum.Set(viewProj);
-        meshes.Prepare(assets, frustum, eye, frameNumber);
+        meshes.Prepare(assets, viewProj, eye, frameNumber);
         glUseProgram(programs.surface.id);
         meshes.DrawOpaque(assets, programs.surface, stats);
         ShareOpaqueDepth();
         meshes.DrawTransparent(assets, programs.surface, stats);
-        quads.Build(cam, eye);
+        quads.Build(cam, eye, viewProj);
         quads.Draw(assets, programs.quads, stats);
     }
 
@@ -302,6 +299,10 @@ void GlRenderer::WaitForGpu() { glFinish(); }
 std::size_t GlRenderer::CachedMeshCount() const { return impl_->assets.MeshCount(); }
 std::size_t GlRenderer::CachedTextureCount() const { return impl_->assets.TextureCount(); }
 
-void GlRenderer::SetBatching(bool on) { impl_->meshes.batching = on; }
+void GlRenderer::SetBatching(bool on) {
+    impl_->meshes.batching = on;
+    impl_->quads.merging = on;
+    impl_->overlay.merging = on;
+}
 
 }  // namespace Engine

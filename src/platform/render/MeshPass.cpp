@@ -41,33 +41,40 @@ bool MeshPass::SameDraw(const Part& a, const Part& b) {
 }
 
 void MeshPass::Collect(GLuint vao, GLenum indexType, const std::vector<PackedMesh::Range>& ranges, const RendererComponent& r,
-                       const Matrix4x4& model, float distance) {
+                       const Matrix4x4& model, float distance, const ScreenRect& rect) {
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
     for (std::size_t s = 0; s < ranges.size(); ++s) {
         const MaterialPtr& mat = r.MaterialFor(s);
         if (!mat || ranges[s].count == 0) continue;
         std::vector<Part>& list = mat->blend == BlendMode::Opaque ? opaque_ : transparent_;
-        list.push_back({vao, indexType, ranges[s], mat.get(), model, mirrored, distance, static_cast<std::uint32_t>(list.size())});
+        list.push_back({vao, indexType, ranges[s], mat.get(), model, mirrored, distance, static_cast<std::uint32_t>(list.size()), rect, 0});
     }
 }
 
-void MeshPass::Prepare(GpuAssets& assets, const ViewFrustum& frustum, const Vector3& eye, std::size_t frame) {
+void MeshPass::Prepare(GpuAssets& assets, const Matrix4x4& viewProj, const Vector3& eye, std::size_t frame) {
     opaque_.clear();
     transparent_.clear();
+    frustum_.Set(viewProj);
     for (MeshRenderer* r : RenderWorld::Get().meshRenderers) {
         const MeshFilter* filter = r->GetGameObject().GetComponent<MeshFilter>();
         if (!filter || !filter->sharedMesh) continue;
+        const Mesh& mesh = *filter->sharedMesh;
         const Matrix4x4 model = r->GetTransform().LocalToWorldMatrix();
-        if (!frustum.Sees(*filter->sharedMesh, model)) continue;
+        if (!frustum_.Sees(mesh, model)) continue;
         GpuMesh* g = assets.MeshFor(filter->sharedMesh);
-        const Vector3 centre = TransformPoint(model, filter->sharedMesh->bounds.center);
-        Collect(g->vao, g->indexType, g->ranges, *r, model, glm::length(centre - eye));
+        const Vector3 centre = TransformPoint(model, mesh.bounds.center);
+        const bool bounded = mesh.bounds.extents != Vector3(0) || mesh.bounds.center != Vector3(0);
+        const ScreenRect rect = bounded ? ScreenRect::OfBox(viewProj, model, mesh.bounds.center - mesh.bounds.extents,
+                                                            mesh.bounds.center + mesh.bounds.extents)
+                                        : ScreenRect::Everywhere();
+        Collect(g->vao, g->indexType, g->ranges, *r, model, glm::length(centre - eye), rect);
     }
     for (SkinnedMeshRenderer* r : RenderWorld::Get().skinnedRenderers) {
         GpuSkinned* s = assets.SkinnedFor(*r, frame);
         if (!s) continue;
         const Vector3 centre = r->rootBone ? r->rootBone->Position() : r->GetTransform().Position();
-        Collect(s->buffers.vao, s->buffers.indexType, s->buffers.ranges, *r, Matrix4x4(1.0f), glm::length(centre - eye));
+        Collect(s->buffers.vao, s->buffers.indexType, s->buffers.ranges, *r, Matrix4x4(1.0f), glm::length(centre - eye),
+                ScreenRect::Everywhere());
     }
     GroupOpaque();
     GroupTransparent();
@@ -107,8 +114,21 @@ void MeshPass::GroupTransparent() {
     // Far to near; the order breaks ties, as std::stable_sort would allocate.
     std::sort(transparent_.begin(), transparent_.end(),
               [](const Part& a, const Part& b) { return a.distance > b.distance || (a.distance == b.distance && a.order < b.order); });
+    if (batching) {
+        merge_.Clear();
+        runFirst_.clear();
+        for (std::uint32_t i = 0; i < transparent_.size(); ++i) {
+            Part& p = transparent_[i];
+            p.order = i;
+            // Room for the GPU's rounding: about a pixel of a 1000-pixel view.
+            p.run = merge_.Place(p.rect.Grown(2e-3f), [&](std::uint32_t run) { return SameDraw(transparent_[runFirst_[run]], p); });
+            if (p.run == runFirst_.size()) runFirst_.push_back(i);
+        }
+        std::sort(transparent_.begin(), transparent_.end(),
+                  [](const Part& a, const Part& b) { return a.run < b.run || (a.run == b.run && a.order < b.order); });
+    }
     for (std::uint32_t i = 0; i < transparent_.size(); ++i) {
-        if (batching && !transparentBatches_.empty() && SameDraw(transparent_[i - 1], transparent_[i])) {
+        if (batching && !transparentBatches_.empty() && transparent_[i - 1].run == transparent_[i].run) {
             ++transparentBatches_.back().end;
         } else {
             transparentBatches_.push_back({i, i + 1, transparent_[i].order, 0});

@@ -1,15 +1,17 @@
 #pragma once
 // The meshes of one camera: opaque surfaces first, then transparent ones far to near. Copies of a
-// mesh part whose materials differ at most in colour and emission are drawn by one instanced call: opaque ones wherever they are
-// (groups in the order their first copy was met), transparent ones when they follow each other in
-// the far-to-near order, so blending sees the same sequence. Nothing is allocated once the
-// lists and the instance buffer have grown to the scene.
+// mesh part whose materials differ at most in colour and emission are drawn by one instanced call:
+// opaque ones wherever they are (groups in the order their first copy was met), transparent ones
+// where no draw between them in the far-to-near order overlaps them on screen (OverlapMerge.h), so
+// that blending gives the same picture. Nothing is allocated once the lists and the instance
+// buffer have grown to the scene.
 #include <cstdint>
 #include <vector>
 
 #include "platform/render/GlPrograms.h"
 #include "platform/render/GpuAssets.h"
 #include "platform/render/MeshLayout.h"
+#include "platform/render/OverlapMerge.h"
 #include "platform/render/ViewFrustum.h"
 
 namespace Engine {
@@ -24,8 +26,8 @@ public:
     /// One call per mesh part when false (the reference the batched pictures are compared with).
     bool batching = true;
 
-    /// Gathers what the camera at `eye` sees within `frustum` and uploads the instances.
-    void Prepare(GpuAssets& assets, const ViewFrustum& frustum, const Vector3& eye, std::size_t frame);
+    /// Gathers what the camera at `eye` sees through `viewProj` and uploads the instances.
+    void Prepare(GpuAssets& assets, const Matrix4x4& viewProj, const Vector3& eye, std::size_t frame);
     /// With the surface program in use.
     void DrawOpaque(GpuAssets& assets, const SurfaceProgram& program, RenderStats& stats);
     void DrawTransparent(GpuAssets& assets, const SurfaceProgram& program, RenderStats& stats);
@@ -40,6 +42,8 @@ private:
         bool mirrored;  // a mirroring transform turns the winding around
         float distance;
         std::uint32_t order;  // ties keep the order parts were collected in
+        ScreenRect rect;      // transparent parts: what they may cover
+        std::uint32_t run;
     };
     /// Parts [begin, end) of a sorted list, drawn as instances [firstInstance, + end - begin).
     struct Batch {
@@ -50,15 +54,18 @@ private:
 
     static bool SameDraw(const Part& a, const Part& b);
     void Collect(GLuint vao, GLenum indexType, const std::vector<PackedMesh::Range>& ranges, const RendererComponent& r,
-                 const Matrix4x4& model, float distance);
+                 const Matrix4x4& model, float distance, const ScreenRect& rect);
     void GroupOpaque();
     void GroupTransparent();
     void Upload();
     void DrawBatches(const std::vector<Part>& parts, const std::vector<Batch>& batches, GpuAssets& assets,
                      const SurfaceProgram& program, RenderStats& stats, bool blend);
 
+    ViewFrustum frustum_;
     std::vector<Part> opaque_, transparent_;
     std::vector<Batch> opaqueBatches_, transparentBatches_;
+    OverlapMerge merge_;
+    std::vector<std::uint32_t> runFirst_;  // per run: its first transparent part
     std::vector<MeshInstance> instances_;
     GLuint instanceBuffer_ = 0;
     std::size_t instanceCapacity_ = 0;

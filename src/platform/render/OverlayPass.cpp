@@ -1,5 +1,6 @@
 #include "platform/render/OverlayPass.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Engine {
@@ -27,9 +28,57 @@ void OverlayPass::Release() {
     vao_ = vbo_ = ibo_ = 0;
 }
 
+namespace {
+
+bool SameState(const DrawCommand2D& a, const DrawCommand2D& b) {
+    if (a.texture != b.texture || a.clipped != b.clipped) return false;
+    return !a.clipped || (a.clip.x == b.clip.x && a.clip.y == b.clip.y && a.clip.width == b.clip.width && a.clip.height == b.clip.height);
+}
+
+}  // namespace
+
+void OverlayPass::Merge(const DrawList2D& list) {
+    const auto& commands = list.Commands();
+    const auto& vertices = list.Vertices();
+    const auto& indices = list.Indices();
+    merge_.Clear();
+    runs_.clear();
+    commandRun_.clear();
+    for (const DrawCommand2D& cmd : commands) {
+        ScreenRect rect = ScreenRect::Everywhere();
+        if (merging) {
+            rect = {1e30f, 1e30f, -1e30f, -1e30f};
+            for (std::uint32_t i = cmd.firstIndex; i < cmd.firstIndex + cmd.indexCount; ++i) {
+                const Vector2& p = vertices[indices[i]].position;
+                rect.Include({p.x, p.y, p.x, p.y});
+            }
+            rect = rect.Grown(1.0f);  // a pixel for the rounding
+        }
+        const std::uint32_t run = merging ? merge_.Place(rect, [&](std::uint32_t r) { return SameState(*runs_[r].command, cmd); })
+                                          : static_cast<std::uint32_t>(runs_.size());
+        if (run == runs_.size()) runs_.push_back({&cmd, 0, 0});
+        commandRun_.push_back(run);
+        runs_[run].count += cmd.indexCount;
+    }
+    std::uint32_t next = 0;
+    for (Run& r : runs_) {
+        r.first = next;
+        next += r.count;
+        r.count = 0;
+    }
+    indices_.resize(next);
+    for (std::size_t c = 0; c < commands.size(); ++c) {
+        Run& r = runs_[commandRun_[c]];
+        const DrawCommand2D& cmd = commands[c];
+        std::copy(indices.begin() + cmd.firstIndex, indices.begin() + cmd.firstIndex + cmd.indexCount, indices_.begin() + r.first + r.count);
+        r.count += cmd.indexCount;
+    }
+}
+
 void OverlayPass::Draw(const DrawList2D& list, int width, int height, GpuAssets& assets, const OverlayProgram& program,
                        RenderStats& stats) {
     if (list.Empty()) return;
+    Merge(list);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -41,10 +90,11 @@ void OverlayPass::Draw(const DrawList2D& list, int width, int height, GpuAssets&
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Vertices().size() * sizeof(Vertex2D)), list.Vertices().data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Indices().size() * 4), list.Indices().data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * 4), indices_.data(), GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
-    for (const DrawCommand2D& cmd : list.Commands()) {
-        if (cmd.indexCount == 0) continue;
+    for (const Run& run : runs_) {
+        const DrawCommand2D& cmd = *run.command;
+        if (run.count == 0) continue;
         if (cmd.clipped) {
             if (cmd.clip.width <= 0 || cmd.clip.height <= 0) continue;
             glEnable(GL_SCISSOR_TEST);
@@ -54,8 +104,8 @@ void OverlayPass::Draw(const DrawList2D& list, int width, int height, GpuAssets&
             glDisable(GL_SCISSOR_TEST);
         }
         glBindTexture(GL_TEXTURE_2D, assets.TextureFor(cmd.texture.get(), cmd.texture));
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(static_cast<std::size_t>(cmd.firstIndex) * 4u));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<std::size_t>(run.first) * 4u));
         ++stats.drawCalls;
     }
     glDisable(GL_SCISSOR_TEST);

@@ -48,22 +48,23 @@ void WorldQuadPass::Release() {
 
 void WorldQuadPass::Push(const Texture* tex, const TexturePtr& keep, const Vector3 corners[4], const Vector2& uvMin, const Vector2& uvMax,
                          std::uint32_t color) {
-    if (runs_.empty() || runs_.back().texture != tex) {
-        runs_.push_back({tex, keep, static_cast<std::uint32_t>(indices_.size()), 0});
-    }
     const std::uint32_t base = static_cast<std::uint32_t>(vertices_.size());
+    const std::uint32_t object = static_cast<std::uint32_t>(writing_);
+    if (spans_.empty() || spans_.back().texture != tex || spans_.back().order != object) {
+        spans_.push_back({tex, keep, base, 0, object, 0});
+    }
     vertices_.push_back({corners[0], uvMin, color});
     vertices_.push_back({corners[1], {uvMax.x, uvMin.y}, color});
     vertices_.push_back({corners[2], uvMax, color});
     vertices_.push_back({corners[3], {uvMin.x, uvMax.y}, color});
-    for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + i);
-    runs_.back().count += 6;
+    spans_.back().count += 4;
 }
 
-void WorldQuadPass::Build(const Camera& cam, const Vector3& eye) {
+void WorldQuadPass::Build(const Camera& cam, const Vector3& eye, const Matrix4x4& viewProj) {
     items_.clear();
     vertices_.clear();
     indices_.clear();
+    spans_.clear();
     runs_.clear();
     const RenderWorld& world = RenderWorld::Get();
     const Quaternion camRot = cam.GetTransform().Rotation();
@@ -89,60 +90,91 @@ void WorldQuadPass::Build(const Camera& cam, const Vector3& eye) {
     // Far to near; the order breaks ties, as std::stable_sort would allocate.
     std::sort(items_.begin(), items_.end(),
               [](const Item& a, const Item& b) { return a.distance > b.distance || (a.distance == b.distance && a.order < b.order); });
+    for (writing_ = 0; writing_ < items_.size(); ++writing_) WriteItem(items_[writing_], camRot);
+    Order(viewProj);
+}
 
-    const Vector3 camRight = camRot * Vectors::Right, camUp = camRot * Vectors::Up;
-    for (const Item& item : items_) {
-        if (item.kind == Item::Kind::Sprite) {
-            const auto& s = *static_cast<SpriteRenderer*>(item.component);
-            Vector2 lo, hi;
-            s.LocalRect(lo, hi);
-            const Matrix4x4 m = s.GetTransform().LocalToWorldMatrix();
-            const Vector3 c[4] = {TransformPoint(m, {lo.x, lo.y, 0}), TransformPoint(m, {hi.x, lo.y, 0}), TransformPoint(m, {hi.x, hi.y, 0}),
-                                  TransformPoint(m, {lo.x, hi.y, 0})};
-            Vector2 uvMin = s.sprite ? s.sprite->UvMin() : Vector2(0), uvMax = s.sprite ? s.sprite->UvMax() : Vector2(1);
-            if (s.flipX) std::swap(uvMin.x, uvMax.x);
-            if (s.flipY) std::swap(uvMin.y, uvMax.y);
-            const TexturePtr& tex = s.sprite && s.sprite->GetTexture() ? s.sprite->GetTexture() : Texture::White();
-            Push(tex.get(), tex, c, uvMin, uvMax, PackColor(s.color));
-        } else if (item.kind == Item::Kind::Label) {
-            const auto& l = *static_cast<TextLabel3D*>(item.component);
-            const FontPtr font = l.GetFont();
-            if (!font) continue;
-            l.Layout(labelQuads_);
-            const Transform& t = l.GetTransform();
-            const std::uint32_t color = PackColor(l.color);
-            Matrix4x4 m = t.LocalToWorldMatrix();
-            if (l.faceCamera) m = TRS(t.Position(), camRot, t.LossyScale());
-            const auto push = [&](Vector2 offset, std::uint32_t packed) {
-                for (const LabelQuad& q : labelQuads_) {
-                    const Vector2 a = q.min + offset, b = q.max + offset;
-                    const Vector3 c[4] = {TransformPoint(m, {a.x, a.y, 0}), TransformPoint(m, {b.x, a.y, 0}), TransformPoint(m, {b.x, b.y, 0}),
-                                          TransformPoint(m, {a.x, b.y, 0})};
-                    Push(font->Atlas().get(), font->Atlas(), c, q.uvMin, q.uvMax, packed);
-                }
-            };
-            if (l.shadowColor.a > 0.0f) {
-                Color shadow = l.shadowColor;
-                shadow.a *= l.color.a;
-                push(l.shadowOffset * l.fontSize, PackColor(shadow));
+void WorldQuadPass::WriteItem(const Item& item, const Quaternion& camRot) {
+    if (item.kind == Item::Kind::Sprite) {
+        const auto& s = *static_cast<SpriteRenderer*>(item.component);
+        Vector2 lo, hi;
+        s.LocalRect(lo, hi);
+        const Matrix4x4 m = s.GetTransform().LocalToWorldMatrix();
+        const Vector3 c[4] = {TransformPoint(m, {lo.x, lo.y, 0}), TransformPoint(m, {hi.x, lo.y, 0}), TransformPoint(m, {hi.x, hi.y, 0}),
+                              TransformPoint(m, {lo.x, hi.y, 0})};
+        Vector2 uvMin = s.sprite ? s.sprite->UvMin() : Vector2(0), uvMax = s.sprite ? s.sprite->UvMax() : Vector2(1);
+        if (s.flipX) std::swap(uvMin.x, uvMax.x);
+        if (s.flipY) std::swap(uvMin.y, uvMax.y);
+        const TexturePtr& tex = s.sprite && s.sprite->GetTexture() ? s.sprite->GetTexture() : Texture::White();
+        Push(tex.get(), tex, c, uvMin, uvMax, PackColor(s.color));
+    } else if (item.kind == Item::Kind::Label) {
+        const auto& l = *static_cast<TextLabel3D*>(item.component);
+        const FontPtr font = l.GetFont();
+        if (!font) return;
+        l.Layout(labelQuads_);
+        const Transform& t = l.GetTransform();
+        const std::uint32_t color = PackColor(l.color);
+        Matrix4x4 m = t.LocalToWorldMatrix();
+        if (l.faceCamera) m = TRS(t.Position(), camRot, t.LossyScale());
+        const auto push = [&](Vector2 offset, std::uint32_t packed) {
+            for (const LabelQuad& q : labelQuads_) {
+                const Vector2 a = q.min + offset, b = q.max + offset;
+                const Vector3 c[4] = {TransformPoint(m, {a.x, a.y, 0}), TransformPoint(m, {b.x, a.y, 0}), TransformPoint(m, {b.x, b.y, 0}),
+                                      TransformPoint(m, {a.x, b.y, 0})};
+                Push(font->Atlas().get(), font->Atlas(), c, q.uvMin, q.uvMax, packed);
             }
-            push(Vector2(0), color);
-        } else {
-            const auto& p = *static_cast<ParticleBurst*>(item.component);
-            const Vector3 scale = p.GetTransform().LossyScale();
-            const float k = std::max(std::fabs(scale.x), std::max(std::fabs(scale.y), std::fabs(scale.z)));
-            const auto& list = p.Particles();
-            for (std::size_t i = 0; i < p.AliveCount(); ++i) {
-                const Particle& q = list[i];
-                const float half = q.size * k * 0.5f;
-                if (half <= 0.0f) continue;
-                Color c = q.color;
-                if (p.fadeOut) c.a *= 1.0f - Clamp01(q.age / q.lifetime);
-                const Vector3 r = camRight * half, u = camUp * half;
-                const Vector3 corners[4] = {q.position - r - u, q.position + r - u, q.position + r + u, q.position - r + u};
-                Push(softDot_.get(), softDot_, corners, Vector2(0), Vector2(1), PackColor(c));
-            }
+        };
+        if (l.shadowColor.a > 0.0f) {
+            Color shadow = l.shadowColor;
+            shadow.a *= l.color.a;
+            push(l.shadowOffset * l.fontSize, PackColor(shadow));
         }
+        push(Vector2(0), color);
+    } else {
+        const auto& p = *static_cast<ParticleBurst*>(item.component);
+        const Vector3 scale = p.GetTransform().LossyScale();
+        const float k = std::max(std::fabs(scale.x), std::max(std::fabs(scale.y), std::fabs(scale.z)));
+        const Vector3 camRight = camRot * Vectors::Right, camUp = camRot * Vectors::Up;
+        const auto& list = p.Particles();
+        for (std::size_t i = 0; i < p.AliveCount(); ++i) {
+            const Particle& q = list[i];
+            const float half = q.size * k * 0.5f;
+            if (half <= 0.0f) continue;
+            Color c = q.color;
+            if (p.fadeOut) c.a *= 1.0f - Clamp01(q.age / q.lifetime);
+            const Vector3 r = camRight * half, u = camUp * half;
+            const Vector3 corners[4] = {q.position - r - u, q.position + r - u, q.position + r + u, q.position - r + u};
+            Push(softDot_.get(), softDot_, corners, Vector2(0), Vector2(1), PackColor(c));
+        }
+    }
+}
+
+void WorldQuadPass::Order(const Matrix4x4& viewProj) {
+    merge_.Clear();
+    runFirst_.clear();
+    for (std::uint32_t i = 0; i < spans_.size(); ++i) {
+        Span& s = spans_[i];
+        s.order = i;
+        if (merging) {
+            corners_.clear();
+            for (std::uint32_t v = s.first; v < s.first + s.count; ++v) corners_.push_back(vertices_[v].position);
+            // Room for the GPU's rounding: about a pixel of a 1000-pixel view.
+            const ScreenRect rect = ScreenRect::OfPoints(viewProj, corners_.data(), corners_.size()).Grown(2e-3f);
+            s.run = merge_.Place(rect, [&](std::uint32_t run) { return spans_[runFirst_[run]].texture == s.texture; });
+        } else {
+            s.run = !runFirst_.empty() && spans_[runFirst_.back()].texture == s.texture ? static_cast<std::uint32_t>(runFirst_.size() - 1)
+                                                                                       : static_cast<std::uint32_t>(runFirst_.size());
+        }
+        if (s.run == runFirst_.size()) runFirst_.push_back(i);
+    }
+    std::sort(spans_.begin(), spans_.end(), [](const Span& a, const Span& b) { return a.run < b.run || (a.run == b.run && a.order < b.order); });
+    for (std::size_t i = 0; i < spans_.size(); ++i) {
+        const Span& s = spans_[i];
+        if (i == 0 || s.run != spans_[i - 1].run) runs_.push_back({s.texture, s.keep, static_cast<std::uint32_t>(indices_.size()), 0});
+        for (std::uint32_t q = s.first; q < s.first + s.count; q += 4) {
+            for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(q + i);
+        }
+        runs_.back().count += static_cast<std::uint32_t>(s.count / 4 * 6);
     }
 }
 
