@@ -54,7 +54,7 @@ void GlPrograms::Build(ProgramCache& cache) {
                           std::string(Shaders::kWorldQuadFragmentHead) + Shaders::kSkyFunctions + Shaders::kWorldQuadFragmentBody, "world quads");
     quads.world.Find(quads.id);
     quads.viewProj = glGetUniformLocation(quads.id, "uViewProj");
-    quads.texture = glGetUniformLocation(quads.id, "uTexture");
+    for (int i = 0; i < kQuadTextureSlots; ++i) quads.textures[i] = glGetUniformLocation(quads.id, ("uTexture" + std::to_string(i)).c_str());
 
     overlay.id = cache.Build(Shaders::kOverlayVertex, Shaders::kOverlayFragment, "overlay");
     overlay.screenSize = glGetUniformLocation(overlay.id, "uScreenSize");

@@ -28,10 +28,13 @@ struct SkyProgram {
     GLint invViewProj;
 };
 
+/// World quads: the textures of a call on units 0 to kQuadTextureSlots - 1.
+inline constexpr int kQuadTextureSlots = 4;
 struct QuadProgram {
     GLuint id = 0;
     WorldUniforms world;
-    GLint viewProj, texture;
+    GLint viewProj;
+    GLint textures[kQuadTextureSlots];
 };
 
 struct OverlayProgram {

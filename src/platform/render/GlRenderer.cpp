@@ -134,7 +134,7 @@ struct GlRenderer::Impl {
         glUseProgram(programs.quads.id);
         programs.quads.world.Set(env, eye);
         glUniformMatrix4fv(programs.quads.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniform1i(programs.quads.texture, 0);
+        for (int i = 0; i < kQuadTextureSlots; ++i) glUniform1i(programs.quads.textures[i], i);
     }
 
     /// After the opaque pass of a camera that keeps a depth texture: copy its depth for the

@@ -25,6 +25,8 @@ void WorldQuadPass::Init() {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, uv)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, slot)));
     glBindVertexArray(0);
 
     // A soft round dot for particles: full in the middle, fading to nothing at the rim.
@@ -53,10 +55,10 @@ void WorldQuadPass::Push(const Texture* tex, const TexturePtr& keep, const Vecto
     if (spans_.empty() || spans_.back().texture != tex || spans_.back().order != object) {
         spans_.push_back({tex, keep, base, 0, object, 0});
     }
-    vertices_.push_back({corners[0], uvMin, color});
-    vertices_.push_back({corners[1], {uvMax.x, uvMin.y}, color});
-    vertices_.push_back({corners[2], uvMax, color});
-    vertices_.push_back({corners[3], {uvMin.x, uvMax.y}, color});
+    vertices_.push_back({corners[0], uvMin, color, 0});
+    vertices_.push_back({corners[1], {uvMax.x, uvMin.y}, color, 0});
+    vertices_.push_back({corners[2], uvMax, color, 0});
+    vertices_.push_back({corners[3], {uvMin.x, uvMax.y}, color, 0});
     spans_.back().count += 4;
 }
 
@@ -149,9 +151,15 @@ void WorldQuadPass::WriteItem(const Item& item, const Quaternion& camRot) {
     }
 }
 
+int WorldQuadPass::Run::SlotFor(const Texture* texture) const {
+    for (int k = 0; k < used; ++k) {
+        if (textures[k] == texture) return k;
+    }
+    return used < kQuadTextureSlots ? used : -1;
+}
+
 void WorldQuadPass::Order(const Matrix4x4& viewProj) {
     merge_.Clear();
-    runFirst_.clear();
     for (std::uint32_t i = 0; i < spans_.size(); ++i) {
         Span& s = spans_[i];
         s.order = i;
@@ -160,21 +168,32 @@ void WorldQuadPass::Order(const Matrix4x4& viewProj) {
             for (std::uint32_t v = s.first; v < s.first + s.count; ++v) corners_.push_back(vertices_[v].position);
             // Room for the GPU's rounding: about a pixel of a 1000-pixel view.
             const ScreenRect rect = ScreenRect::OfPoints(viewProj, corners_.data(), corners_.size()).Grown(2e-3f);
-            s.run = merge_.Place(rect, [&](std::uint32_t run) { return spans_[runFirst_[run]].texture == s.texture; });
+            s.run = merge_.Place(rect, [&](std::uint32_t run) { return runs_[run].SlotFor(s.texture) >= 0; });
         } else {
-            s.run = !runFirst_.empty() && spans_[runFirst_.back()].texture == s.texture ? static_cast<std::uint32_t>(runFirst_.size() - 1)
-                                                                                       : static_cast<std::uint32_t>(runFirst_.size());
+            const bool same = !runs_.empty() && runs_.back().textures[0] == s.texture;
+            s.run = static_cast<std::uint32_t>(same ? runs_.size() - 1 : runs_.size());
         }
-        if (s.run == runFirst_.size()) runFirst_.push_back(i);
+        if (s.run == runs_.size()) runs_.push_back({{}, {}, 0, 0, 0});
+        Run& run = runs_[s.run];
+        const int slot = run.SlotFor(s.texture);
+        if (slot == run.used) {
+            run.textures[slot] = s.texture;
+            run.keep[slot] = s.keep;
+            ++run.used;
+        }
+        for (std::uint32_t v = s.first; v < s.first + s.count; ++v) vertices_[v].slot = static_cast<float>(slot);
+        run.count += s.count / 4 * 6;
+    }
+    std::uint32_t next = 0;
+    for (Run& r : runs_) {
+        r.first = next;
+        next += r.count;
     }
     std::sort(spans_.begin(), spans_.end(), [](const Span& a, const Span& b) { return a.run < b.run || (a.run == b.run && a.order < b.order); });
-    for (std::size_t i = 0; i < spans_.size(); ++i) {
-        const Span& s = spans_[i];
-        if (i == 0 || s.run != spans_[i - 1].run) runs_.push_back({s.texture, s.keep, static_cast<std::uint32_t>(indices_.size()), 0});
+    for (const Span& s : spans_) {
         for (std::uint32_t q = s.first; q < s.first + s.count; q += 4) {
             for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(q + i);
         }
-        runs_.back().count += static_cast<std::uint32_t>(s.count / 4 * 6);
     }
 }
 
@@ -187,13 +206,16 @@ void WorldQuadPass::Draw(GpuAssets& assets, const QuadProgram& program, RenderSt
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * 4), indices_.data(), GL_STREAM_DRAW);
     glDisable(GL_CULL_FACE);
     ApplyBlend(BlendMode::Transparent);
-    glActiveTexture(GL_TEXTURE0);
     for (const Run& r : runs_) {
-        glBindTexture(GL_TEXTURE_2D, assets.TextureFor(r.texture, r.keep));
+        for (int k = 0; k < kQuadTextureSlots; ++k) {
+            glActiveTexture(GL_TEXTURE0 + k);
+            glBindTexture(GL_TEXTURE_2D, k < r.used ? assets.TextureFor(r.textures[k], r.keep[k]) : assets.TextureFor(nullptr, nullptr));
+        }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT, reinterpret_cast<const void*>(r.first * 4u));
         ++stats.drawCalls;
         stats.triangles += r.count / 3;
     }
+    glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(0);
     ApplyBlend(BlendMode::Opaque);
     glEnable(GL_CULL_FACE);

@@ -1,8 +1,9 @@
 #pragma once
 // The world-space pictures, text and particles of one camera (sprites, 3D labels, particle
 // bursts), sorted back to front as whole objects, written into one stream of quads and drawn in
-// runs that share a texture. An object joins an earlier run of its texture when nothing drawn in
-// between overlaps it on screen (OverlapMerge.h), so the picture is the same as drawn in order.
+// runs of up to kQuadTextureSlots textures, each vertex naming its own. An object joins an earlier
+// run when nothing drawn in between overlaps it on screen (OverlapMerge.h), so the picture is the
+// same as drawn in order.
 #include <cstdint>
 #include <vector>
 
@@ -21,8 +22,8 @@ public:
     void Init();
     void Release();
 
-    /// Only objects next to each other in the back-to-front order share a call when false (the
-    /// reference the merged pictures are compared with).
+    /// Only objects next to each other in the back-to-front order with the same texture share a
+    /// call when false (the reference the merged pictures are compared with).
     bool merging = true;
 
     /// Writes the quads of what `cam` at `eye` sees through `viewProj`.
@@ -35,11 +36,15 @@ private:
         Vector3 position;
         Vector2 uv;
         std::uint32_t color;
+        float slot;  // which of the call's textures
     };
     struct Run {
-        const Texture* texture;
-        TexturePtr keep;
+        const Texture* textures[kQuadTextureSlots];
+        TexturePtr keep[kQuadTextureSlots];
+        int used;
         std::uint32_t first, count;
+        /// The slot holding `texture`, one free for it, or -1.
+        int SlotFor(const Texture* texture) const;
     };
     /// The quads of one object: vertices [first, first + count), all with one texture.
     struct Span {
@@ -71,7 +76,6 @@ private:
     std::vector<Run> runs_;
     std::vector<Vector3> corners_;
     OverlapMerge merge_;
-    std::vector<std::uint32_t> runFirst_;  // per run: its first span
     std::vector<LabelQuad> labelQuads_;
 };
 
