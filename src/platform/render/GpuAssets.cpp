@@ -51,6 +51,11 @@ GpuMesh* GpuAssets::MeshFor(const MeshPtr& mesh) {
         PackMesh(*mesh, packScratch_);
         for (const std::string& p : packScratch_.problems) WarnAsset("mesh \"" + mesh->Name() + "\": " + p);
         Upload(g, packScratch_, GL_STATIC_DRAW);
+        if (mesh->vertices.size() <= kMergeableVertices) {
+            g.packed = packScratch_;
+        } else {
+            g.packed.vertices.clear();
+        }
         ++stats_.meshUploads;
     }
     return &g;

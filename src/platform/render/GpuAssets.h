@@ -15,12 +15,18 @@
 
 namespace Engine {
 
+/// Meshes up to this many vertices keep their packed copy on the processor, for MeshPass to merge
+/// differing small meshes of one look into one call.
+inline constexpr std::size_t kMergeableVertices = 600;
+
 struct GpuMesh {
     std::weak_ptr<Mesh> mesh;
     std::uint64_t version = 0;
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLenum indexType = GL_UNSIGNED_SHORT;
     std::vector<PackedMesh::Range> ranges;
+    /// The packed copy of a small mesh; empty vertices for larger ones and skinned meshes.
+    PackedMesh packed;
 };
 
 struct GpuSkinned {

@@ -15,13 +15,11 @@ constexpr GLuint kColorLocation = 13;
 constexpr GLuint kEmissionLocation = 14;
 }  // namespace
 
-MeshInstance MeshInstance::Of(const Matrix4x4& model, const Material& material) {
+MeshInstance MeshInstance::Of(const Matrix4x4& model, const Color& c, const Color& e) {
     MeshInstance m;
     std::memcpy(m.model, glm::value_ptr(model), sizeof(m.model));
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
     std::memcpy(m.normal, glm::value_ptr(normal), sizeof(m.normal));
-    const Color& c = material.color;
-    const Color& e = material.emission;
     m.color[0] = c.r, m.color[1] = c.g, m.color[2] = c.b, m.color[3] = c.a;
     m.emission[0] = e.r, m.emission[1] = e.g, m.emission[2] = e.b;
     return m;

@@ -18,8 +18,8 @@ struct MeshInstance {
     float color[4];
     float emission[3];
 
-    /// The copy placed by `model` (normals go through its inverse transpose), coloured by `material`.
-    static MeshInstance Of(const Matrix4x4& model, const Material& material);
+    /// The copy placed by `model` (normals go through its inverse transpose), tinted by `color`.
+    static MeshInstance Of(const Matrix4x4& model, const Color& color, const Color& emission);
 };
 
 /// With the mesh's vertex array and vertex buffer bound: points locations 0-5 at that buffer and

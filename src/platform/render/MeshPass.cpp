@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <tuple>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -25,14 +26,47 @@ auto DrawStateOf(const Material& m) {
                            bits(m.depthFade));
 }
 
+// Batches of more copies than this stay instanced: merging would place every copy each frame.
+constexpr std::uint32_t kMergeMaxCopies = 3;
+
+std::uint32_t ReadIndex(const PackedMesh& m, std::size_t byteOffset) {
+    if (m.indexSize == 4) {
+        std::uint32_t i;
+        std::memcpy(&i, m.indices.data() + byteOffset, 4);
+        return i;
+    }
+    std::uint16_t i;
+    std::memcpy(&i, m.indices.data() + byteOffset, 2);
+    return i;
+}
+
+// Streams `bytes` into `buffer` (bound to `target`), orphaning the previous contents so that a
+// frame still drawing from them keeps its copy.
+void Stream(GLenum target, GLuint buffer, const void* data, std::size_t bytes) {
+    glBindBuffer(target, buffer);
+    glBufferData(target, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
 }  // namespace
 
-void MeshPass::Init() { glGenBuffers(1, &instanceBuffer_); }
+void MeshPass::Init() {
+    glGenBuffers(1, &instanceBuffer_);
+    glGenVertexArrays(1, &mergedVao_);
+    glGenBuffers(1, &mergedVbo_);
+    glGenBuffers(1, &mergedIbo_);
+    glBindVertexArray(mergedVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, mergedVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mergedIbo_);
+    SetupMeshVertexLayout();
+    glBindVertexArray(0);
+}
 
 void MeshPass::Release() {
-    glDeleteBuffers(1, &instanceBuffer_);
-    instanceBuffer_ = 0;
-    instanceCapacity_ = 0;
+    GLuint buffers[3] = {instanceBuffer_, mergedVbo_, mergedIbo_};
+    glDeleteBuffers(3, buffers);
+    glDeleteVertexArrays(1, &mergedVao_);
+    instanceBuffer_ = mergedVbo_ = mergedIbo_ = mergedVao_ = 0;
 }
 
 bool MeshPass::SameDraw(const Part& a, const Part& b) {
@@ -41,13 +75,14 @@ bool MeshPass::SameDraw(const Part& a, const Part& b) {
 }
 
 void MeshPass::Collect(GLuint vao, GLenum indexType, const std::vector<PackedMesh::Range>& ranges, const RendererComponent& r,
-                       const Matrix4x4& model, float distance, const ScreenRect& rect) {
+                       const Matrix4x4& model, float distance, const ScreenRect& rect, const PackedMesh* packed) {
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
     for (std::size_t s = 0; s < ranges.size(); ++s) {
         const MaterialPtr& mat = r.MaterialFor(s);
         if (!mat || ranges[s].count == 0) continue;
         std::vector<Part>& list = mat->blend == BlendMode::Opaque ? opaque_ : transparent_;
-        list.push_back({vao, indexType, ranges[s], mat.get(), model, mirrored, distance, static_cast<std::uint32_t>(list.size()), rect, 0});
+        list.push_back({vao, indexType, ranges[s], mat.get(), model, mirrored, distance, static_cast<std::uint32_t>(list.size()), rect, 0,
+                        packed});
     }
 }
 
@@ -67,16 +102,17 @@ void MeshPass::Prepare(GpuAssets& assets, const Matrix4x4& viewProj, const Vecto
         const ScreenRect rect = bounded ? ScreenRect::OfBox(viewProj, model, mesh.bounds.center - mesh.bounds.extents,
                                                             mesh.bounds.center + mesh.bounds.extents)
                                         : ScreenRect::Everywhere();
-        Collect(g->vao, g->indexType, g->ranges, *r, model, glm::length(centre - eye), rect);
+        Collect(g->vao, g->indexType, g->ranges, *r, model, glm::length(centre - eye), rect, g->packed.vertices.empty() ? nullptr : &g->packed);
     }
     for (SkinnedMeshRenderer* r : RenderWorld::Get().skinnedRenderers) {
         GpuSkinned* s = assets.SkinnedFor(*r, frame);
         if (!s) continue;
         const Vector3 centre = r->rootBone ? r->rootBone->Position() : r->GetTransform().Position();
         Collect(s->buffers.vao, s->buffers.indexType, s->buffers.ranges, *r, Matrix4x4(1.0f), glm::length(centre - eye),
-                ScreenRect::Everywhere());
+                ScreenRect::Everywhere(), nullptr);
     }
     GroupOpaque();
+    if (batching) MergeSmall();
     GroupTransparent();
     Upload();
 }
@@ -107,6 +143,60 @@ void MeshPass::GroupOpaque() {
     }
     // The batches in the order their first part was met, which does not depend on where materials live in memory.
     std::sort(opaqueBatches_.begin(), opaqueBatches_.end(), [](const Batch& a, const Batch& b) { return a.firstOrder < b.firstOrder; });
+}
+
+void MeshPass::MergeSmall() {
+    mergedVertices_.clear();
+    mergedIndices_.clear();
+    groups_.clear();
+    const auto sameGroup = [](const Part& a, const Part& b) {
+        const Color& ea = a.material->emission;
+        const Color& eb = b.material->emission;
+        return a.mirrored == b.mirrored && ea.r == eb.r && ea.g == eb.g && ea.b == eb.b &&
+               (a.material == b.material || DrawStateOf(*a.material) == DrawStateOf(*b.material));
+    };
+    for (std::uint32_t i = 0; i < opaqueBatches_.size(); ++i) {
+        Batch& b = opaqueBatches_[i];
+        const Part& p = opaque_[b.begin];
+        if (!p.packed || b.end - b.begin > kMergeMaxCopies) continue;
+        std::uint32_t g = 0;
+        while (g < groups_.size() && !sameGroup(opaque_[opaqueBatches_[groups_[g].firstBatch].begin], p)) ++g;
+        if (g == groups_.size()) groups_.push_back({i, 0});
+        ++groups_[g].batches;
+        b.group = g;
+    }
+    for (std::uint32_t g = 0; g < groups_.size(); ++g) {
+        if (groups_[g].batches < 2) continue;
+        Batch& head = opaqueBatches_[groups_[g].firstBatch];
+        head.merged = true;
+        head.firstIndex = static_cast<std::uint32_t>(mergedIndices_.size());
+        for (Batch& b : opaqueBatches_) {
+            if (b.group != g) continue;
+            for (std::uint32_t i = b.begin; i < b.end; ++i) AppendPlaced(opaque_[i]);
+            b.absorbed = &b != &head;
+        }
+        head.indexCount = static_cast<std::uint32_t>(mergedIndices_.size()) - head.firstIndex;
+    }
+}
+
+void MeshPass::AppendPlaced(const Part& part) {
+    const PackedMesh& mesh = *part.packed;
+    const std::uint32_t base = static_cast<std::uint32_t>(mergedVertices_.size() / kPackedVertexFloats);
+    const glm::mat3 turn(part.model);
+    const glm::mat3 normalTurn = glm::transpose(glm::inverse(turn));
+    const Color& tint = part.material->color;
+    for (std::size_t v = 0; v + kPackedVertexFloats <= mesh.vertices.size(); v += kPackedVertexFloats) {
+        const float* in = mesh.vertices.data() + v;
+        const Vector3 position = TransformPoint(part.model, {in[0], in[1], in[2]});
+        const Vector3 normal = normalTurn * Vector3(in[3], in[4], in[5]);
+        const Vector3 tangent = turn * Vector3(in[6], in[7], in[8]);
+        const float out[kPackedVertexFloats] = {position.x, position.y, position.z, normal.x, normal.y, normal.z, tangent.x, tangent.y,
+                                                tangent.z, in[9], in[10], in[11], in[12], in[13], in[14] * tint.r, in[15] * tint.g,
+                                                in[16] * tint.b, in[17] * tint.a};
+        mergedVertices_.insert(mergedVertices_.end(), out, out + kPackedVertexFloats);
+    }
+    const std::size_t size = static_cast<std::size_t>(mesh.indexSize);
+    for (std::uint32_t i = 0; i < part.range.count; ++i) mergedIndices_.push_back(base + ReadIndex(mesh, part.range.byteOffset + i * size));
 }
 
 void MeshPass::GroupTransparent() {
@@ -141,17 +231,27 @@ void MeshPass::Upload() {
     const auto append = [&](const std::vector<Part>& parts, std::vector<Batch>& batches) {
         for (Batch& b : batches) {
             b.firstInstance = static_cast<std::uint32_t>(instances_.size());
-            for (std::uint32_t i = b.begin; i < b.end; ++i) instances_.push_back(MeshInstance::Of(parts[i].model, *parts[i].material));
+            if (b.merged) {
+                // Placed and tinted already.
+                instances_.push_back(MeshInstance::Of(Matrix4x4(1.0f), Color(1, 1, 1, 1), parts[b.begin].material->emission));
+                continue;
+            }
+            if (b.absorbed) continue;
+            for (std::uint32_t i = b.begin; i < b.end; ++i) {
+                const Material& m = *parts[i].material;
+                instances_.push_back(MeshInstance::Of(parts[i].model, m.color, m.emission));
+            }
         }
     };
     append(opaque_, opaqueBatches_);
     append(transparent_, transparentBatches_);
-    if (instances_.empty()) return;
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    // Grown to the largest scene seen, and orphaned each time so a frame still drawing keeps its copy.
-    instanceCapacity_ = std::max(instanceCapacity_, instances_.capacity());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(MeshInstance)), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances_.size() * sizeof(MeshInstance)), instances_.data());
+    if (!instances_.empty()) Stream(GL_ARRAY_BUFFER, instanceBuffer_, instances_.data(), instances_.size() * sizeof(MeshInstance));
+    if (!mergedIndices_.empty()) {
+        glBindVertexArray(mergedVao_);
+        Stream(GL_ARRAY_BUFFER, mergedVbo_, mergedVertices_.data(), mergedVertices_.size() * sizeof(float));
+        Stream(GL_ELEMENT_ARRAY_BUFFER, mergedIbo_, mergedIndices_.data(), mergedIndices_.size() * sizeof(std::uint32_t));
+        glBindVertexArray(0);
+    }
 }
 
 void MeshPass::DrawOpaque(GpuAssets& assets, const SurfaceProgram& program, RenderStats& stats) {
@@ -167,6 +267,7 @@ void MeshPass::DrawTransparent(GpuAssets& assets, const SurfaceProgram& program,
 void MeshPass::DrawBatches(const std::vector<Part>& parts, const std::vector<Batch>& batches, GpuAssets& assets,
                            const SurfaceProgram& program, RenderStats& stats, bool blend) {
     for (const Batch& b : batches) {
+        if (b.absorbed) continue;
         const Part& part = parts[b.begin];
         const Material& m = *part.material;
         if (blend) ApplyBlend(m.blend);
@@ -183,13 +284,21 @@ void MeshPass::DrawBatches(const std::vector<Part>& parts, const std::vector<Bat
         }
         GlApi::SetWireframe(m.wireframe);
         glFrontFace(part.mirrored ? GL_CCW : GL_CW);
-        glBindVertexArray(part.vao);
-        PointMeshInstances(instanceBuffer_, b.firstInstance);
-        const GLsizei count = static_cast<GLsizei>(b.end - b.begin);
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(part.range.count), part.indexType,
-                                reinterpret_cast<const void*>(part.range.byteOffset), count);
+        if (b.merged) {
+            glBindVertexArray(mergedVao_);
+            PointMeshInstances(instanceBuffer_, b.firstInstance);
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                                    reinterpret_cast<const void*>(static_cast<std::size_t>(b.firstIndex) * 4u), 1);
+            stats.triangles += b.indexCount / 3;
+        } else {
+            glBindVertexArray(part.vao);
+            PointMeshInstances(instanceBuffer_, b.firstInstance);
+            const GLsizei count = static_cast<GLsizei>(b.end - b.begin);
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(part.range.count), part.indexType,
+                                    reinterpret_cast<const void*>(part.range.byteOffset), count);
+            stats.triangles += static_cast<std::size_t>(part.range.count / 3) * static_cast<std::size_t>(count);
+        }
         ++stats.drawCalls;
-        stats.triangles += static_cast<std::size_t>(part.range.count / 3) * static_cast<std::size_t>(count);
         if (m.wireframe) GlApi::SetWireframe(false);
     }
     glBindVertexArray(0);

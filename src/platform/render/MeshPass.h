@@ -3,8 +3,9 @@
 // mesh part whose materials differ at most in colour and emission are drawn by one instanced call:
 // opaque ones wherever they are (groups in the order their first copy was met), transparent ones
 // where no draw between them in the far-to-near order overlaps them on screen (OverlapMerge.h), so
-// that blending gives the same picture. Nothing is allocated once the lists and the instance
-// buffer have grown to the scene.
+// that blending gives the same picture. Small meshes (GpuAssets.h) of one look drawn in few copies
+// are merged instead: their vertices placed and tinted on the processor into one buffer, one call
+// for all of them. Nothing is allocated once the lists and the buffers have grown to the scene.
 #include <cstdint>
 #include <vector>
 
@@ -44,18 +45,31 @@ private:
         std::uint32_t order;  // ties keep the order parts were collected in
         ScreenRect rect;      // transparent parts: what they may cover
         std::uint32_t run;
+        const PackedMesh* packed;  // the processor's copy of a small mesh, else null
     };
     /// Parts [begin, end) of a sorted list, drawn as instances [firstInstance, + end - begin).
     struct Batch {
         std::uint32_t begin, end;
         std::uint32_t firstOrder;
         std::uint32_t firstInstance;
+        /// Merged: the batch draws indices [firstIndex, + indexCount) of the merged buffer, once,
+        /// for its group; absorbed: its parts are in another batch's merged draw.
+        std::uint32_t group = kNoGroup;
+        bool merged = false, absorbed = false;
+        std::uint32_t firstIndex = 0, indexCount = 0;
+    };
+    static constexpr std::uint32_t kNoGroup = ~0u;
+    struct MergeGroup {
+        std::uint32_t firstBatch, batches;
     };
 
     static bool SameDraw(const Part& a, const Part& b);
     void Collect(GLuint vao, GLenum indexType, const std::vector<PackedMesh::Range>& ranges, const RendererComponent& r,
-                 const Matrix4x4& model, float distance, const ScreenRect& rect);
+                 const Matrix4x4& model, float distance, const ScreenRect& rect, const PackedMesh* packed);
     void GroupOpaque();
+    /// Merges the opaque batches of small meshes that share a look, where two or more do.
+    void MergeSmall();
+    void AppendPlaced(const Part& part);
     void GroupTransparent();
     void Upload();
     void DrawBatches(const std::vector<Part>& parts, const std::vector<Batch>& batches, GpuAssets& assets,
@@ -66,9 +80,12 @@ private:
     std::vector<Batch> opaqueBatches_, transparentBatches_;
     OverlapMerge merge_;
     std::vector<std::uint32_t> runFirst_;  // per run: its first transparent part
+    std::vector<MergeGroup> groups_;
+    std::vector<float> mergedVertices_;
+    std::vector<std::uint32_t> mergedIndices_;
+    GLuint mergedVao_ = 0, mergedVbo_ = 0, mergedIbo_ = 0;
     std::vector<MeshInstance> instances_;
     GLuint instanceBuffer_ = 0;
-    std::size_t instanceCapacity_ = 0;
 };
 
 }  // namespace Engine

@@ -176,13 +176,15 @@ TEST_F(RendererFixture, MeshesOutsideTheViewAreNotDrawn) {
     behind.GetTransform().SetPosition({0, 0, -20});
     behind.AddComponent<MeshFilter>().sharedMesh = CreateSphereMesh(0.5f);
     behind.AddComponent<MeshRenderer>().sharedMaterials = {Red()};
+    // Copies of one mesh share a call: the triangles say how many were drawn.
+    const std::size_t ball = CreateSphereMesh(0.5f)->TriangleCount();
     Pixels p = Draw();
     EXPECT_TRUE(p.IsRed(32, 32));
-    EXPECT_EQ(gl.renderer->Stats().drawCalls, 1) << "one ball in view; the others are culled";
+    EXPECT_EQ(gl.renderer->Stats().triangles, ball) << "one ball in view; the others are culled";
     // A ball at the edge of the view, its centre outside, still draws its visible part.
     scene.Find("behind")->GetTransform().SetPosition({3.1f, 0, 0});
     Pixels edge = Draw();
-    EXPECT_EQ(gl.renderer->Stats().drawCalls, 2);
+    EXPECT_EQ(gl.renderer->Stats().triangles, 2 * ball);
     EXPECT_TRUE(edge.IsRed(63, 32));
 }
 
