@@ -4,18 +4,37 @@
 // shows) and take at most 60 calls. Skipped where no GL context can be made.
 #include "OffscreenGameFixture.h"
 
+#include <cctype>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "core/Helper.h"
-#include "core/StaticData.h"
 #include "platform/render/GlRenderer.h"
 
 namespace {
 
 using namespace Pellwick;
 
-class BatchedFrames : public CoreTest::OffscreenGameFixture {
+/// The levels the game ships, as its tuning record lists them.
+std::vector<std::string> ShippedLevels() {
+    std::ifstream in(CoreTest::SourceDir() / "content" / "game.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const nlohmann::json record = nlohmann::json::parse(text.str(), nullptr, false, true);
+    std::vector<std::string> levels;
+    if (record.is_object() && record.contains("Scenes")) {
+        for (const auto& scene : record["Scenes"]) levels.push_back(scene.get<std::string>());
+    }
+    // An unreadable record still makes a case, which then fails to open its level.
+    if (levels.empty()) levels.push_back("content/game.json lists no scenes");
+    return levels;
+}
+
+class BatchedFrames : public CoreTest::OffscreenGameFixture, public ::testing::WithParamInterface<std::string> {
 protected:
     struct Frame {
         std::vector<std::uint8_t> rgba;
@@ -46,26 +65,29 @@ protected:
     }
 };
 
-TEST_F(BatchedFrames, EveryLevelLooksAsDrawnCallByCallInFewCalls) {
+TEST_P(BatchedFrames, TheLevelLooksAsDrawnCallByCallInFewCalls) {
     auto* gl = dynamic_cast<Engine::GlRenderer*>(&window->GetRenderer());
     ASSERT_NE(gl, nullptr);
-    for (const std::string& level : StaticData::Asset()->Scenes) {
-        SCOPED_TRACE(level);
-        Open(level);
-        Tick(3);
-        Helper::ChangeState(World(), State::Playing);
-        Tick(40);
-        const Frame reference = Draw(*gl, false);
-        const Frame batched = Draw(*gl, true);
-        ASSERT_EQ(batched.width, reference.width);
-        ASSERT_EQ(batched.height, reference.height);
-        const std::size_t pixels = static_cast<std::size_t>(batched.width) * batched.height;
-        EXPECT_LE(PixelsApart(batched, reference, 16), pixels / 10000) << "of " << pixels << " pixels";
-        EXPECT_LE(PixelsApart(batched, reference, 2), pixels / 1000) << "of " << pixels << " pixels";
-        EXPECT_LE(batched.drawCalls, 60) << "call by call: " << reference.drawCalls;
-        EXPECT_LT(batched.drawCalls, reference.drawCalls);
-        gl->SetBatching(true);
-    }
+    Open(GetParam());
+    Tick(3);
+    Helper::ChangeState(World(), State::Playing);
+    Tick(40);
+    const Frame reference = Draw(*gl, false);
+    const Frame batched = Draw(*gl, true);
+    ASSERT_EQ(batched.width, reference.width);
+    ASSERT_EQ(batched.height, reference.height);
+    const std::size_t pixels = static_cast<std::size_t>(batched.width) * batched.height;
+    EXPECT_LE(PixelsApart(batched, reference, 16), pixels / 10000) << "of " << pixels << " pixels";
+    EXPECT_LE(PixelsApart(batched, reference, 2), pixels / 1000) << "of " << pixels << " pixels";
+    EXPECT_LE(batched.drawCalls, 60) << "call by call: " << reference.drawCalls;
+    EXPECT_LT(batched.drawCalls, reference.drawCalls);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shipped, BatchedFrames, ::testing::ValuesIn(ShippedLevels()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name;
+                             for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
 
 }  // namespace
