@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,7 +15,6 @@
 
 #include "ShippedHost.h"
 #include "core/RuntimeData.h"
-#include "core/StaticData.h"
 #include "platform/engine/Service.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/GlRenderer.h"
@@ -120,13 +118,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", harness.error.c_str());
         return 1;
     }
-    if (levels.size() != 1) {
-        // Each level in a process of its own, as the game meets it: a fresh start-up before it.
-        if (levels.empty()) levels = StaticData::Asset()->Scenes;
-        for (const std::string& level : levels)
-            if (std::system((std::string(argv[0]) + " " + level).c_str()) != 0) return 1;
-        return 0;
-    }
+    if (levels.size() != 1) return LevelBench::RunEachLevelInItsOwnProcess(argv[0], levels) ? 0 : 1;
     const Run r = Play(harness.host, *renderer, levels[0]);
     std::printf("%-8s (%s)  draw calls median %3.0f max %3.0f  main thread cpu median %7.1f us p99 %7.1f us  wall: calls median %7.1f us "
                 "p99 %7.1f us, waited for the GPU median %7.1f us p99 %7.1f us\n",

@@ -2,11 +2,14 @@
 // The game's host on the shipped content and a scratch data directory of this process, as the
 // executable runs it without a window (or drawing into `graphics`): what the level benchmarks
 // start from.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
+#include "core/StaticData.h"
 #include "game/Host.h"
 #include "platform/engine/Log.h"
 
@@ -30,5 +33,16 @@ struct ShippedHost {
     }
     ~ShippedHost() { std::filesystem::remove_all(data); }
 };
+
+/// Runs `self` once for each level (every level of the tuning record when `levels` is empty),
+/// each in a process of its own, as the game meets a level: after a fresh start-up. False when
+/// one fails.
+inline bool RunEachLevelInItsOwnProcess(const char* self, std::vector<std::string> levels) {
+    if (levels.empty()) levels = Pellwick::StaticData::Asset()->Scenes;
+    for (const std::string& level : levels) {
+        if (std::system((std::string(self) + " " + level).c_str()) != 0) return false;
+    }
+    return true;
+}
 
 }  // namespace LevelBench

@@ -6,33 +6,15 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "core/Helper.h"
 #include "platform/render/GlRenderer.h"
+#include "tools/autoplay/ShippedLevels.h"
 
 namespace {
 
 using namespace Pellwick;
-
-/// The levels the game ships, as its tuning record lists them.
-std::vector<std::string> ShippedLevels() {
-    std::ifstream in(CoreTest::SourceDir() / "content" / "game.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    const nlohmann::json record = nlohmann::json::parse(text.str(), nullptr, false, true);
-    std::vector<std::string> levels;
-    if (record.is_object() && record.contains("Scenes")) {
-        for (const auto& scene : record["Scenes"]) levels.push_back(scene.get<std::string>());
-    }
-    // An unreadable record still makes a case, which then fails to open its level.
-    if (levels.empty()) levels.push_back("content/game.json lists no scenes");
-    return levels;
-}
 
 class BatchedFrames : public CoreTest::OffscreenGameFixture, public ::testing::WithParamInterface<std::string> {
 protected:
@@ -83,7 +65,7 @@ TEST_P(BatchedFrames, TheLevelLooksAsDrawnCallByCallInFewCalls) {
     EXPECT_LT(batched.drawCalls, reference.drawCalls);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, BatchedFrames, ::testing::ValuesIn(ShippedLevels()),
+INSTANTIATE_TEST_SUITE_P(Shipped, BatchedFrames, ::testing::ValuesIn(ToolsTests::ShippedLevels()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              std::string name;
                              for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
