@@ -112,7 +112,7 @@ void MeshPass::Prepare(GpuAssets& assets, const Matrix4x4& viewProj, const Vecto
                 ScreenRect::Everywhere(), nullptr);
     }
     GroupOpaque();
-    if (batching) MergeSmall();
+    MergeSmall();
     GroupTransparent();
     Upload();
 }
@@ -149,6 +149,7 @@ void MeshPass::MergeSmall() {
     mergedVertices_.clear();
     mergedIndices_.clear();
     groups_.clear();
+    if (!batching) return;
     const auto sameGroup = [](const Part& a, const Part& b) {
         const Color& ea = a.material->emission;
         const Color& eb = b.material->emission;

@@ -67,7 +67,7 @@ private:
     void Collect(GLuint vao, GLenum indexType, const std::vector<PackedMesh::Range>& ranges, const RendererComponent& r,
                  const Matrix4x4& model, float distance, const ScreenRect& rect, const PackedMesh* packed);
     void GroupOpaque();
-    /// Merges the opaque batches of small meshes that share a look, where two or more do.
+    /// Merges the opaque batches of small meshes that share a look, where two or more do (when batching).
     void MergeSmall();
     void AppendPlaced(const Part& part);
     void GroupTransparent();

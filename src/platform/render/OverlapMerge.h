@@ -3,6 +3,7 @@
 // the pixels of the draws between it and an earlier draw of the same kind can join that earlier
 // one, and the picture stays the same to the bit. OverlapMerge places draws, in drawing order,
 // into such runs.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
