@@ -4,7 +4,10 @@
 // (median, p99): its processor time, which the rasteriser's own threads do not add to, and the wall
 // time of the frame's calls and of the frame waited for until the GPU is done.
 //
-//   bench_level_draw [Level01 ...]      default: every level of the tuning record
+//   bench_level_draw [--call-by-call] [Level01 ...]      default: every level of the tuning record
+//
+// --call-by-call draws each mesh part and object with a call of its own (GlRenderer::SetBatching),
+// to weigh the batching against the same shaders without it.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -100,6 +103,8 @@ Run Play(Host& host, Engine::GlRenderer& renderer, const std::string& level) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> levels(argv + 1, argv + argc);
+    const bool callByCall = !levels.empty() && levels.front() == "--call-by-call";
+    if (callByCall) levels.erase(levels.begin());
     Engine::WindowOptions window;
     window.offscreen = true;
     window.vsync = false;
@@ -118,7 +123,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", harness.error.c_str());
         return 1;
     }
-    if (levels.size() != 1) return LevelBench::RunEachLevelInItsOwnProcess(argv[0], levels) ? 0 : 1;
+    if (levels.size() != 1) {
+        const std::string self = std::string(argv[0]) + (callByCall ? " --call-by-call" : "");
+        return LevelBench::RunEachLevelInItsOwnProcess(self.c_str(), levels) ? 0 : 1;
+    }
+    renderer->SetBatching(!callByCall);
     const Run r = Play(harness.host, *renderer, levels[0]);
     std::printf("%-8s (%s)  draw calls median %3.0f max %3.0f  main thread cpu median %7.1f us p99 %7.1f us  wall: calls median %7.1f us "
                 "p99 %7.1f us, waited for the GPU median %7.1f us p99 %7.1f us\n",
