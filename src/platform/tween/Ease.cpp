@@ -71,7 +71,7 @@ float Evaluate(Ease ease, float t) {
     return t;
 }
 
-float AnimationCurve::Evaluate(float time) const {
+float AnimationCurve::Evaluate(std::span<const Keyframe> keys, float time) {
     if (keys.empty()) return 0;
     if (time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;

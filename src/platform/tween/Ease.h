@@ -1,6 +1,7 @@
 #pragma once
 // Ease functions by name and keyframed curves, shared by tweens and content fields.
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -45,7 +46,9 @@ struct AnimationCurve {
     std::vector<Keyframe> keys;
 
     /// The value at `time`; an empty curve reads 0, one key reads its value.
-    float Evaluate(float time) const;
+    float Evaluate(float time) const { return Evaluate(keys, time); }
+    /// As above, for keys held elsewhere (a tween's copy).
+    static float Evaluate(std::span<const Keyframe> keys, float time);
     /// The 0..1 line, the usual default of an ease curve.
     static AnimationCurve Linear();
     static AnimationCurve EaseInOut();

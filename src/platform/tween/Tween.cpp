@@ -9,12 +9,14 @@ namespace Engine {
 
 Tween& Tween::SetEase(Ease ease) {
     ease_ = ease;
-    curve_.reset();
+    curve_.clear();
+    curveSet_ = false;
     return *this;
 }
 
 Tween& Tween::SetEase(const AnimationCurve& curve) {
-    curve_ = curve;
+    curve_.assign(curve.keys.begin(), curve.keys.end());
+    curveSet_ = true;
     return *this;
 }
 
@@ -63,7 +65,7 @@ void Tween::Begin() {
 
 float Tween::Progress(float loopTime) const {
     const float t = duration_ > 0 ? Clamp01(loopTime / duration_) : 1.0f;
-    return curve_ ? curve_->Evaluate(t) : Evaluate(ease_, t);
+    return curveSet_ ? AnimationCurve::Evaluate(curve_, t) : Evaluate(ease_, t);
 }
 
 void Tween::Goto(float time) {

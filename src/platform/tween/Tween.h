@@ -2,8 +2,9 @@
 // Tweens: values driven over time by an ease, with delays, loops and completion callbacks.
 // Everything runs on the main thread inside the frame loop's tween step.
 #include <memory>
-#include <optional>
+#include <vector>
 
+#include "platform/engine/BlockPool.h"
 #include "platform/engine/InplaceFunction.h"
 #include "platform/engine/Ref.h"
 #include "platform/tween/Ease.h"
@@ -74,7 +75,10 @@ private:
     int loops_ = 1;
     LoopType loopType_ = LoopType::Restart;
     Ease ease_ = Ease::OutQuad;
-    std::optional<AnimationCurve> curve_;
+    /// The curve's keys when a curve replaces the ease, copied into kept blocks: easing a tween by
+    /// a curve takes nothing from the heap.
+    std::vector<Keyframe, BlockAllocator<Keyframe>> curve_;
+    bool curveSet_ = false;
     InplaceFunction<void()> onComplete_;
     RefBase target_ = Ref<Object>();
     bool hasTarget_ = false;
