@@ -5,6 +5,7 @@
 #include "platform/engine/Log.h"
 #include "platform/files/JsonWriter.h"
 #include "platform/engine/Time.h"
+#include "platform/prefs/BrowserStorage.h"
 
 namespace Engine::Sdk {
 
@@ -132,7 +133,10 @@ void EventLog::Write(std::string_view sdk, std::string_view kind, EventFields fi
             f.writeFailed = true;
             Log::Error("events: cannot write to " + f.path.string() + "; later events go to the log only");
         }
-        if (!f.writeFailed) return;
+        if (!f.writeFailed) {
+            PersistDataDirectorySoon();  // the browser's storage: one copy for a burst of events
+            return;
+        }
     }
     Log::Debug(std::string_view(line).substr(0, line.size() - 1));
 }
