@@ -38,6 +38,17 @@ constexpr Flag kFlags[] = {
          o.fixedStep = true;
          return true;
      }},
+    {"--frames-per-draw", "N",
+     "draw one frame in N, for quick replays (in the browser: N frames each animation frame); --screenshot keeps the last frame drawn",
+     [](AppOptions& o, std::string_view v, std::string& error) {
+         std::uint64_t n = 0;
+         if (!ParseWhole(v, n) || n == 0) {
+             error = "--frames-per-draw needs a whole number of frames, 1 or more: " + std::string(v);
+             return false;
+         }
+         o.framesPerDraw = n;
+         return true;
+     }},
     {"--frames", "N", "stop after N frames and exit 0",
      [](AppOptions& o, std::string_view v, std::string& error) {
          std::uint64_t n = 0;
@@ -198,6 +209,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string_view>& argument
     }
     if (result.options.headless && !result.options.contactSheet.empty()) {
         return Rejected("--contact-sheet needs rendering and cannot be used with --headless");
+    }
+    if (!result.options.contactSheet.empty() && result.options.framesPerDraw > 1) {
+        return Rejected("--contact-sheet and --frames-per-draw both choose the frames drawn; give one");
     }
     if (!result.options.contactSheet.empty() && !result.options.frames) {
         return Rejected("--contact-sheet needs --frames: the sheet is written when the run stops");
