@@ -18,8 +18,12 @@ case "$mode" in
   *) echo "wasm: unknown mode $mode (serve, build or test)" >&2; exit 2 ;;
 esac
 
-step() { echo "wasm: $*"; }
+# Each step says how long the script has run, and a failure names the step it stopped in.
+current="starting"
+step() { current="$*"; printf 'wasm: [%dm%02ds] %s\n' $((SECONDS / 60)) $((SECONDS % 60)) "$*"; }
 fail() { echo "wasm: $*" >&2; exit 1; }
+set -E
+trap 'code=$?; echo "wasm: FAILED (exit $code) after $((SECONDS / 60))m$((SECONDS % 60))s while $current" >&2; trap - ERR' ERR
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
@@ -157,7 +161,7 @@ toolchain
 libraries
 build
 case "$mode" in
-  build) ;;
-  test) unit_tests; browser_test ;;
+  build) step "built" ;;
+  test) unit_tests; browser_test; step "all browser tests passed" ;;
   serve) exec node "$root/scripts/serve-web.mjs" "$root/build/wasm/web" "${PORT:-8080}" ;;
 esac
