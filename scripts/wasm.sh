@@ -22,8 +22,7 @@ esac
 current="starting"
 step() { current="$*"; printf 'wasm: [%dm%02ds] %s\n' $((SECONDS / 60)) $((SECONDS % 60)) "$*"; }
 fail() { echo "wasm: $*" >&2; exit 1; }
-set -E
-trap 'code=$?; echo "wasm: FAILED (exit $code) after $((SECONDS / 60))m$((SECONDS % 60))s while $current" >&2; trap - ERR' ERR
+trap 'code=$?; [ "$code" -eq 0 ] || echo "wasm: FAILED (exit $code) after $((SECONDS / 60))m$((SECONDS % 60))s while $current" >&2' EXIT
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
@@ -95,7 +94,7 @@ libraries() {
   local src="$cache/src"
   mkdir -p "$src" "$prefix"
   step "fetching the sources of SDL2, Bullet and GoogleTest"
-  in_chroot bash -c "cd '$src' && rm -rf ./* && apt-get source -qq --download-only libsdl2 bullet googletest >/dev/null &&
+  in_chroot bash -c "cd '$src' && rm -rf ./* && apt-get source -qq -o APT::Sandbox::User=root --download-only libsdl2 bullet googletest >/dev/null &&
                      for d in *.dsc; do dpkg-source -x --no-check \"\$d\" >/dev/null; done"
   local sdl bullet gtest
   sdl="$(find "$src" -maxdepth 1 -type d -name 'libsdl2-*' | head -1)"
