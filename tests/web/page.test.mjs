@@ -202,7 +202,7 @@ test('without browser storage the page says so once and the game plays on', asyn
     Object.defineProperty(window, 'indexedDB', { get() { throw new Error('storage blocked for the test'); } });
   });
   const log = consoleOf(page);
-  await page.goto(`${base}?frames=240&fixed-step`, { waitUntil: 'load' });
+  await page.goto(`${base}?frames=240&fixed-step&frames-per-draw=6`, { waitUntil: 'load' });
   await page.waitForFunction(() => window.pellwickStopped, { timeout: 120000 });
   assert.equal(await page.evaluate(() => window.pellwickStopped.code), 0, log.lines.join('\n'));
   assert.ok(log.lines.some((l) => /loading scene Level01/.test(l)), log.lines.join('\n'));
@@ -220,7 +220,7 @@ test('event lines reach the browser storage by themselves and stay after a reloa
   try {
     const page = await context.newPage();
     const log = consoleOf(page);
-    await page.goto(base, { waitUntil: 'load' });
+    await page.goto(`${base}?fixed-step&frames-per-draw=6`, { waitUntil: 'load' });
     await log.waitFor(/loading scene Level01/, 120000);
     // The stand-in ad network answers within the first second; nothing saves the preferences yet.
     await page.waitForFunction(() => Module.frameCount >= 90, { polling: 'raf', timeout: 60000 });
