@@ -93,10 +93,10 @@ void AppendFields(std::string& out, EventFields fields) {
                 using T = std::decay_t<decltype(value)>;
                 if constexpr (std::is_same_v<T, std::string_view>) {
                     AppendJsonString(out, value);
-                } else if constexpr (std::is_same_v<T, EventFields>) {
+                } else if constexpr (std::is_same_v<T, EventFieldObject>) {
                     out += '{';
                     const std::size_t open = out.size();
-                    AppendFields(out, value);
+                    AppendFields(out, value.Fields());
                     if (out.size() > open) out.erase(open, 1);  // the first field's comma
                     out += '}';
                 } else {
