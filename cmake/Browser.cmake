@@ -37,7 +37,9 @@ add_library(PkgConfig::EPOXY INTERFACE IMPORTED)
 # their exit code. The thread pool is made before main(), since a thread that is started later
 # needs the main thread to yield first.
 set(PELLWICK_NODE_LINK_OPTIONS -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sPTHREAD_POOL_SIZE=8 -sENVIRONMENT=node,worker)
-set(PELLWICK_TEST_LINK_OPTIONS ${PELLWICK_NODE_LINK_OPTIONS})
+# The tests skip binaryen's whole-program pass at the link (the code itself is compiled -O2): it
+# takes a test's link from about 25 s to 3 s, and the tests are most of what the build links.
+set(PELLWICK_TEST_LINK_OPTIONS ${PELLWICK_NODE_LINK_OPTIONS} -O1)
 if(PELLWICK_TESTS)
   set(CMAKE_CROSSCOMPILING_EMULATOR node)
 endif()

@@ -18,8 +18,11 @@ case "$mode" in
   *) echo "wasm: unknown mode $mode (serve, build or test)" >&2; exit 2 ;;
 esac
 
-step() { echo "wasm: $*"; }
+# Each step says how long the script has run, and a failure names the step it stopped in.
+current="starting"
+step() { current="$*"; printf 'wasm: [%dm%02ds] %s\n' $((SECONDS / 60)) $((SECONDS % 60)) "$*"; }
 fail() { echo "wasm: $*" >&2; exit 1; }
+trap 'code=$?; [ "$code" -eq 0 ] || echo "wasm: FAILED (exit $code) after $((SECONDS / 60))m$((SECONDS % 60))s while $current" >&2' EXIT
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
@@ -91,7 +94,7 @@ libraries() {
   local src="$cache/src"
   mkdir -p "$src" "$prefix"
   step "fetching the sources of SDL2, Bullet and GoogleTest"
-  in_chroot bash -c "cd '$src' && rm -rf ./* && apt-get source -qq --download-only libsdl2 bullet googletest >/dev/null &&
+  in_chroot bash -c "cd '$src' && rm -rf ./* && apt-get source -qq -o APT::Sandbox::User=root --download-only libsdl2 bullet googletest >/dev/null &&
                      for d in *.dsc; do dpkg-source -x --no-check \"\$d\" >/dev/null; done"
   local sdl bullet gtest
   sdl="$(find "$src" -maxdepth 1 -type d -name 'libsdl2-*' | head -1)"
@@ -157,7 +160,7 @@ toolchain
 libraries
 build
 case "$mode" in
-  build) ;;
-  test) unit_tests; browser_test ;;
+  build) step "built" ;;
+  test) unit_tests; browser_test; step "all browser tests passed" ;;
   serve) exec node "$root/scripts/serve-web.mjs" "$root/build/wasm/web" "${PORT:-8080}" ;;
 esac

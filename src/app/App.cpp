@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "app/ContactSheet.h"
+#include "app/DrawEveryNth.h"
 #include "game/Game.h"
 #include "game/Host.h"
 #include "platform/engine/ContentDatabase.h"
@@ -120,6 +121,7 @@ private:
     std::unique_ptr<Engine::ScriptedInput> script_;
     std::unique_ptr<Autoplay> bot_;
     std::unique_ptr<ContactSheet> sheet_;
+    std::unique_ptr<DrawEveryNth> thinnedDrawing_;
     Host host_;
     std::uint64_t frames_ = 0;
     bool interactive_ = false;
@@ -176,6 +178,9 @@ int AppSession::Start(const AppOptions& options) {
         if (gl == nullptr) return StartFailed("--contact-sheet needs the OpenGL renderer");
         sheet_ = std::make_unique<ContactSheet>(*gl, options.sheetEvery);
         host_.Runtime().SetRenderHook(sheet_.get());
+    } else if (options.framesPerDraw > 1) {
+        thinnedDrawing_ = std::make_unique<DrawEveryNth>(graphics.GetRenderer(), options.framesPerDraw);
+        host_.Runtime().SetRenderHook(thinnedDrawing_.get());
     }
 
     stopSignalled.store(false);
@@ -230,7 +235,7 @@ int AppSession::Finish() {
 int RunApp(const AppOptions& options) {
     auto session = std::make_unique<AppSession>();
     if (const int failed = session->Start(options); failed != 0) return failed;
-    return Engine::RunFrameSession(std::move(session));
+    return Engine::RunFrameSession(std::move(session), options.framesPerDraw);
 }
 
 }  // namespace Pellwick

@@ -21,6 +21,13 @@ bool ParseWhole(std::string_view text, std::uint64_t& out) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
+/// A count of frames, 1 or more, for `flag`.
+bool FrameCount(std::string_view flag, std::string_view text, std::uint64_t& out, std::string& error) {
+    if (ParseWhole(text, out) && out > 0) return true;
+    error = std::string(flag) + " needs a whole number of frames, 1 or more: " + std::string(text);
+    return false;
+}
+
 bool NotEmpty(std::string_view flag, std::string_view value, std::string& error) {
     if (!value.empty()) return true;
     error = std::string(flag) + " needs a value";
@@ -38,13 +45,18 @@ constexpr Flag kFlags[] = {
          o.fixedStep = true;
          return true;
      }},
+    {"--frames-per-draw", "N",
+     "draw one frame in N, for quick replays (in the browser: N frames each animation frame); --screenshot keeps the last frame drawn",
+     [](AppOptions& o, std::string_view v, std::string& error) {
+         std::uint64_t n = 0;
+         if (!FrameCount("--frames-per-draw", v, n, error)) return false;
+         o.framesPerDraw = n;
+         return true;
+     }},
     {"--frames", "N", "stop after N frames and exit 0",
      [](AppOptions& o, std::string_view v, std::string& error) {
          std::uint64_t n = 0;
-         if (!ParseWhole(v, n) || n == 0) {
-             error = "--frames needs a whole number of frames, 1 or more: " + std::string(v);
-             return false;
-         }
+         if (!FrameCount("--frames", v, n, error)) return false;
          o.frames = n;
          return true;
      }},
@@ -134,10 +146,7 @@ constexpr Flag kFlags[] = {
     {"--sheet-every", "N", "frames between two cells of the contact sheet (default 150)",
      [](AppOptions& o, std::string_view v, std::string& error) {
          std::uint64_t n = 0;
-         if (!ParseWhole(v, n) || n == 0) {
-             error = "--sheet-every needs a whole number of frames, 1 or more: " + std::string(v);
-             return false;
-         }
+         if (!FrameCount("--sheet-every", v, n, error)) return false;
          o.sheetEvery = n;
          return true;
      }},
@@ -198,6 +207,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string_view>& argument
     }
     if (result.options.headless && !result.options.contactSheet.empty()) {
         return Rejected("--contact-sheet needs rendering and cannot be used with --headless");
+    }
+    if (!result.options.contactSheet.empty() && result.options.framesPerDraw > 1) {
+        return Rejected("--contact-sheet and --frames-per-draw both choose the frames drawn; give one");
     }
     if (!result.options.contactSheet.empty() && !result.options.frames) {
         return Rejected("--contact-sheet needs --frames: the sheet is written when the run stops");

@@ -19,6 +19,8 @@ struct AppOptions {
     /// --fixed-step: the fixed frame time with a window on screen too (offscreen and headless runs
     /// always have it).
     bool fixedStep = false;
+    /// --frames-per-draw N: one frame in N is drawn (in the browser N run in each animation frame).
+    std::uint64_t framesPerDraw = 1;
     /// --frames N: stop after N frames (1 or more) and exit 0; none: run until the window closes.
     std::optional<std::uint64_t> frames;
     /// --data-dir DIR: where preferences, the log and analytics go; empty: the user's data directory.

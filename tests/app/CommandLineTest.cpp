@@ -19,6 +19,7 @@ TEST(CommandLine, NoArgumentsRunWithDefaults) {
     EXPECT_TRUE(r.options.dataDir.empty());
     EXPECT_TRUE(r.options.contentDir.empty());
     EXPECT_TRUE(r.options.scene.empty());
+    EXPECT_EQ(r.options.framesPerDraw, 1u);
 }
 
 TEST(CommandLine, EachFlagSetsItsOption) {
@@ -31,6 +32,7 @@ TEST(CommandLine, EachFlagSetsItsOption) {
         {{"--fixed-step"}, [](const AppOptions& o) { return o.fixedStep && !o.headless; }},
         {{"--frames", "120"}, [](const AppOptions& o) { return o.frames == 120u; }},
         {{"--frames=7"}, [](const AppOptions& o) { return o.frames == 7u; }},
+        {{"--frames-per-draw", "6"}, [](const AppOptions& o) { return o.framesPerDraw == 6u && !o.frames; }},
         {{"--data-dir", "/tmp/d"}, [](const AppOptions& o) { return o.dataDir == "/tmp/d"; }},
         {{"--content", "my/content"}, [](const AppOptions& o) { return o.contentDir == "my/content"; }},
         {{"--seed", "0"}, [](const AppOptions& o) { return o.seed == 0u; }},
@@ -90,6 +92,10 @@ TEST(CommandLine, UnknownFlagsAndBadValuesAreUsageErrors) {
         {{"--headless", "--screenshot", "a.png"}, "--screenshot needs rendering and cannot be used with --headless"},
         {{"--autoplay", "--input", "taps.txt"}, "--autoplay and --input both play the pointer; give one"},
         {{"--autoplay=yes"}, "--autoplay takes no value"},
+        {{"--frames-per-draw", "0"}, "--frames-per-draw needs a whole number of frames, 1 or more: 0"},
+        {{"--frames-per-draw"}, "--frames-per-draw needs a value (N)"},
+        {{"--contact-sheet", "s.png", "--frames", "9", "--frames-per-draw", "3"},
+         "--contact-sheet and --frames-per-draw both choose the frames drawn; give one"},
     };
     for (const Case& c : cases) {
         const CommandLineResult r = Parse(c.arguments);

@@ -78,3 +78,17 @@ export function consoleOf(page) {
     clear() { lines.length = 0; },
   };
 }
+
+/// The value of `expression` in the page, evaluated without the user gesture that page.evaluate
+/// lends the page (which counts as the player's first touch and would let it start sound).
+export async function evaluateUntouched(page, expression) {
+  const session = await page.createCDPSession();
+  try {
+    const { result, exceptionDetails } = await session.send('Runtime.evaluate',
+      { expression, returnByValue: true, awaitPromise: true, userGesture: false });
+    if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.exception?.description ?? exceptionDetails.text}`);
+    return result.value;
+  } finally {
+    await session.detach();
+  }
+}

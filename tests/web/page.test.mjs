@@ -1,5 +1,6 @@
-// The browser build in headless Chromium: a frame matches the native build's offscreen frame, and
-// the first level played with a dragged finger is won, with the progress kept across a reload.
+// The browser build in headless Chromium: a frame matches the native build's offscreen frame, the
+// first level played with a dragged finger is won, with the progress kept across a reload, the
+// event lines reach the browser's storage by themselves, and sound starts with the first touch.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
@@ -9,7 +10,7 @@ import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { serve } from '../../scripts/serve-web.mjs';
-import { consoleOf, launch } from './browser.mjs';
+import { consoleOf, evaluateUntouched, launch } from './browser.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = join(here, '..', '..');
@@ -115,10 +116,30 @@ function dragScript() {
     });
 }
 
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The copy of a file of /data in the page's IndexedDB, as IDBFS keeps it (a database named after
+// the mount point, the file's bytes under its path); empty when there is none.
+function storedFile(page, path) {
+  return page.evaluate((path) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/data');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) return resolve('');
+      const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(path);
+      get.onsuccess = () => resolve(get.result ? new TextDecoder().decode(get.result.contents) : '');
+      get.onerror = () => reject(get.error);
+    };
+  }), path);
+}
+
 test('a dragged finger wins the first level and the next level opens after a reload', async () => {
   // Frame by frame at 1/60 s, so that the drag meets the level where it does natively however
-  // fast the browser draws.
-  const { page, log } = await openPage('?fixed-step');
+  // fast the browser draws; six frames to each frame drawn (the drawing is the slow part), which
+  // is the drag's own pace of one move in 0.1 s.
+  const framesPerDraw = 6;
+  const { page, log } = await openPage(`?fixed-step&frames-per-draw=${framesPerDraw}`);
   await log.waitFor(/loading scene Level01/, 120000);
   const box = await (await page.$('#canvas')).boundingBox();
   const at = (e) => [box.x + e.x * box.width, box.y + e.y * box.height];
@@ -137,14 +158,22 @@ test('a dragged finger wins the first level and the next level opens after a rel
   }
   await log.waitFor(/new state: Playing/, 1000);
   const ended = await log.waitFor(/new state: (Win|Lose)/, 600000);
-  const persistedAtEnd = await page.evaluate(() => window.pellwickPersisted ?? 0);
   const [now, frames] = await page.evaluate(() => [performance.now(), Module.frameCount]);
   await page.mouse.up();
   assert.match(ended, /Win/, 'the run was lost');
-  console.log(`level played at ${((frames - started[1]) * 1000 / (now - started[0])).toFixed(1)} frames a second in headless Chromium`);
+  const rate = (frames - started[1]) * 1000 / (now - started[0]);
+  console.log(`level played at ${rate.toFixed(1)} frames a second in headless Chromium, ${(rate / framesPerDraw).toFixed(1)} of them drawn`);
   // The progress reaches the browser's storage, then survives the reload.
-  await page.waitForFunction((n) => (window.pellwickPersisted ?? 0) > n, { timeout: 20000 }, persistedAtEnd);
-  await new Promise((r) => setTimeout(r, 1000));
+  const nextLevelStored = async () => {
+    try {
+      return JSON.parse(await storedFile(page, '/data/prefs.json')).ints.CurrentLevel >= 1;
+    } catch {
+      return false;  // not stored yet
+    }
+  };
+  let stored = false;
+  for (const end = Date.now() + 20000; Date.now() < end && !stored; await sleep(250)) stored = await nextLevelStored();
+  assert.ok(stored, `the level reached is not in the browser storage: ${await storedFile(page, '/data/prefs.json')}`);
   log.clear();
   await page.reload({ waitUntil: 'load' });
   const next = await log.waitFor(/loading scene Level\d\d/, 120000);
@@ -173,7 +202,7 @@ test('without browser storage the page says so once and the game plays on', asyn
     Object.defineProperty(window, 'indexedDB', { get() { throw new Error('storage blocked for the test'); } });
   });
   const log = consoleOf(page);
-  await page.goto(`${base}?frames=240&fixed-step`, { waitUntil: 'load' });
+  await page.goto(`${base}?frames=240&fixed-step&frames-per-draw=6`, { waitUntil: 'load' });
   await page.waitForFunction(() => window.pellwickStopped, { timeout: 120000 });
   assert.equal(await page.evaluate(() => window.pellwickStopped.code), 0, log.lines.join('\n'));
   assert.ok(log.lines.some((l) => /loading scene Level01/.test(l)), log.lines.join('\n'));
@@ -182,5 +211,54 @@ test('without browser storage the page says so once and the game plays on', asyn
   assert.equal(storage.filter((l) => /cannot read the saved data/.test(l)).length, 1, storage.join('\n'));
   assert.ok(storage.filter((l) => /cannot save/.test(l)).length <= 1, storage.join('\n'));
   assert.deepEqual(log.lines.filter((l) => /page error/.test(l)), []);
+  await page.close();
+});
+
+test('event lines reach the browser storage by themselves and stay after a reload', async () => {
+  // A browser context of its own: an empty IndexedDB, whatever the other tests stored.
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    const log = consoleOf(page);
+    await page.goto(`${base}?fixed-step&frames-per-draw=6`, { waitUntil: 'load' });
+    await log.waitFor(/loading scene Level01/, 120000);
+    // The stand-in ad network answers within the first second; nothing saves the preferences yet.
+    await page.waitForFunction(() => Module.frameCount >= 90, { polling: 'raf', timeout: 60000 });
+    const written = await page.evaluate(() => FS.readFile('/data/events.jsonl', { encoding: 'utf8' }));
+    assert.match(written, /"banner loaded"/, 'no event lines in the data directory');
+    let copy = '';
+    for (const end = Date.now() + 10000; Date.now() < end && !copy.startsWith(written); await sleep(250)) {
+      copy = await storedFile(page, '/data/events.jsonl');
+    }
+    assert.ok(copy.startsWith(written), `the browser storage holds ${copy.length} of the ${written.length} characters of events`);
+    log.clear();
+    await page.reload({ waitUntil: 'load' });
+    await log.waitFor(/loading scene Level01/, 120000);
+    const reloaded = await page.evaluate(() => FS.readFile('/data/events.jsonl', { encoding: 'utf8' }));
+    assert.ok(reloaded.startsWith(written), 'the event lines written before the reload are gone');
+    assert.deepEqual(log.lines.filter((l) => /browser storage|page error/.test(l)), []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('sound starts with the first drag on the page, not before', async () => {
+  // No page.evaluate here before the drag: it would count as the player's touch.
+  const { page, log } = await openPage('?data-dir=/scratch');
+  await log.waitFor(/audio: emscripten/, 120000);
+  await log.waitFor(/loading scene Level01/, 120000);
+  const audio = () => evaluateUntouched(page, `({
+    state: Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'no audio context',
+    touched: navigator.userActivation.hasBeenActive })`);
+  await sleep(1000);
+  assert.deepEqual(await audio(), { state: 'suspended', touched: false }, 'before any touch');
+  const box = JSON.parse(await evaluateUntouched(page, 'JSON.stringify(document.getElementById("canvas").getBoundingClientRect())'));
+  await page.mouse.move(box.x + box.width * 0.5, box.y + box.height * 0.45);
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.width * 0.4, box.y + box.height * 0.45, { steps: 5 });
+  await page.mouse.up();
+  let seen = await audio();
+  for (const end = Date.now() + 5000; Date.now() < end && seen.state !== 'running'; await sleep(100)) seen = await audio();
+  assert.deepEqual(seen, { state: 'running', touched: true }, 'after the first drag');
   await page.close();
 });

@@ -1,6 +1,7 @@
 #pragma once
 // The one run loop of the engine, for the native build and the browser alike: a session is stepped
 // one frame at a time until it says it is over, then finished.
+#include <cstdint>
 #include <memory>
 
 namespace Engine {
@@ -20,7 +21,8 @@ public:
 /// not block: the page's animation frames step the session, this returns 0 at once, the exit code
 /// goes to the page's Module.onGameStopped(code) when there is one, and the finished session stays
 /// (its window is the page's canvas, which keeps the last frame). Module.frameCount counts the
-/// frames run.
-int RunFrameSession(std::unique_ptr<FrameSession> session);
+/// frames run. `framesPerStep` frames run in each animation frame (1 or more; natively the frames
+/// run back to back anyway).
+int RunFrameSession(std::unique_ptr<FrameSession> session, std::uint64_t framesPerStep = 1);
 
 }  // namespace Engine

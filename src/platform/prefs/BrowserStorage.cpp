@@ -15,4 +15,12 @@ void PersistDataDirectory() {
 #endif
 }
 
+void PersistDataDirectorySoon() {
+#ifdef __EMSCRIPTEN__
+    MAIN_THREAD_ASYNC_EM_ASM({
+        if (Module['persistDataSoon']) Module['persistDataSoon']();
+    });
+#endif
+}
+
 }  // namespace Engine

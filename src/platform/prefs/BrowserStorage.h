@@ -9,4 +9,8 @@ namespace Engine {
 /// Natively: nothing to do.
 void PersistDataDirectory();
 
+/// The same for small frequent writes (event lines): one copy a short while later covers every
+/// write asked for until then, and one is made at once when the page is hidden or closed.
+void PersistDataDirectorySoon();
+
 }  // namespace Engine

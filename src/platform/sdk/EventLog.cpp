@@ -5,6 +5,7 @@
 #include "platform/engine/Log.h"
 #include "platform/files/JsonWriter.h"
 #include "platform/engine/Time.h"
+#include "platform/prefs/BrowserStorage.h"
 
 namespace Engine::Sdk {
 
@@ -92,10 +93,10 @@ void AppendFields(std::string& out, EventFields fields) {
                 using T = std::decay_t<decltype(value)>;
                 if constexpr (std::is_same_v<T, std::string_view>) {
                     AppendJsonString(out, value);
-                } else if constexpr (std::is_same_v<T, EventFields>) {
+                } else if constexpr (std::is_same_v<T, EventFieldObject>) {
                     out += '{';
                     const std::size_t open = out.size();
-                    AppendFields(out, value);
+                    AppendFields(out, value.Fields());
                     if (out.size() > open) out.erase(open, 1);  // the first field's comma
                     out += '}';
                 } else {
@@ -132,7 +133,10 @@ void EventLog::Write(std::string_view sdk, std::string_view kind, EventFields fi
             f.writeFailed = true;
             Log::Error("events: cannot write to " + f.path.string() + "; later events go to the log only");
         }
-        if (!f.writeFailed) return;
+        if (!f.writeFailed) {
+            PersistDataDirectorySoon();  // the browser's storage: one copy for a burst of events
+            return;
+        }
     }
     Log::Debug(std::string_view(line).substr(0, line.size() - 1));
 }

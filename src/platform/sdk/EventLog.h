@@ -29,12 +29,26 @@ struct EventField;
 /// Fields of an event, in the order they are written.
 using EventFields = std::span<const EventField>;
 
+/// Fields as the value of a field. Not the span itself: a variant of a span of the type being
+/// defined does not compile with libc++ (the browser build), which checks the span's
+/// constructors while EventField is still incomplete.
+struct EventFieldObject {
+    EventFieldObject(EventFields fields);  // NOLINT: converts, so that a field's value can be a span
+    EventFields Fields() const;
+    const EventField* data;
+    std::size_t size;
+};
+
 /// One field of an event line: a key and a whole number, a number, a text or an object of fields.
 /// Keys and texts are views: they must outlive the Write that takes them.
 struct EventField {
     std::string_view key;
-    std::variant<std::int64_t, double, std::string_view, EventFields> value;
+    std::variant<std::int64_t, double, std::string_view, EventFieldObject> value;
 };
+
+// Defined once EventField is complete: libc++ keeps the first answer of the span's constraints.
+inline EventFieldObject::EventFieldObject(EventFields fields) : data(fields.data()), size(fields.size()) {}
+inline EventFields EventFieldObject::Fields() const { return {data, size}; }
 
 /// Up to `Capacity` fields kept in place (no heap), filled anew for each event. Setting a key that
 /// is there replaces its value where it stands; a field past the capacity is dropped.

@@ -1,5 +1,6 @@
 // Runs in the module before the game's main(). The data directory /data is the page's IndexedDB:
-// loaded before main() starts, and copied back after each write (Module.persistData).
+// loaded before main() starts, and copied back after each save (Module.persistData) or, for the
+// event lines, once a second at most (Module.persistDataSoon).
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   FS.mkdir('/data');
@@ -9,6 +10,10 @@ Module['preRun'].push(function () {
     console.error('pellwick: no browser storage, progress lasts until the page closes: ' + e);
     return;
   }
+  // A copy still waiting when the page goes away is made at once.
+  var flush = function () { if (Module['flushData']) Module['flushData'](); };
+  addEventListener('pagehide', flush);
+  document.addEventListener('visibilitychange', function () { if (document.visibilityState === 'hidden') flush(); });
   addRunDependency('pellwick-data');
   var loaded = function (error) {
     if (error) console.error('pellwick: cannot read the saved data from browser storage: ' + error);
@@ -22,8 +27,14 @@ Module['preRun'].push(function () {
 });
 
 (function () {
-  var running = false, again = false, failing = false;
+  var running = false, again = false, failing = false, soon = null;
+  var soonDelayMs = 1000;
   function persist() {
+    // This copy (or the one after the running one) takes every write made so far.
+    if (soon !== null) {
+      clearTimeout(soon);
+      soon = null;
+    }
     if (running) {
       again = true;
       return;
@@ -33,7 +44,6 @@ Module['preRun'].push(function () {
       running = false;
       if (error && !failing) console.error('pellwick: cannot save to browser storage, play goes on: ' + error);
       failing = !!error;
-      if (!error && Module['onDataPersisted']) Module['onDataPersisted']();
       if (again) {
         again = false;
         persist();
@@ -46,4 +56,10 @@ Module['preRun'].push(function () {
     }
   }
   Module['persistData'] = persist;
+  Module['persistDataSoon'] = function () {
+    if (soon === null) soon = setTimeout(persist, soonDelayMs);
+  };
+  Module['flushData'] = function () {
+    if (soon !== null) persist();
+  };
 })();

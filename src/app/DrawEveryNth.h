@@ -1,0 +1,23 @@
+#pragma once
+// Draws one frame in N and skips the others, so that a replay runs as fast as the game logic
+// allows where drawing is the slow part (a software-rendered browser, an offscreen run).
+#include <cstdint>
+
+#include "platform/engine/FrameHooks.h"
+
+namespace Pellwick {
+
+class DrawEveryNth final : public Engine::RenderHook {
+public:
+    /// Draws with `renderer` on frames N, 2N, ... (N 1 or more), the last of each animation frame's batch.
+    DrawEveryNth(Engine::RenderHook& renderer, std::uint64_t n) : renderer_(renderer), n_(n) {}
+
+    void Render() override;
+
+private:
+    Engine::RenderHook& renderer_;
+    std::uint64_t n_;
+    std::uint64_t frame_ = 0;
+};
+
+}  // namespace Pellwick
