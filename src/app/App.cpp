@@ -114,21 +114,21 @@ public:
     int Finish() override;
 
 private:
-    AppOptions options_;
-    std::optional<Engine::DataDirectoryLock> lock_;
-    std::unique_ptr<Engine::Graphics> graphics_;
+    AppOptions _options;
+    std::optional<Engine::DataDirectoryLock> _lock;
+    std::unique_ptr<Engine::Graphics> _graphics;
     // Declared before the host, so they outlive the host that reads them.
-    std::unique_ptr<Engine::ScriptedInput> script_;
-    std::unique_ptr<Autoplay> bot_;
-    std::unique_ptr<ContactSheet> sheet_;
-    std::unique_ptr<DrawEveryNth> thinnedDrawing_;
-    Host host_;
-    std::uint64_t frames_ = 0;
-    bool interactive_ = false;
+    std::unique_ptr<Engine::ScriptedInput> _script;
+    std::unique_ptr<Autoplay> _bot;
+    std::unique_ptr<ContactSheet> _sheet;
+    std::unique_ptr<DrawEveryNth> _thinnedDrawing;
+    Host _host;
+    std::uint64_t _frames = 0;
+    bool _interactive = false;
 };
 
 int AppSession::Start(const AppOptions& options) {
-    options_ = options;
+    _options = options;
     // Data directory and log first, so everything after is on record.
     std::filesystem::path dataDir = options.dataDir;
     if (dataDir.empty()) {
@@ -145,8 +145,8 @@ int AppSession::Start(const AppOptions& options) {
     }
     // Before anything writes there: a second instance on the same directory stops here.
     std::string lockError;
-    lock_ = Engine::DataDirectoryLock::Acquire(dataDir, lockError);
-    if (!lock_) return StartFailed(lockError);
+    _lock = Engine::DataDirectoryLock::Acquire(dataDir, lockError);
+    if (!_lock) return StartFailed(lockError);
     std::string logError;
     if (!Engine::Log::OpenFile(dataDir / "pellwick.log", &logError)) {
         Engine::Log::Warning(logError + "; logging to standard error only");
@@ -162,25 +162,25 @@ int AppSession::Start(const AppOptions& options) {
 
     Engine::Result<std::unique_ptr<Engine::Graphics>> opened = Engine::Graphics::Open(options.headless, {}, RenderCacheDirectory(dataDir));
     if (!opened) return StartFailed(opened.Error());
-    graphics_ = std::move(opened.Value());
-    Engine::Graphics& graphics = *graphics_;
+    _graphics = std::move(opened.Value());
+    Engine::Graphics& graphics = *_graphics;
 
-    if (std::string error = StartApp(host_, options, graphics, dataDir, script_); !error.empty()) return StartFailed(error);
+    if (std::string error = StartApp(_host, options, graphics, dataDir, _script); !error.empty()) return StartFailed(error);
     if (options.autoplay != AutoplayMode::Off) {
         // The window still reports closing and resizing; the bot moves the pointer.
-        bot_ = std::make_unique<Autoplay>(options.autoplay == AutoplayMode::Wrong ? Autoplay::Aim::Wrong : Autoplay::Aim::Best,
+        _bot = std::make_unique<Autoplay>(options.autoplay == AutoplayMode::Wrong ? Autoplay::Aim::Wrong : Autoplay::Aim::Best,
                                           graphics.WindowInput());
-        host_.SetInputSource(bot_.get());
+        _host.SetInputSource(_bot.get());
         Engine::Log::Info("autoplay: a bot plays");
     }
     if (!options.contactSheet.empty()) {
         auto* gl = dynamic_cast<Engine::GlRenderer*>(&graphics.GetRenderer());
         if (gl == nullptr) return StartFailed("--contact-sheet needs the OpenGL renderer");
-        sheet_ = std::make_unique<ContactSheet>(*gl, options.sheetEvery);
-        host_.Runtime().SetRenderHook(sheet_.get());
+        _sheet = std::make_unique<ContactSheet>(*gl, options.sheetEvery);
+        _host.Runtime().SetRenderHook(_sheet.get());
     } else if (options.framesPerDraw > 1) {
-        thinnedDrawing_ = std::make_unique<DrawEveryNth>(graphics.GetRenderer(), options.framesPerDraw);
-        host_.Runtime().SetRenderHook(thinnedDrawing_.get());
+        _thinnedDrawing = std::make_unique<DrawEveryNth>(graphics.GetRenderer(), options.framesPerDraw);
+        _host.Runtime().SetRenderHook(_thinnedDrawing.get());
     }
 
     stopSignalled.store(false);
@@ -191,18 +191,18 @@ int AppSession::Start(const AppOptions& options) {
 
 bool AppSession::Frame() {
     // A level that cannot be loaded would leave the previous scene on screen for good: stop.
-    if (host_.Runtime().QuitRequested() || host_.Input().QuitRequested() || stopSignalled.load() ||
-        host_.SceneLoadFailed() || (options_.frames && frames_ >= *options_.frames)) {
+    if (_host.Runtime().QuitRequested() || _host.Input().QuitRequested() || stopSignalled.load() ||
+        _host.SceneLoadFailed() || (_options.frames && _frames >= *_options.frames)) {
         return false;
     }
-    host_.Tick();
-    ++frames_;
-    if (!interactive_) {
+    _host.Tick();
+    ++_frames;
+    if (!_interactive) {
         // The first frame that takes the player's input: a level's game is running in it.
-        const Game* game = host_.FindGame();
-        interactive_ = game && game->Systems();
+        const Game* game = _host.FindGame();
+        _interactive = game && game->Systems();
         // No time in it: runs of one seed write the same log. The start-up benchmark times it from outside.
-        if (interactive_) Engine::Log::Info("first interactive frame: frame " + std::to_string(frames_));
+        if (_interactive) Engine::Log::Info("first interactive frame: frame " + std::to_string(_frames));
     }
     return true;
 }
@@ -210,19 +210,19 @@ bool AppSession::Frame() {
 int AppSession::Finish() {
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
-    Engine::Log::Info("stopped after " + std::to_string(frames_) + " frames");
-    int exitCode = host_.SceneLoadFailed() ? StartFailed("stopped: a scene could not be loaded (see above)") : 0;
-    if (!options_.screenshot.empty()) {
-        Engine::Result<void> written = graphics_->GetRenderer().WriteScreenshot(options_.screenshot.string());
+    Engine::Log::Info("stopped after " + std::to_string(_frames) + " frames");
+    int exitCode = _host.SceneLoadFailed() ? StartFailed("stopped: a scene could not be loaded (see above)") : 0;
+    if (!_options.screenshot.empty()) {
+        Engine::Result<void> written = _graphics->GetRenderer().WriteScreenshot(_options.screenshot.string());
         if (written) {
-            Engine::Log::Info("screenshot " + options_.screenshot.string());
+            Engine::Log::Info("screenshot " + _options.screenshot.string());
         } else {
-            exitCode = StartFailed("screenshot " + options_.screenshot.string() + ": " + written.Error());
+            exitCode = StartFailed("screenshot " + _options.screenshot.string() + ": " + written.Error());
         }
     }
-    if (sheet_) {
-        if (Engine::Result<void> written = sheet_->Write(options_.contactSheet.string()); written) {
-            Engine::Log::Info("contact sheet " + options_.contactSheet.string() + ": " + std::to_string(sheet_->Cells()) + " frames");
+    if (_sheet) {
+        if (Engine::Result<void> written = _sheet->Write(_options.contactSheet.string()); written) {
+            Engine::Log::Info("contact sheet " + _options.contactSheet.string() + ": " + std::to_string(_sheet->Cells()) + " frames");
         } else {
             exitCode = StartFailed(written.Error());
         }

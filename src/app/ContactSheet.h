@@ -21,24 +21,24 @@ public:
     static constexpr int kShrink = 3;  ///< a cell is the frame shrunk by this much
 
     /// Draws with `renderer` every `every` frames (1 or more).
-    ContactSheet(Engine::GlRenderer& renderer, std::uint64_t every) : renderer_(renderer), every_(every) {}
+    ContactSheet(Engine::GlRenderer& renderer, std::uint64_t every) : _renderer(renderer), _every(every) {}
 
     void Render() override;
     /// Cells taken so far.
-    int Cells() const { return cells_; }
+    int Cells() const { return _cells; }
     /// Writes the grid (at least one cell) to `path`.
     Engine::Result<void> Write(const std::string& path) const;
 
 private:
     void AddCell();
 
-    Engine::GlRenderer& renderer_;
-    std::uint64_t every_;
-    std::uint64_t frame_ = 0;
-    int cells_ = 0;
-    int cellWidth_ = 0, cellHeight_ = 0;
-    std::vector<std::vector<std::uint8_t>> cellPixels_;
-    std::vector<std::uint8_t> framePixels_;
+    Engine::GlRenderer& _renderer;
+    std::uint64_t _every;
+    std::uint64_t _frame = 0;
+    int _cells = 0;
+    int _cellWidth = 0, _cellHeight = 0;
+    std::vector<std::vector<std::uint8_t>> _cellPixels;
+    std::vector<std::uint8_t> _framePixels;
 };
 
 }  // namespace Pellwick

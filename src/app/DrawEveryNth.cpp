@@ -3,7 +3,7 @@
 namespace Pellwick {
 
 void DrawEveryNth::Render() {
-    if (++frame_ % n_ == 0) renderer_.Render();
+    if (++_frame % _n == 0) _renderer.Render();
 }
 
 }  // namespace Pellwick

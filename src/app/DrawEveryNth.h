@@ -10,14 +10,14 @@ namespace Pellwick {
 class DrawEveryNth final : public Engine::RenderHook {
 public:
     /// Draws with `renderer` on frames N, 2N, ... (N 1 or more), the last of each animation frame's batch.
-    DrawEveryNth(Engine::RenderHook& renderer, std::uint64_t n) : renderer_(renderer), n_(n) {}
+    DrawEveryNth(Engine::RenderHook& renderer, std::uint64_t n) : _renderer(renderer), _n(n) {}
 
     void Render() override;
 
 private:
-    Engine::RenderHook& renderer_;
-    std::uint64_t n_;
-    std::uint64_t frame_ = 0;
+    Engine::RenderHook& _renderer;
+    std::uint64_t _n;
+    std::uint64_t _frame = 0;
 };
 
 }  // namespace Pellwick

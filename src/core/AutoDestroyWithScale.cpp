@@ -9,27 +9,27 @@
 namespace Pellwick {
 
 void AutoDestroyWithScale::OnEnable() {
-    elapsed_ = 0;
-    shrinking_ = false;
+    _elapsed = 0;
+    _shrinking = false;
 }
 
 void AutoDestroyWithScale::Update() {
-    elapsed_ += Engine::Time::DeltaTime();
+    _elapsed += Engine::Time::DeltaTime();
     const float delay = std::max(Delay, 0.0f);
-    if (elapsed_ < delay) return;
+    if (_elapsed < delay) return;
     Engine::Transform& t = GetTransform();
-    if (!shrinking_) {
+    if (!_shrinking) {
         // The scale the shrinking starts from is the one the object has when the wait ends.
-        startScale_ = t.LocalScale();
-        shrinking_ = true;
+        _startScale = t.LocalScale();
+        _shrinking = true;
     }
     const float time = std::max(Time, 0.0f);
-    const float done = elapsed_ - delay;
+    const float done = _elapsed - delay;
     const float progress = time > 0.0f ? Engine::Clamp01(done / time) : 1.0f;
     const float eased = Curve.keys.size() >= 2 ? Curve.Evaluate(progress) : Engine::Evaluate(Engine::Ease::OutQuad, progress);
-    t.SetLocalScale(startScale_ - startScale_ * eased);
+    t.SetLocalScale(_startScale - _startScale * eased);
     if (done < time) return;
-    if (deactivateWhenDone_) {
+    if (_deactivateWhenDone) {
         GetGameObject().SetActive(false);
     } else {
         Engine::Destroy(GetGameObject());

@@ -25,7 +25,7 @@ public:
     }
 
     /// At the end the object is switched off instead of destroyed (its pool takes it back).
-    void DeactivateWhenDone() { deactivateWhenDone_ = true; }
+    void DeactivateWhenDone() { _deactivateWhenDone = true; }
 
 protected:
     /// Every enabling starts the wait again.
@@ -33,10 +33,10 @@ protected:
     void Update() override;
 
 private:
-    float elapsed_ = 0;
-    bool shrinking_ = false;
-    Engine::Vector3 startScale_{1};
-    bool deactivateWhenDone_ = false;
+    float _elapsed = 0;
+    bool _shrinking = false;
+    Engine::Vector3 _startScale{1};
+    bool _deactivateWhenDone = false;
 };
 
 }  // namespace Pellwick

@@ -87,18 +87,18 @@ void CharacterView::SetHeadAnimated(float amount) {
     } else {
         tween.SetEase(Engine::Ease::OutQuad);
     }
-    Engine::TweenManager::Instance().Play(headTween_);
+    Engine::TweenManager::Instance().Play(_headTween);
 }
 
 Engine::ScaleTween& CharacterView::HeadTween() {
-    if (!headTween_ || &headTween_->Driven() != Head.Get()) {
-        headTween_ = std::make_shared<Engine::ScaleTween>(*Head, HeadScaleFor(0), ScaleTime);
-        headTween_->SetTarget(*Head);
+    if (!_headTween || &_headTween->Driven() != Head.Get()) {
+        _headTween = std::make_shared<Engine::ScaleTween>(*Head, HeadScaleFor(0), ScaleTime);
+        _headTween->SetTarget(*Head);
         // The curve is copied in now, at spawn: later aims only overwrite it.
-        if (ScalerCurve.keys.size() >= 2) headTween_->SetEase(ScalerCurve);
-        headTween_->Kill();
+        if (ScalerCurve.keys.size() >= 2) _headTween->SetEase(ScalerCurve);
+        _headTween->Kill();
     }
-    return *headTween_;
+    return *_headTween;
 }
 
 void CharacterView::SetHeadNotAnimated(float amount) {

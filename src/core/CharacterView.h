@@ -102,7 +102,7 @@ private:
     bool AnimatorReady(const char* operation);
     /// The head's scaling, made once and aimed anew at each change.
     Engine::ScaleTween& HeadTween();
-    std::shared_ptr<Engine::ScaleTween> headTween_;
+    std::shared_ptr<Engine::ScaleTween> _headTween;
 };
 
 /// "Name (Type)": how an object is named in the log ("Floor (BoxCollider)"), written into `out`

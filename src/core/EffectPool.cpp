@@ -7,14 +7,14 @@
 namespace Pellwick {
 
 EffectPool::Entry* EffectPool::Find(const Engine::GameObject& effect) {
-    for (Entry& entry : entries_) {
+    for (Entry& entry : _entries) {
         if (entry.effect == &effect) return &entry;
     }
     return nullptr;
 }
 
 std::size_t EffectPool::Prepared(const Engine::GameObject& effect) const {
-    for (const Entry& entry : entries_) {
+    for (const Entry& entry : _entries) {
         if (entry.effect == &effect) return entry.copies.size();
     }
     return 0;
@@ -23,7 +23,7 @@ std::size_t EffectPool::Prepared(const Engine::GameObject& effect) const {
 void EffectPool::Prepare(Engine::GameObject& effect, std::size_t count, Engine::Scene& scene) {
     if (count == 0) return;
     Entry* entry = Find(effect);
-    if (!entry) entry = &entries_.emplace_back(Entry{&effect, {}});
+    if (!entry) entry = &_entries.emplace_back(Entry{&effect, {}});
     const std::size_t first = entry->copies.size();
     entry->copies.reserve(first + count);
     Engine::SceneManager& scenes = Engine::SceneManager::Instance();
@@ -56,7 +56,7 @@ Engine::GameObject& EffectPool::Take(Engine::GameObject& effect, const Engine::V
             return *copy;
         }
     }
-    ++misses_;
+    ++_misses;
     return Engine::Instantiate(effect, nullptr, position, rotation);
 }
 

@@ -28,7 +28,7 @@ public:
     /// Copies prepared for `effect`, in use or not.
     std::size_t Prepared(const Engine::GameObject& effect) const;
     /// Times Take found no free copy and made a new one.
-    std::size_t Misses() const { return misses_; }
+    std::size_t Misses() const { return _misses; }
 
 private:
     struct Entry {
@@ -36,8 +36,8 @@ private:
         std::vector<Engine::Ref<Engine::GameObject>> copies;
     };
     Entry* Find(const Engine::GameObject& effect);
-    std::vector<Entry> entries_;
-    std::size_t misses_ = 0;
+    std::vector<Entry> _entries;
+    std::size_t _misses = 0;
 };
 
 }  // namespace Pellwick

@@ -49,23 +49,23 @@ Engine::Result<void> GameServices::StartAudio(const std::filesystem::path& sound
             return Engine::Failure{soundList.string() + ": /effects: the game's sound \"" + std::string(name) + "\" is missing"};
         }
     }
-    audio_ = std::make_unique<Engine::Audio::AudioPlayer>(std::move(bank.Value()));
-    audio_->Open(audioDriver_);
-    Engine::Service<Engine::Audio::AudioPlayer>::Set(audio_.get());
+    _audio = std::make_unique<Engine::Audio::AudioPlayer>(std::move(bank.Value()));
+    _audio->Open(_audioDriver);
+    Engine::Service<Engine::Audio::AudioPlayer>::Set(_audio.get());
     // The sound switch holds from the first frame on.
     Engine::SetMasterVolume(Progress::MusicOn() ? 1.0f : 0.0f);
-    audio_->PlayMusic();
+    _audio->PlayMusic();
     return {};
 }
 
 GameServices::~GameServices() {
-    if (Engine::Service<Engine::Preferences>::Get() == prefs_.get()) Engine::Service<Engine::Preferences>::Clear();
-    if (Engine::Service<Engine::RemoteSettings>::Get() == remote_.get()) Engine::Service<Engine::RemoteSettings>::Clear();
-    if (Engine::Service<Engine::WorkerPool>::Get() == workers_.get()) Engine::Service<Engine::WorkerPool>::Clear();
-    if (Engine::Service<Engine::Audio::AudioPlayer>::Get() == audio_.get()) Engine::Service<Engine::Audio::AudioPlayer>::Clear();
+    if (Engine::Service<Engine::Preferences>::Get() == _prefs.get()) Engine::Service<Engine::Preferences>::Clear();
+    if (Engine::Service<Engine::RemoteSettings>::Get() == _remote.get()) Engine::Service<Engine::RemoteSettings>::Clear();
+    if (Engine::Service<Engine::WorkerPool>::Get() == _workers.get()) Engine::Service<Engine::WorkerPool>::Clear();
+    if (Engine::Service<Engine::Audio::AudioPlayer>::Get() == _audio.get()) Engine::Service<Engine::Audio::AudioPlayer>::Clear();
     Engine::Sdk::EventLog::Close();
-    remote_.reset();
-    workers_.reset();
+    _remote.reset();
+    _workers.reset();
 }
 
 Engine::Result<void> GameServices::Start(Engine::ContentDatabase& content, const std::filesystem::path& dataDirectory,
@@ -81,14 +81,14 @@ Engine::Result<void> GameServices::Start(Engine::ContentDatabase& content, const
         if (std::string name = content.LayerName(layer); !name.empty()) Engine::Layers::SetLayerName(layer, std::move(name));
     }
     auto sink = [](std::string_view line) { Engine::Log::Warning(line); };
-    workers_ = std::make_unique<Engine::WorkerPool>();
+    _workers = std::make_unique<Engine::WorkerPool>();
     Engine::PreferencesOptions options;
     options.Log = sink;
-    prefs_ = std::make_unique<Engine::Preferences>(dataDirectory, options);
-    remote_ = std::make_unique<Engine::RemoteSettings>(content.Directory() / "remote_settings.json", dataDirectory, sink);
-    Engine::Service<Engine::WorkerPool>::Set(workers_.get());
-    Engine::Service<Engine::Preferences>::Set(prefs_.get());
-    Engine::Service<Engine::RemoteSettings>::Set(remote_.get());
+    _prefs = std::make_unique<Engine::Preferences>(dataDirectory, options);
+    _remote = std::make_unique<Engine::RemoteSettings>(content.Directory() / "remote_settings.json", dataDirectory, sink);
+    Engine::Service<Engine::WorkerPool>::Set(_workers.get());
+    Engine::Service<Engine::Preferences>::Set(_prefs.get());
+    Engine::Service<Engine::RemoteSettings>::Set(_remote.get());
 
     Engine::Result<Engine::Sdk::ServiceSettings> settings = Engine::Sdk::LoadServiceSettings(content.Directory() / "services.json");
     if (!settings) return Engine::Failure{settings.Error()};

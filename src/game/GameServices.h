@@ -49,21 +49,21 @@ public:
     Engine::Result<void> Start(Engine::ContentDatabase& content, const std::filesystem::path& dataDirectory,
                                std::optional<Engine::Sdk::AdOutcome> adOutcome = std::nullopt);
 
-    Engine::Preferences* Preferences() const { return prefs_.get(); }
-    Engine::RemoteSettings* RemoteSettings() const { return remote_.get(); }
-    Engine::WorkerPool* Workers() const { return workers_.get(); }
-    Engine::Audio::AudioPlayer* Audio() const { return audio_.get(); }
+    Engine::Preferences* Preferences() const { return _prefs.get(); }
+    Engine::RemoteSettings* RemoteSettings() const { return _remote.get(); }
+    Engine::WorkerPool* Workers() const { return _workers.get(); }
+    Engine::Audio::AudioPlayer* Audio() const { return _audio.get(); }
     /// SDL's audio driver Start opens ("dummy": silent); empty (the default): SDL's choice.
-    void SetAudioDriver(std::string driver) { audioDriver_ = std::move(driver); }
+    void SetAudioDriver(std::string driver) { _audioDriver = std::move(driver); }
 
 private:
     Engine::Result<void> StartAudio(const std::filesystem::path& soundList);
 
-    std::unique_ptr<Engine::WorkerPool> workers_;
-    std::unique_ptr<Engine::Preferences> prefs_;
-    std::unique_ptr<Engine::RemoteSettings> remote_;
-    std::unique_ptr<Engine::Audio::AudioPlayer> audio_;
-    std::string audioDriver_;
+    std::unique_ptr<Engine::WorkerPool> _workers;
+    std::unique_ptr<Engine::Preferences> _prefs;
+    std::unique_ptr<Engine::RemoteSettings> _remote;
+    std::unique_ptr<Engine::Audio::AudioPlayer> _audio;
+    std::string _audioDriver;
 };
 
 }  // namespace Pellwick

@@ -34,16 +34,16 @@ public:
 Host::Host() = default;
 
 Host::~Host() {
-    if (uiInstalled_) ui_.Uninstall();
-    tweens_.KillAll();
-    if (runtime_) runtime_->Scenes().CloseScenes();
-    content_.reset();  // its templates live in the scene manager's store
-    services_.reset();
-    runtime_.reset();
+    if (_uiInstalled) _ui.Uninstall();
+    _tweens.KillAll();
+    if (_runtime) _runtime->Scenes().CloseScenes();
+    _content.reset();  // its templates live in the scene manager's store
+    _services.reset();
+    _runtime.reset();
 }
 
 Engine::Result<void> Host::Start(const HostOptions& options) {
-    options_ = options;
+    _options = options;
     Engine::Graphics* graphics = options.graphics;
     const bool drawing = graphics && !graphics->Headless();
 
@@ -51,52 +51,52 @@ Engine::Result<void> Host::Start(const HostOptions& options) {
     settings.headless = !drawing;
     settings.time.useFixedFrameTime = options.fixedFrameTime;
     settings.time.fixedFrameTime = options.frameTime;
-    runtime_ = std::make_unique<Engine::Runtime>(settings);
+    _runtime = std::make_unique<Engine::Runtime>(settings);
 
-    runtime_->SetInputHook(&input_);
-    if (graphics && graphics->WindowInput()) input_.SetSource(graphics->WindowInput());
-    runtime_->SetPhysicsHook(&physics_);
-    runtime_->SetTweenHook(&tweens_);
-    cameras_ = std::make_unique<CameraStep>();
-    runtime_->SetCameraHook(cameras_.get());
-    if (graphics) runtime_->SetRenderHook(&graphics->GetRenderer());
-    ui_.Install(*runtime_, drawing ? &graphics->GetRenderer() : nullptr);
-    uiInstalled_ = true;
+    _runtime->SetInputHook(&_input);
+    if (graphics && graphics->WindowInput()) _input.SetSource(graphics->WindowInput());
+    _runtime->SetPhysicsHook(&_physics);
+    _runtime->SetTweenHook(&_tweens);
+    _cameras = std::make_unique<CameraStep>();
+    _runtime->SetCameraHook(_cameras.get());
+    if (graphics) _runtime->SetRenderHook(&graphics->GetRenderer());
+    _ui.Install(*_runtime, drawing ? &graphics->GetRenderer() : nullptr);
+    _uiInstalled = true;
 
     RegisterAllComponents(Engine::ComponentRegistry::Default());
     Engine::Result<std::unique_ptr<Engine::ContentDatabase>> opened = Engine::ContentDatabase::Open(options.content);
     if (!opened) return Engine::Failure{opened.Error()};
-    content_ = std::move(opened.Value());
-    services_ = std::make_unique<GameServices>();
-    services_->SetAudioDriver(options.audioDriver);
-    if (Engine::Result<void> started = services_->Start(*content_, options.data, options.ads); !started) return started;
-    runtime_->SetSceneLoader([this, load = Engine::SceneLoadFunction(*content_)](const std::string& name) {
+    _content = std::move(opened.Value());
+    _services = std::make_unique<GameServices>();
+    _services->SetAudioDriver(options.audioDriver);
+    if (Engine::Result<void> started = _services->Start(*_content, options.data, options.ads); !started) return started;
+    _runtime->SetSceneLoader([this, load = Engine::SceneLoadFunction(*_content)](const std::string& name) {
         if (load(name)) return true;
-        sceneLoadFailed_ = true;
+        _sceneLoadFailed = true;
         return false;
     });
     return {};
 }
 
 Engine::Result<Engine::Scene*> Host::Open(const std::string& scene) {
-    const std::string name = scene.empty() ? content_->BootScene() : scene;
-    Engine::Result<Engine::Scene*> loaded = Engine::LoadScene(*content_, name);
+    const std::string name = scene.empty() ? _content->BootScene() : scene;
+    Engine::Result<Engine::Scene*> loaded = Engine::LoadScene(*_content, name);
     if (loaded) Engine::Log::Info("opened scene " + loaded.Value()->Name());
     return loaded;
 }
 
 void Host::Tick(int frames) {
-    for (int i = 0; i < frames; ++i) runtime_->Tick();
+    for (int i = 0; i < frames; ++i) _runtime->Tick();
 }
 
 void Host::SetInputSource(Engine::InputSource* source) {
-    Engine::Graphics* graphics = options_.graphics;
-    input_.SetSource(source ? source : graphics ? graphics->WindowInput() : nullptr);
+    Engine::Graphics* graphics = _options.graphics;
+    _input.SetSource(source ? source : graphics ? graphics->WindowInput() : nullptr);
 }
 
 Game* Host::FindGame() const {
-    if (!runtime_) return nullptr;
-    for (const auto& scene : runtime_->Scenes().Scenes()) {
+    if (!_runtime) return nullptr;
+    for (const auto& scene : _runtime->Scenes().Scenes()) {
         if (auto* game = scene->FindComponent<Game>()) return game;
     }
     return nullptr;

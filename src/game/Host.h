@@ -71,30 +71,30 @@ public:
 
     /// Whether a scene load asked for during the frames (a level the boot scene opens, a name the
     /// content lacks) failed; the message is in the log.
-    bool SceneLoadFailed() const { return sceneLoadFailed_; }
+    bool SceneLoadFailed() const { return _sceneLoadFailed; }
 
     /// Where the pointer and keys come from; null: the window's input, or none.
     void SetInputSource(Engine::InputSource* source);
 
-    Engine::Runtime& Runtime() { return *runtime_; }
-    Engine::Input& Input() { return input_; }
-    Engine::ContentDatabase& Content() { return *content_; }
-    GameServices& Services() { return *services_; }
+    Engine::Runtime& Runtime() { return *_runtime; }
+    Engine::Input& Input() { return _input; }
+    Engine::ContentDatabase& Content() { return *_content; }
+    GameServices& Services() { return *_services; }
     /// The level's game behaviour among the open scenes, or null.
     Game* FindGame() const;
 
 private:
-    HostOptions options_;
-    Engine::Input input_;
-    Engine::TweenManager tweens_;
-    Engine::PhysicsFrameHook physics_;
-    Engine::Ui::UiSystem ui_;
-    std::unique_ptr<Engine::CameraHook> cameras_;
-    std::unique_ptr<Engine::Runtime> runtime_;
-    std::unique_ptr<Engine::ContentDatabase> content_;
-    std::unique_ptr<GameServices> services_;
-    bool uiInstalled_ = false;
-    bool sceneLoadFailed_ = false;
+    HostOptions _options;
+    Engine::Input _input;
+    Engine::TweenManager _tweens;
+    Engine::PhysicsFrameHook _physics;
+    Engine::Ui::UiSystem _ui;
+    std::unique_ptr<Engine::CameraHook> _cameras;
+    std::unique_ptr<Engine::Runtime> _runtime;
+    std::unique_ptr<Engine::ContentDatabase> _content;
+    std::unique_ptr<GameServices> _services;
+    bool _uiInstalled = false;
+    bool _sceneLoadFailed = false;
 };
 
 }  // namespace Pellwick

@@ -31,9 +31,9 @@ public:
     /// Starts the flight of `amount` (no coins fly for 0 or less); the counter stays as it is until the first coin leaves.
     void Play(std::int32_t amount);
     /// Coins in the air or yet to leave.
-    bool Flying() const { return playing_; }
+    bool Flying() const { return _playing; }
     /// Coins landed in this flight.
-    std::size_t Landed() const { return landed_; }
+    std::size_t Landed() const { return _landed; }
 
     void DescribeFields(Engine::FieldVisitor& v) override;
 
@@ -45,13 +45,13 @@ private:
     void Place(Engine::Ui::RectTransform& coin, const Engine::Vector2& pixel) const;
     void Finish();
 
-    bool playing_ = false;
-    bool counting_ = false;
-    std::int32_t amount_ = 0;
-    std::size_t landed_ = 0;
-    float elapsed_ = 0.0f;
-    float punchAge_ = -1.0f;
-    Engine::Vector2 from_{0}, to_{0};
+    bool _playing = false;
+    bool _counting = false;
+    std::int32_t _amount = 0;
+    std::size_t _landed = 0;
+    float _elapsed = 0.0f;
+    float _punchAge = -1.0f;
+    Engine::Vector2 _from{0}, _to{0};
 };
 
 }  // namespace Pellwick

@@ -16,14 +16,14 @@ void GameScreen::DescribeFields(Engine::FieldVisitor& v) {
 void GameScreen::Show(bool state) {
     Screen::Show(state);
     if (state) {
-        if (bannerListener_ == 0) {
+        if (_bannerListener == 0) {
             Engine::Ref<GameScreen> self(this);
-            bannerListener_ = FollowBannerSize([self](float height) {
+            _bannerListener = FollowBannerSize([self](float height) {
                 if (GameScreen* screen = self.Get()) screen->OnBannerSizeChanged(height);
             });
         }
     } else {
-        StopFollowingBannerSize(bannerListener_);
+        StopFollowingBannerSize(_bannerListener);
     }
 }
 
@@ -31,14 +31,14 @@ void GameScreen::OnBannerSizeChanged(float height) { (void)height; }
 
 void GameScreen::Awake() {
     if (!SettingsButton) return;
-    settingsListener_ = SettingsButton->onClick.AddListener([] {
+    _settingsListener = SettingsButton->onClick.AddListener([] {
         if (UI* ui = Engine::Service<UI>::Get(); ui && ui->SettingsScreen) ui->SettingsScreen->Show(true);
     });
 }
 
 void GameScreen::OnDestroy() {
-    StopFollowingBannerSize(bannerListener_);
-    if (SettingsButton) SettingsButton->onClick.RemoveListener(settingsListener_);
+    StopFollowingBannerSize(_bannerListener);
+    if (SettingsButton) SettingsButton->onClick.RemoveListener(_settingsListener);
 }
 
 }  // namespace Pellwick

@@ -33,8 +33,8 @@ protected:
     void OnDestroy() override;
 
 private:
-    Engine::Ui::ListenerId bannerListener_ = 0;
-    Engine::Ui::ListenerId settingsListener_ = 0;
+    Engine::Ui::ListenerId _bannerListener = 0;
+    Engine::Ui::ListenerId _settingsListener = 0;
 };
 
 }  // namespace Pellwick

@@ -24,16 +24,16 @@ void MenuScreen::DescribeFields(Engine::FieldVisitor& v) {
 void MenuScreen::Show(bool state) {
     Screen::Show(state);
     if (state) {
-        if (bannerListener_ == 0) {
+        if (_bannerListener == 0) {
             Engine::Ref<MenuScreen> self(this);
-            bannerListener_ = FollowBannerSize([self](float height) {
+            _bannerListener = FollowBannerSize([self](float height) {
                 if (MenuScreen* menu = self.Get()) menu->OnBannerSizeChanged(height);
             });
         }
         if (MoneyLabel) MoneyLabel->SetText(FormatNumber("<sprite=0>{0}", Progress::SoftCurrency()));
         if (LevelLabel) LevelLabel->SetText(FormatNumber("LVL. {0}", static_cast<long long>(Progress::CurrentLevel()) + 1));
     } else {
-        StopFollowingBannerSize(bannerListener_);
+        StopFollowingBannerSize(_bannerListener);
     }
 }
 
@@ -42,19 +42,19 @@ void MenuScreen::OnBannerSizeChanged(float height) { (void)height; }
 void MenuScreen::Awake() {
     Engine::Ref<MenuScreen> self(this);
     if (SettingsButton) {
-        settingsListener_ = SettingsButton->onClick.AddListener([self] {
+        _settingsListener = SettingsButton->onClick.AddListener([self] {
             UI* ui = Engine::Service<UI>::Get();
             if (MenuScreen* menu = self.Get()) menu->Show(false);
             if (ui && ui->SettingsScreen) ui->SettingsScreen->Show(true);
         });
     }
     if (SkinButton) {
-        skinListener_ = SkinButton->onClick.AddListener([] {
+        _skinListener = SkinButton->onClick.AddListener([] {
             if (UI* ui = Engine::Service<UI>::Get(); ui && ui->SkinScreen) ui->SkinScreen->Show(true);
         });
     }
     if (StartBiggerButton) {
-        startBiggerListener_ = StartBiggerButton->onClick.AddListener([self] {
+        _startBiggerListener = StartBiggerButton->onClick.AddListener([self] {
             if (MenuScreen* menu = self.Get()) menu->OfferStartBigger();
         });
     }
@@ -86,10 +86,10 @@ void MenuScreen::OfferStartBigger() {
 }
 
 void MenuScreen::OnDestroy() {
-    StopFollowingBannerSize(bannerListener_);
-    if (SettingsButton) SettingsButton->onClick.RemoveListener(settingsListener_);
-    if (SkinButton) SkinButton->onClick.RemoveListener(skinListener_);
-    if (StartBiggerButton) StartBiggerButton->onClick.RemoveListener(startBiggerListener_);
+    StopFollowingBannerSize(_bannerListener);
+    if (SettingsButton) SettingsButton->onClick.RemoveListener(_settingsListener);
+    if (SkinButton) SkinButton->onClick.RemoveListener(_skinListener);
+    if (StartBiggerButton) StartBiggerButton->onClick.RemoveListener(_startBiggerListener);
 }
 
 }  // namespace Pellwick

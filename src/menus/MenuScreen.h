@@ -36,10 +36,10 @@ private:
     /// menu stays as it was. The button rests while the video is under way.
     void OfferStartBigger();
 
-    Engine::Ui::ListenerId bannerListener_ = 0;
-    Engine::Ui::ListenerId settingsListener_ = 0;
-    Engine::Ui::ListenerId skinListener_ = 0;
-    Engine::Ui::ListenerId startBiggerListener_ = 0;
+    Engine::Ui::ListenerId _bannerListener = 0;
+    Engine::Ui::ListenerId _settingsListener = 0;
+    Engine::Ui::ListenerId _skinListener = 0;
+    Engine::Ui::ListenerId _startBiggerListener = 0;
 };
 
 }  // namespace Pellwick

@@ -22,12 +22,12 @@ void ResultScreen::DescribeResultFields(Engine::FieldVisitor& v) {
 
 void ResultScreen::Awake() {
     // Awake runs when the screen first becomes active, which is when its listener is added.
-    if (NextLevel) nextListener_ = NextLevel->onClick.AddListener([] { Helper::LoadLevel(true); });
+    if (NextLevel) _nextListener = NextLevel->onClick.AddListener([] { Helper::LoadLevel(true); });
 }
 
 void ResultScreen::OnDestroy() {
-    if (NextLevel && nextListener_ != 0) NextLevel->onClick.RemoveListener(nextListener_);
-    nextListener_ = 0;
+    if (NextLevel && _nextListener != 0) NextLevel->onClick.RemoveListener(_nextListener);
+    _nextListener = 0;
 }
 
 void ResultScreen::Show(bool state) {
@@ -45,7 +45,7 @@ void WinScreen::Awake() {
     ResultScreen::Awake();
     Engine::Ref<WinScreen> self(this);
     if (X3Button) {
-        x3Listener_ = X3Button->onClick.AddListener([self] {
+        _x3Listener = X3Button->onClick.AddListener([self] {
             if (WinScreen* win = self.Get()) win->OfferTripledAward();
         });
     }
@@ -53,7 +53,7 @@ void WinScreen::Awake() {
 
 void WinScreen::OnDestroy() {
     ResultScreen::OnDestroy();
-    if (X3Button) X3Button->onClick.RemoveListener(x3Listener_);
+    if (X3Button) X3Button->onClick.RemoveListener(_x3Listener);
 }
 
 void WinScreen::OfferTripledAward() {

@@ -34,7 +34,7 @@ protected:
     void DescribeResultFields(Engine::FieldVisitor& v);
 
 private:
-    Engine::Ui::ListenerId nextListener_ = 0;
+    Engine::Ui::ListenerId _nextListener = 0;
 };
 
 class WinScreen final : public ResultScreen {
@@ -66,7 +66,7 @@ private:
     /// video is under way.
     void OfferTripledAward();
 
-    Engine::Ui::ListenerId x3Listener_ = 0;
+    Engine::Ui::ListenerId _x3Listener = 0;
 };
 
 class LoseScreen final : public ResultScreen {

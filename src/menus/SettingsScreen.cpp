@@ -37,24 +37,24 @@ void SettingsScreen::DescribeFields(Engine::FieldVisitor& v) {
 void SettingsScreen::Awake() {
     // Awake runs when the screen first becomes active, which is when its listeners are added.
     if (SoundButton) {
-        soundListener_ = SoundButton->onValueChanged.AddListener([](bool on) {
+        _soundListener = SoundButton->onValueChanged.AddListener([](bool on) {
             Progress::SetMusicOn(on);
             Engine::SetMasterVolume(on ? 1.0f : 0.0f);
         });
     }
-    if (VibrateButton) vibrateListener_ = VibrateButton->onValueChanged.AddListener([](bool on) { Progress::SetVibrationOn(on); });
+    if (VibrateButton) _vibrateListener = VibrateButton->onValueChanged.AddListener([](bool on) { Progress::SetVibrationOn(on); });
     Engine::Ref<SettingsScreen> self(this);
     if (CloseButton) {
-        closeListener_ = CloseButton->onClick.AddListener([self] {
+        _closeListener = CloseButton->onClick.AddListener([self] {
             if (SettingsScreen* screen = self.Get()) screen->Show(false);
         });
     }
 }
 
 void SettingsScreen::OnDestroy() {
-    if (SoundButton) SoundButton->onValueChanged.RemoveListener(soundListener_);
-    if (VibrateButton) VibrateButton->onValueChanged.RemoveListener(vibrateListener_);
-    if (CloseButton) CloseButton->onClick.RemoveListener(closeListener_);
+    if (SoundButton) SoundButton->onValueChanged.RemoveListener(_soundListener);
+    if (VibrateButton) VibrateButton->onValueChanged.RemoveListener(_vibrateListener);
+    if (CloseButton) CloseButton->onClick.RemoveListener(_closeListener);
 }
 
 void SettingsScreen::Show(bool state) {

@@ -29,9 +29,9 @@ protected:
     void OnDestroy() override;
 
 private:
-    Engine::Ui::ListenerId soundListener_ = 0;
-    Engine::Ui::ListenerId vibrateListener_ = 0;
-    Engine::Ui::ListenerId closeListener_ = 0;
+    Engine::Ui::ListenerId _soundListener = 0;
+    Engine::Ui::ListenerId _vibrateListener = 0;
+    Engine::Ui::ListenerId _closeListener = 0;
 };
 
 }  // namespace Pellwick

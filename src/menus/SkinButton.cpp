@@ -25,7 +25,7 @@ void SkinButton::Awake() {
         return;
     }
     Engine::Ref<SkinButton> self(this);
-    clickListener_ = Button->onClick.AddListener([self] {
+    _clickListener = Button->onClick.AddListener([self] {
         Engine::Audio::PlayEffect(Sounds::ButtonClick);
         if (SkinButton* button = self.Get()) button->Clicked.Invoke(*button);
     });
@@ -33,7 +33,7 @@ void SkinButton::Awake() {
 
 void SkinButton::OnDestroy() {
     Clicked.RemoveAllListeners();
-    if (Button) Button->onClick.RemoveListener(clickListener_);
+    if (Button) Button->onClick.RemoveListener(_clickListener);
 }
 
 bool SkinButton::IsSelected() const { return Selected && Selected->ActiveSelf(); }

@@ -50,7 +50,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    Engine::Ui::ListenerId clickListener_ = 0;
+    Engine::Ui::ListenerId _clickListener = 0;
 };
 
 }  // namespace Pellwick

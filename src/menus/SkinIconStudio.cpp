@@ -54,7 +54,7 @@ std::vector<Engine::SpritePtr> SkinIconStudio::Shoot(const std::vector<Engine::R
 
 void SkinIconStudio::Update() {
     // Made in frame n, rendered in frames n and n + 1: gone at the end of n + 2.
-    if (++frames_ >= 2) Engine::Destroy(GetGameObject());
+    if (++_frames >= 2) Engine::Destroy(GetGameObject());
 }
 
 }  // namespace Pellwick

@@ -27,7 +27,7 @@ protected:
     void Update() override;
 
 private:
-    int frames_ = 0;
+    int _frames = 0;
 };
 
 }  // namespace Pellwick

@@ -50,19 +50,19 @@ void SkinScreen::Awake() {
             if (SkinScreen* shop = self.Get()) (shop->*handler)();
         };
     };
-    if (BackButton) backListener_ = BackButton->onClick.AddListener(call(&SkinScreen::Back));
-    if (UnlockButton) unlockListener_ = UnlockButton->onClick.AddListener(call(&SkinScreen::PayWithSoftCurrency));
-    if (BuyButton) buyListener_ = BuyButton->onClick.AddListener(call(&SkinScreen::PayWithVideo));
+    if (BackButton) _backListener = BackButton->onClick.AddListener(call(&SkinScreen::Back));
+    if (UnlockButton) _unlockListener = UnlockButton->onClick.AddListener(call(&SkinScreen::PayWithSoftCurrency));
+    if (BuyButton) _buyListener = BuyButton->onClick.AddListener(call(&SkinScreen::PayWithVideo));
 }
 
 void SkinScreen::OnDestroy() {
-    if (BackButton) BackButton->onClick.RemoveListener(backListener_);
-    if (UnlockButton) UnlockButton->onClick.RemoveListener(unlockListener_);
-    if (BuyButton) BuyButton->onClick.RemoveListener(buyListener_);
+    if (BackButton) BackButton->onClick.RemoveListener(_backListener);
+    if (UnlockButton) UnlockButton->onClick.RemoveListener(_unlockListener);
+    if (BuyButton) BuyButton->onClick.RemoveListener(_buyListener);
 }
 
 void SkinScreen::PrepareIcons() {
-    if (const StaticData* data = Tuning(); data && icons_.empty()) icons_ = SkinIconStudio::Shoot(data->Characters);
+    if (const StaticData* data = Tuning(); data && _icons.empty()) _icons = SkinIconStudio::Shoot(data->Characters);
 }
 
 void SkinScreen::Show(bool state) {
@@ -97,9 +97,9 @@ void SkinScreen::CreateButtons() {
             const float column = static_cast<float>(index % columns) - static_cast<float>(columns - 1) * 0.5f;
             rect->anchoredPosition = Engine::Vector2(column * Spacing.x, -static_cast<float>(index / columns) * Spacing.y);
         }
-        if (i < icons_.size()) {
+        if (i < _icons.size()) {
             for (const Engine::Ref<Engine::Ui::Image>& image : button->Icon) {
-                if (image) image->sprite = icons_[i];
+                if (image) image->sprite = _icons[i];
             }
         }
         Engine::Ref<SkinScreen> self(this);

@@ -54,7 +54,7 @@ public:
     /// A rewarded video for a skin is under way.
     bool Buying() const { return _buying; }
     /// The icon of each skin, in order.
-    const std::vector<Engine::SpritePtr>& Icons() const { return icons_; }
+    const std::vector<Engine::SpritePtr>& Icons() const { return _icons; }
 
     void DescribeFields(Engine::FieldVisitor& v) override;
 
@@ -78,10 +78,10 @@ private:
 
     std::vector<Engine::Ref<SkinButton>> _buttons;
     bool _buying = false;
-    std::vector<Engine::SpritePtr> icons_;
-    Engine::Ui::ListenerId backListener_ = 0;
-    Engine::Ui::ListenerId unlockListener_ = 0;
-    Engine::Ui::ListenerId buyListener_ = 0;
+    std::vector<Engine::SpritePtr> _icons;
+    Engine::Ui::ListenerId _backListener = 0;
+    Engine::Ui::ListenerId _unlockListener = 0;
+    Engine::Ui::ListenerId _buyListener = 0;
 };
 
 }  // namespace Pellwick

@@ -20,12 +20,12 @@ void DragHint::Update() {
     Engine::Ecs::Entity entity;
     if (player == nullptr || !player->Entity.Unpack(world, entity) || !world->Has<SplinePosition>(entity)) return;
     const float x = world->Get<SplinePosition>(entity).X;
-    if (runtime->State == State::Playing && !running_) {
-        running_ = true;
-        startX_ = x;
+    if (runtime->State == State::Playing && !_running) {
+        _running = true;
+        _startX = x;
     }
     // Steered once, or the run is over: the lesson is learnt.
-    if ((running_ && std::fabs(x - startX_) >= Steered) || runtime->State > State::Playing) {
+    if ((_running && std::fabs(x - _startX) >= Steered) || runtime->State > State::Playing) {
         GetGameObject().SetActive(false);
         return;
     }

@@ -29,8 +29,8 @@ protected:
     void Update() override;
 
 private:
-    bool running_ = false;
-    float startX_ = 0;
+    bool _running = false;
+    float _startX = 0;
 };
 
 }  // namespace Pellwick

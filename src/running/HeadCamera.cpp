@@ -20,8 +20,8 @@ void HeadCamera::LateUpdate() {
     const CharacterView* player = runtime ? runtime->Player.Get() : nullptr;
     const float target = player && player->Head ? std::max(player->Head->LocalScale().y, 0.0f) : 1.0f;
     const float step = Smoothing > 0 ? Engine::DampingFraction(Engine::Time::DeltaTime(), Smoothing) : 1.0f;
-    scale_ += (target - scale_) * step;
-    const float extra = std::max(scale_ - 1.0f, 0.0f);
+    _scale += (target - _scale) * step;
+    const float extra = std::max(_scale - 1.0f, 0.0f);
     camera->FollowOffset = FollowOffset + FollowPerScale * extra;
     camera->LookAtOffset = LookAtOffset + LookAtPerScale * extra;
 }

@@ -38,7 +38,7 @@ protected:
     void LateUpdate() override;
 
 private:
-    float scale_ = 1;
+    float _scale = 1;
 };
 
 }  // namespace Pellwick

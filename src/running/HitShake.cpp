@@ -16,15 +16,15 @@ void HitShake::Awake() {
 }
 
 void HitShake::OnDestroy() {
-    if (stopLeft_ > 0) Engine::Time::SetTimeScale(1.0f);
-    stopLeft_ = 0;
+    if (_stopLeft > 0) Engine::Time::SetTimeScale(1.0f);
+    _stopLeft = 0;
 }
 
 void HitShake::LateUpdate() {
     const float dt = Engine::Time::UnscaledDeltaTime();
-    if (stopLeft_ > 0) {
-        stopLeft_ -= dt;
-        if (stopLeft_ <= 0) Engine::Time::SetTimeScale(1.0f);
+    if (_stopLeft > 0) {
+        _stopLeft -= dt;
+        if (_stopLeft <= 0) Engine::Time::SetTimeScale(1.0f);
     }
     const RuntimeData* runtime = Engine::Service<RuntimeData>::Get();
     const CharacterView* player = runtime ? runtime->Player.Get() : nullptr;
@@ -32,19 +32,19 @@ void HitShake::LateUpdate() {
     Engine::Ecs::Entity entity;
     if (player != nullptr && player->Entity.Unpack(world, entity) && world->Has<Taken>(entity)) {
         const float iq = world->Get<Taken>(entity).value;
-        if (lastIQ_ >= 0 && iq < lastIQ_ - 0.5f && runtime->State == State::Playing) {
-            shakeLeft_ = Duration;
-            if (HitStop > 0 && stopLeft_ <= 0) Engine::Time::SetTimeScale(HitStopScale);
-            if (HitStop > 0) stopLeft_ = HitStop;
+        if (_lastIQ >= 0 && iq < _lastIQ - 0.5f && runtime->State == State::Playing) {
+            _shakeLeft = Duration;
+            if (HitStop > 0 && _stopLeft <= 0) Engine::Time::SetTimeScale(HitStopScale);
+            if (HitStop > 0) _stopLeft = HitStop;
         }
-        lastIQ_ = iq;
+        _lastIQ = iq;
     }
     Engine::VirtualCamera* camera = Camera.Get();
-    if (shakeLeft_ <= 0 || camera == nullptr || Duration <= 0) return;
-    shakeLeft_ -= dt;
+    if (_shakeLeft <= 0 || camera == nullptr || Duration <= 0) return;
+    _shakeLeft -= dt;
     // Two incommensurate wobbles, fading out: a jolt that does not repeat.
-    const float fade = std::max(shakeLeft_, 0.0f) / Duration;
-    const float t = shakeLeft_ * 60.0f;
+    const float fade = std::max(_shakeLeft, 0.0f) / Duration;
+    const float t = _shakeLeft * 60.0f;
     camera->FollowOffset += Engine::Vector3(std::sin(t * 1.7f), std::sin(t * 2.3f + 1.0f), 0) * (Amplitude * fade);
 }
 

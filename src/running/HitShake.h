@@ -36,9 +36,9 @@ protected:
     void OnDestroy() override;
 
 private:
-    float lastIQ_ = -1;
-    float shakeLeft_ = 0;
-    float stopLeft_ = 0;
+    float _lastIQ = -1;
+    float _shakeLeft = 0;
+    float _stopLeft = 0;
 };
 
 }  // namespace Pellwick

@@ -30,9 +30,9 @@ void SplineXControlSystem::Run() {
 
     const Engine::Camera* camera = _sceneData->Camera.Get();
     if (camera == nullptr) {
-        if (!cameraMissingLogged_) {
+        if (!_cameraMissingLogged) {
             Engine::Log::Error("SplineXControlSystem: SceneData.Camera is empty; steering is off", &*_sceneData);
-            cameraMissingLogged_ = true;
+            _cameraMissingLogged = true;
         }
         return;
     }

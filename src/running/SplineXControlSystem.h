@@ -25,7 +25,7 @@ private:
     /// Camera-to-character distance measured when the current drag began, world units.
     float distance = 0;
     /// The missing camera is reported once, not every frame.
-    bool cameraMissingLogged_ = false;
+    bool _cameraMissingLogged = false;
 };
 
 }  // namespace Pellwick

@@ -4,32 +4,32 @@ namespace Pellwick::Wrappers {
 
 RewardedResult RewardedResult::Just(bool value) {
     RewardedResult result;
-    result.request_ = std::make_shared<Request>();
-    result.request_->source.SetValue(value);
+    result._request = std::make_shared<Request>();
+    result._request->source.SetValue(value);
     return result;
 }
 
 RewardedResult RewardedResult::Deferred(Start start) {
     RewardedResult result;
-    result.request_ = std::make_shared<Request>();
-    result.request_->start = std::move(start);
+    result._request = std::make_shared<Request>();
+    result._request->start = std::move(start);
     return result;
 }
 
 Engine::Subscription RewardedResult::Subscribe(std::function<void(bool)> onValue, std::function<void()> onCompleted) const {
-    if (!request_) return Engine::Single<bool>().Subscribe(std::move(onValue));
+    if (!_request) return Engine::Single<bool>().Subscribe(std::move(onValue));
     // Subscribed before the start, so that a start that settles at once is still delivered.
-    Engine::Subscription subscription = request_->source.GetSingle().Subscribe(std::move(onValue), {}, std::move(onCompleted));
-    if (request_->start) {
-        Start start = std::move(request_->start);
-        request_->start = nullptr;
-        start(request_->source);
+    Engine::Subscription subscription = _request->source.GetSingle().Subscribe(std::move(onValue), {}, std::move(onCompleted));
+    if (_request->start) {
+        Start start = std::move(_request->start);
+        _request->start = nullptr;
+        start(_request->source);
     }
     return subscription;
 }
 
-bool RewardedResult::IsStarted() const { return request_ && !request_->start; }
+bool RewardedResult::IsStarted() const { return _request && !_request->start; }
 
-bool RewardedResult::IsSettled() const { return request_ && request_->source.IsSettled(); }
+bool RewardedResult::IsSettled() const { return _request && _request->source.IsSettled(); }
 
 }  // namespace Pellwick::Wrappers

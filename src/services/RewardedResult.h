@@ -38,7 +38,7 @@ private:
         Start start;
         Engine::SingleSource<bool> source;
     };
-    std::shared_ptr<Request> request_;
+    std::shared_ptr<Request> _request;
 };
 
 }  // namespace Pellwick::Wrappers

@@ -12,7 +12,7 @@
 
 namespace Orvan::Demo {
 
-PlayerScript* PlayerScript::player_ = nullptr;
+PlayerScript* PlayerScript::_player = nullptr;
 
 void PlayerScript::DescribeFields(Engine::FieldVisitor& v) {
     v("_transform", _transform);
@@ -28,7 +28,7 @@ void PlayerScript::DescribeFields(Engine::FieldVisitor& v) {
 }
 
 void PlayerScript::Awake() {
-    player_ = this;
+    _player = this;
     if (_onScreenUI) _onScreenUI->SetActive(true);
 }
 
@@ -46,7 +46,7 @@ void PlayerScript::Start() {
 }
 
 void PlayerScript::OnDestroy() {
-    if (player_ == this) player_ = nullptr;
+    if (_player == this) _player = nullptr;
     InputController::LockCursor(false);
 }
 

@@ -44,7 +44,7 @@ public:
     bool _splitAsync = true;
 
     /// The player made last (null when it is gone).
-    static PlayerScript* Player() { return player_; }
+    static PlayerScript* Player() { return _player; }
 
     /// The object being dragged, empty when none.
     Engine::GameObject* GrabObject() const { return _grabObject ? &_grabObject->GetGameObject() : nullptr; }
@@ -72,7 +72,7 @@ private:
     Engine::Ref<Engine::Rigidbody> _grabObjectRigidbody;
     Engine::Vector3 _grabPositionOnObject{0, 0, 0};
 
-    static PlayerScript* player_;
+    static PlayerScript* _player;
 };
 
 }  // namespace Orvan::Demo

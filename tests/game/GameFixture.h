@@ -65,12 +65,12 @@ protected:
 
     void SetUp() override {
         ResetProcessState();
-        fs::copy(SourceDir() / "content", content_.Path(), fs::copy_options::recursive);
+        fs::copy(SourceDir() / "content", _content.Path(), fs::copy_options::recursive);
         for (const auto& entry : fs::directory_iterator(SourceDir() / "tests/game/fixtures/scenes")) {
-            fs::copy_file(entry.path(), content_.Path() / "scenes" / entry.path().filename());
+            fs::copy_file(entry.path(), _content.Path() / "scenes" / entry.path().filename());
         }
         {
-            Engine::Preferences seed(data_.Path());
+            Engine::Preferences seed(_data.Path());
             SeedPreferences(seed);
         }
         StartGame();
@@ -87,32 +87,32 @@ protected:
 private:
     void StartGame() {
         ResetProcessState();
-        host_ = std::make_unique<Pellwick::Host>();
+        _host = std::make_unique<Pellwick::Host>();
         Pellwick::HostOptions options;
-        options.content = content_.Path();
-        options.data = data_.Path();
+        options.content = _content.Path();
+        options.data = _data.Path();
         options.graphics = graphics;
             options.audioDriver = "dummy";
         options.ads = adOutcome;
-        auto started = host_->Start(options);
+        auto started = _host->Start(options);
         ASSERT_TRUE(started.Ok()) << started.Error();
         Pellwick::Testing::ApplyWorkerDelay(Workers());
     }
 
     void StopGame() {
-        host_.reset();
+        _host.reset();
         ResetProcessState();
     }
 
 protected:
     /// Opens `scene` now (as the app opens its first scene).
     void Open(const std::string& scene) {
-        auto loaded = host_->Open(scene);
+        auto loaded = _host->Open(scene);
         ASSERT_TRUE(loaded.Ok()) << loaded.Error();
     }
-    void Tick(int frames = 1) { host_->Tick(frames); }
+    void Tick(int frames = 1) { _host->Tick(frames); }
 
-    Pellwick::Game* FindGame() const { return host_->FindGame(); }
+    Pellwick::Game* FindGame() const { return _host->FindGame(); }
     Pellwick::Game& GameOf() {
         Pellwick::Game* game = FindGame();
         EXPECT_NE(game, nullptr);
@@ -130,23 +130,23 @@ protected:
     /// The lines the stand-in services wrote to the event log so far.
     std::vector<std::string> EventLines() const {
         std::vector<std::string> lines;
-        std::ifstream in(data_.Path() / "events.jsonl");
+        std::ifstream in(_data.Path() / "events.jsonl");
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
-    Engine::Preferences& Prefs() { return *host_->Services().Preferences(); }
+    Engine::Preferences& Prefs() { return *_host->Services().Preferences(); }
     /// The services' worker pool (remote settings are fetched there).
-    Engine::WorkerPool& Workers() { return *host_->Services().Workers(); }
+    Engine::WorkerPool& Workers() { return *_host->Services().Workers(); }
     /// The sound player (on SDL's dummy driver) with its record of what played.
-    Engine::Audio::AudioPlayer& Sound() { return *host_->Services().Audio(); }
-    Engine::Runtime& Engine() { return host_->Runtime(); }
-    Engine::Input& InputOf() { return host_->Input(); }
-    Pellwick::Host& HostOf() { return *host_; }
+    Engine::Audio::AudioPlayer& Sound() { return *_host->Services().Audio(); }
+    Engine::Runtime& Engine() { return _host->Runtime(); }
+    Engine::Input& InputOf() { return _host->Input(); }
+    Pellwick::Host& HostOf() { return *_host; }
 
 private:
-    TempDirectory content_{"content"};
-    TempDirectory data_{"data"};
-    std::unique_ptr<Pellwick::Host> host_;
+    TempDirectory _content{"content"};
+    TempDirectory _data{"data"};
+    std::unique_ptr<Pellwick::Host> _host;
 };
 
 }  // namespace CoreTest

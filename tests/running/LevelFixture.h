@@ -62,46 +62,46 @@ protected:
     void SetUp() override {
         ResetProcessState();
         {
-            Engine::Preferences seed(data_.Path());
+            Engine::Preferences seed(_data.Path());
             SeedPreferences(seed);
         }
         // The shipped content, plus the hand-made levels that the obstacle tests play.
-        fs::copy(SourceDir() / "content", contentCopy_.Path(), fs::copy_options::recursive);
+        fs::copy(SourceDir() / "content", _contentCopy.Path(), fs::copy_options::recursive);
         for (const auto& entry : fs::directory_iterator(SourceDir() / "tests/running/fixtures/scenes")) {
-            fs::copy_file(entry.path(), contentCopy_.Path() / "scenes" / entry.path().filename());
+            fs::copy_file(entry.path(), _contentCopy.Path() / "scenes" / entry.path().filename());
         }
-        Pellwick::HostOptions options = LevelHostOptions(data_.Path());
-        options.content = contentCopy_.Path();
-        host_ = std::make_unique<Pellwick::Host>();
-        auto started = host_->Start(options);
+        Pellwick::HostOptions options = LevelHostOptions(_data.Path());
+        options.content = _contentCopy.Path();
+        _host = std::make_unique<Pellwick::Host>();
+        auto started = _host->Start(options);
         ASSERT_TRUE(started.Ok()) << started.Error();
-        Pellwick::Testing::ApplyWorkerDelay(*host_->Services().Workers());
-        host_->SetInputSource(&pointer);
+        Pellwick::Testing::ApplyWorkerDelay(*_host->Services().Workers());
+        _host->SetInputSource(&pointer);
     }
 
     void TearDown() override {
-        host_.reset();
+        _host.reset();
         ResetProcessState();
     }
 
     /// Opens `scene` now, as the app opens its first scene.
     void Open(const std::string& scene) {
-        auto loaded = host_->Open(scene);
+        auto loaded = _host->Open(scene);
         ASSERT_TRUE(loaded.Ok()) << loaded.Error();
     }
     /// Plays the pointer script `file` instead of the test's own pointer.
     void PlayScript(const fs::path& file) {
         Engine::InputScript script = Engine::LoadInputScript(file);
         ASSERT_TRUE(script.Ok()) << script.error;
-        scripted_ = std::make_unique<Engine::ScriptedInput>(std::move(script.events));
-        host_->SetInputSource(scripted_.get());
+        _scripted = std::make_unique<Engine::ScriptedInput>(std::move(script.events));
+        _host->SetInputSource(_scripted.get());
     }
     /// Feeds the pointer from `source` (a bot) instead of the test's own pointer.
-    void UseInput(Engine::InputSource* source) { host_->SetInputSource(source); }
-    void Tick(int frames = 1) { host_->Tick(frames); }
+    void UseInput(Engine::InputSource* source) { _host->SetInputSource(source); }
+    void Tick(int frames = 1) { _host->Tick(frames); }
 
     Pellwick::Game& GameOf() {
-        Pellwick::Game* game = host_->FindGame();
+        Pellwick::Game* game = _host->FindGame();
         EXPECT_NE(game, nullptr);
         return *game;
     }
@@ -114,19 +114,19 @@ protected:
         return e;
     }
     Engine::Scene& LevelScene() { return *Engine::SceneManager::Instance().Scenes().front(); }
-    Pellwick::Host& HostOf() { return *host_; }
+    Pellwick::Host& HostOf() { return *_host; }
     /// The sound player (SDL's dummy driver) and its record.
-    Engine::Audio::AudioPlayer& Sound() { return *host_->Services().Audio(); }
-    Engine::Preferences& Prefs() { return *host_->Services().Preferences(); }
+    Engine::Audio::AudioPlayer& Sound() { return *_host->Services().Audio(); }
+    Engine::Preferences& Prefs() { return *_host->Services().Preferences(); }
 
     FramePointer pointer;
 
 private:
-    Engine::Testing::TempDirectory data_{"running"};
-    Engine::Testing::TempDirectory contentCopy_{"running-content"};
+    Engine::Testing::TempDirectory _data{"running"};
+    Engine::Testing::TempDirectory _contentCopy{"running-content"};
     // Declared before the host, so they outlive the host that reads them.
-    std::unique_ptr<Engine::ScriptedInput> scripted_;
-    std::unique_ptr<Pellwick::Host> host_;
+    std::unique_ptr<Engine::ScriptedInput> _scripted;
+    std::unique_ptr<Pellwick::Host> _host;
 };
 
 }  // namespace RunningTests

@@ -44,17 +44,17 @@ inline constexpr int kGateLayer = 9;
 /// Pointer events the test queues for the next frame.
 class FramePointer final : public Engine::InputSource {
 public:
-    void Down(Vector2 pixel) { events_.push_back({Kind::Down, pixel}); }
-    void Move(Vector2 pixel) { events_.push_back({Kind::Move, pixel}); }
-    void Up(Vector2 pixel) { events_.push_back({Kind::Up, pixel}); }
+    void Down(Vector2 pixel) { _events.push_back({Kind::Down, pixel}); }
+    void Move(Vector2 pixel) { _events.push_back({Kind::Move, pixel}); }
+    void Up(Vector2 pixel) { _events.push_back({Kind::Up, pixel}); }
 
     void Poll(double, Engine::Input& input) override {
-        for (const Event& e : events_) {
+        for (const Event& e : _events) {
             if (e.kind == Kind::Down) input.FeedPointerDown(e.pixel);
             if (e.kind == Kind::Move) input.FeedPointerMove(e.pixel);
             if (e.kind == Kind::Up) input.FeedPointerUp(e.pixel);
         }
-        events_.clear();
+        _events.clear();
     }
 
 private:
@@ -63,7 +63,7 @@ private:
         Kind kind;
         Vector2 pixel;
     };
-    std::vector<Event> events_;
+    std::vector<Event> _events;
 };
 
 /// Runs a system list once a frame in the update step, as the game behaviour does.

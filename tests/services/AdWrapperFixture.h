@@ -49,21 +49,21 @@ protected:
         Engine::Screen::SetSafeArea({0, 0, 540, 960});
         ASSERT_TRUE(Engine::Sdk::EventLog::Open(dir.Path() / "events.jsonl"));
         Engine::Sdk::SocialSdk::Init();
-        prefs_ = std::make_unique<Engine::Preferences>(dir.Path());
-        Engine::Service<Engine::Preferences>::Set(prefs_.get());
+        _prefs = std::make_unique<Engine::Preferences>(dir.Path());
+        Engine::Service<Engine::Preferences>::Set(_prefs.get());
         Engine::RuntimeSettings settings;
         settings.time.useFixedFrameTime = true;
         settings.time.fixedFrameTime = kFrame;
         settings.realClock = [this] { return realNow; };
-        runtime_ = std::make_unique<Engine::Runtime>(settings);
-        scene_ = &runtime_->Scenes().CreateScene("ads");
+        _runtime = std::make_unique<Engine::Runtime>(settings);
+        _scene = &_runtime->Scenes().CreateScene("ads");
     }
 
     void TearDown() override {
-        runtime_.reset();
+        _runtime.reset();
         Engine::Sdk::EventLog::Close();
         Engine::Service<Engine::Preferences>::Clear();
-        prefs_.reset();
+        _prefs.reset();
         Engine::Screen::SetDpi(0);
         Engine::Screen::SetSafeArea({0, 0, 540, 960});
         Pellwick::Testing::ResetProcessState();
@@ -72,12 +72,12 @@ protected:
     /// The wrapper, made as the game makes it (inactive until its fields are set), on `network`.
     IronSourceWrapper& MakeWrapper(const AdSettings& network, bool withBack = true) {
         AdMediation::Agent().Configure(network);
-        Engine::GameObject& go = scene_->CreateGameObject("IronSourceWrapper");
+        Engine::GameObject& go = _scene->CreateGameObject("IronSourceWrapper");
         go.SetActive(false);
         IronSourceWrapper& wrapper = go.AddComponent<IronSourceWrapper>();
         wrapper.AndroidId = "test-key";
         if (withBack) {
-            Engine::GameObject& back = scene_->CreateGameObject("BannerBack", &go.GetTransform());
+            Engine::GameObject& back = _scene->CreateGameObject("BannerBack", &go.GetTransform());
             back.SetActive(false);
             Engine::Ui::RectTransform& rect = back.AddComponent<Engine::Ui::RectTransform>();
             rect.sizeDelta = {1080, 160};
@@ -91,7 +91,7 @@ protected:
     void Tick(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
             realNow += kFrame;
-            runtime_->Tick();
+            _runtime->Tick();
         }
     }
     void TickSeconds(double seconds) { Tick(static_cast<int>(seconds / kFrame + 0.5)); }
@@ -131,14 +131,14 @@ protected:
     double realNow = 0;
     Engine::Testing::TempDirectory dir{"ads"};
 
-    Engine::Preferences& Prefs() { return *prefs_; }
-    Engine::Runtime& Runtime() { return *runtime_; }
-    Engine::Scene& Scene() { return *scene_; }
+    Engine::Preferences& Prefs() { return *_prefs; }
+    Engine::Runtime& Runtime() { return *_runtime; }
+    Engine::Scene& Scene() { return *_scene; }
 
 private:
-    std::unique_ptr<Engine::Preferences> prefs_;
-    std::unique_ptr<Engine::Runtime> runtime_;
-    Engine::Scene* scene_ = nullptr;
+    std::unique_ptr<Engine::Preferences> _prefs;
+    std::unique_ptr<Engine::Runtime> _runtime;
+    Engine::Scene* _scene = nullptr;
 };
 
 }  // namespace ServicesTest

@@ -18,37 +18,37 @@ std::string ShowcaseRun::Open(const std::filesystem::path& contentDirectory, boo
     window.height = height;
     Engine::Result<std::unique_ptr<Engine::Graphics>> opened = Engine::Graphics::Open(headless, window);
     if (!opened) {
-        noGraphics_ = true;
+        _noGraphics = true;
         return opened.Error();
     }
-    graphics_ = std::move(opened.Value());
+    _graphics = std::move(opened.Value());
 
-    host_ = std::make_unique<Pellwick::Host>();
+    _host = std::make_unique<Pellwick::Host>();
     Pellwick::HostOptions options;
     options.content = contentDirectory;
-    options.data = data_.Path();
-    options.graphics = graphics_.get();
+    options.data = _data.Path();
+    options.graphics = _graphics.get();
     options.audioDriver = "dummy";
-    if (Engine::Result<void> started = host_->Start(options); !started) return started.Error();
-    Engine::Result<Engine::Scene*> loaded = host_->Open(scene);
+    if (Engine::Result<void> started = _host->Start(options); !started) return started.Error();
+    Engine::Result<Engine::Scene*> loaded = _host->Open(scene);
     if (!loaded) return loaded.Error();
-    scene_ = loaded.Value();
+    _scene = loaded.Value();
     return {};
 }
 
 ShowcaseRun::~ShowcaseRun() {
-    host_.reset();
-    graphics_.reset();
+    _host.reset();
+    _graphics.reset();
 }
 
-void ShowcaseRun::Tick(int frames) { host_->Tick(frames); }
+void ShowcaseRun::Tick(int frames) { _host->Tick(frames); }
 
 Engine::GameObject* ShowcaseRun::Find(const std::string& path) const {
-    if (!scene_) return nullptr;
+    if (!_scene) return nullptr;
     const std::size_t slash = path.find('/');
     const std::string root = path.substr(0, slash);
     std::vector<Engine::GameObject*> roots;
-    scene_->GetRootObjects(roots);
+    _scene->GetRootObjects(roots);
     for (Engine::GameObject* object : roots) {
         if (object->Name() != root) continue;
         if (slash == std::string::npos) return object;

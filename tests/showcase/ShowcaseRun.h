@@ -31,13 +31,13 @@ public:
     std::string Open(const std::filesystem::path& contentDirectory, bool headless = false, int width = 540,
                      int height = 960, const std::string& scene = kSceneName);
     /// True when Open failed because no GL context can be made here.
-    bool NoGraphics() const { return noGraphics_; }
+    bool NoGraphics() const { return _noGraphics; }
 
     /// Runs `frames` frames of 1/60 s.
     void Tick(int frames = 1);
     /// The renderer drawing the frames (the null renderer when headless).
-    Engine::Renderer& GetRenderer() { return graphics_->GetRenderer(); }
-    Engine::Scene& GetScene() { return *scene_; }
+    Engine::Renderer& GetRenderer() { return _graphics->GetRenderer(); }
+    Engine::Scene& GetScene() { return *_scene; }
     /// The object at `path` ("Buddy/Hips/Spine") in the scene, or null.
     Engine::GameObject* Find(const std::string& path) const;
 
@@ -45,11 +45,11 @@ public:
     static std::filesystem::path ProjectContent();
 
 private:
-    std::unique_ptr<Engine::Graphics> graphics_;
-    Engine::Testing::TempDirectory data_{"showcase"};
-    std::unique_ptr<Pellwick::Host> host_;
-    Engine::Scene* scene_ = nullptr;
-    bool noGraphics_ = false;
+    std::unique_ptr<Engine::Graphics> _graphics;
+    Engine::Testing::TempDirectory _data{"showcase"};
+    std::unique_ptr<Pellwick::Host> _host;
+    Engine::Scene* _scene = nullptr;
+    bool _noGraphics = false;
 };
 
 }  // namespace Showcase

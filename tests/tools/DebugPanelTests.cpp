@@ -51,9 +51,9 @@ protected:
     }
     /// Taps `key` (down and up) in the next frame, and ticks it.
     void Tap(Engine::Key key) {
-        tap_.key = key;
-        tap_.pending = true;
-        HostOf().SetInputSource(&tap_);
+        _tap.key = key;
+        _tap.pending = true;
+        HostOf().SetInputSource(&_tap);
         Tick();
     }
 
@@ -67,7 +67,7 @@ private:
             input.FeedKeyUp(key);
             pending = false;
         }
-    } tap_;
+    } _tap;
 };
 
 TEST_F(DebugPanel, F1OpensItWithTheSliderAndOneButtonPerLevel) {

@@ -35,8 +35,8 @@ protected:
         ASSERT_TRUE(parsed.Ok()) << parsed.error;
         const double now = Engine::Time::GameTime() + 1.0 / 60.0;  // the next frame
         for (Engine::ScriptedInputEvent& e : parsed.events) e.seconds += now;
-        script_ = std::make_unique<Engine::ScriptedInput>(std::move(parsed.events));
-        HostOf().SetInputSource(script_.get());
+        _script = std::make_unique<Engine::ScriptedInput>(std::move(parsed.events));
+        HostOf().SetInputSource(_script.get());
     }
 
     Engine::Scene& Scene() { return *Engine::SceneManager::Instance().ActiveScene(); }
@@ -66,7 +66,7 @@ protected:
     }
 
 private:
-    std::unique_ptr<Engine::ScriptedInput> script_;
+    std::unique_ptr<Engine::ScriptedInput> _script;
 };
 
 using DemoScene = DemoSceneOn<CoreTest::GameFixture>;

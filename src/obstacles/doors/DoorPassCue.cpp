@@ -20,7 +20,7 @@ void DoorPassCue::DescribeFields(Engine::FieldVisitor& v) {
 void DoorPassCue::Awake() {
     if (!Door) Door = GetGameObject().GetComponent<Pellwick::Door>();
     // A private copy, so that one door's colour does not tint the others.
-    if (Engine::MeshRenderer* frame = Frame.Get()) frame_ = &frame->GetMaterial();
+    if (Engine::MeshRenderer* frame = Frame.Get()) _frame = &frame->GetMaterial();
 }
 
 void DoorPassCue::Update() {
@@ -32,10 +32,10 @@ void DoorPassCue::Update() {
     Engine::Ecs::Entity entity;
     if (player == nullptr || !player->Entity.Unpack(world, entity) || !world->Has<Taken>(entity)) return;
     const int pass = world->Get<Taken>(entity).value > static_cast<float>(door->TargetIQ) ? 1 : 0;
-    if (pass == shown_) return;
-    shown_ = pass;
+    if (pass == _shown) return;
+    _shown = pass;
     const Engine::Color color = pass ? PassColor : FailColor;
-    if (frame_ != nullptr) frame_->color = color;
+    if (_frame != nullptr) _frame->color = color;
     if (Engine::TextLabel3D* number = Number.Get()) number->color = color;
 }
 

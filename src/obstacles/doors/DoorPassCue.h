@@ -31,8 +31,8 @@ protected:
     void Update() override;
 
 private:
-    Engine::Material* frame_ = nullptr;
-    int shown_ = -1;  ///< 1 pass, 0 fail, -1 not yet shown
+    Engine::Material* _frame = nullptr;
+    int _shown = -1;  ///< 1 pass, 0 fail, -1 not yet shown
 };
 
 }  // namespace Pellwick

@@ -140,15 +140,15 @@ void FinalFraming::Place(const Engine::Bounds& runner) {
     }
     const Engine::Bounds hidden = ToBounds(keepOut);
     const Engine::Vector3 eye = Eye(framed, keepOut.Empty() ? nullptr : &hidden, Camera->FieldOfView, aspect);
-    centre_ = stage.TransformPoint(framed.center);
+    _centre = stage.TransformPoint(framed.center);
     const Engine::Vector3 eyeWorld = stage.TransformPoint(eye);
-    Camera->GetTransform().SetPositionAndRotation(eyeWorld, Engine::LookRotation(centre_ - eyeWorld, Engine::Vectors::Up));
+    Camera->GetTransform().SetPositionAndRotation(eyeWorld, Engine::LookRotation(_centre - eyeWorld, Engine::Vectors::Up));
 }
 
 void FinalFraming::LateUpdate() {
     if (!Board || !Spot || !Camera) return;
-    if (!held_ && Camera->GetGameObject().ActiveInHierarchy()) held_ = true;
-    if (!held_) {
+    if (!_held && Camera->GetGameObject().ActiveInHierarchy()) _held = true;
+    if (!_held) {
         const RuntimeData* runtime = Engine::Service<RuntimeData>::Get();
         const CharacterView* player = runtime ? runtime->Player.Get() : nullptr;
         if (player == nullptr) return;
@@ -162,7 +162,7 @@ void FinalFraming::LateUpdate() {
         Place({ToBounds(drawn).center - feet, ToBounds(drawn).extents});
     }
     // The camera aims at the hat (the finale points it there): offset the aim onto the group's middle.
-    if (const Engine::Transform* target = Camera->LookAt.Get()) Camera->LookAtOffset = centre_ - target->Position();
+    if (const Engine::Transform* target = Camera->LookAt.Get()) Camera->LookAtOffset = _centre - target->Position();
 }
 
 }  // namespace Pellwick

@@ -56,8 +56,8 @@ private:
     /// Where the camera stands (this stage's frame) to show all of `group`, with `keepOut` (when
     /// given) behind it or below the group in the picture, looking at the group's middle.
     Engine::Vector3 Eye(const Engine::Bounds& group, const Engine::Bounds* keepOut, float fieldOfView, float aspect) const;
-    bool held_ = false;
-    Engine::Vector3 centre_{0, 0, 0};  // the framed group's middle, world
+    bool _held = false;
+    Engine::Vector3 _centre{0, 0, 0};  // the framed group's middle, world
 };
 
 }  // namespace Pellwick

@@ -4,60 +4,60 @@
 
 namespace Engine {
 
-BackgroundSync::BackgroundSync(std::filesystem::path file) : _file(std::move(file)), _thread([this] { Run(); }) {}
+BackgroundSync::BackgroundSync(std::filesystem::path file) : file_(std::move(file)), thread_([this] { Run(); }) {}
 
 BackgroundSync::~BackgroundSync()
 {
     {
-        std::lock_guard lock(_mutex);
-        _stopping = true;
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
     }
-    _changed.notify_all();
-    _thread.join();
+    changed_.notify_all();
+    thread_.join();
 }
 
 void BackgroundSync::Request()
 {
     {
-        std::lock_guard lock(_mutex);
-        _requested = true;
+        std::lock_guard lock(mutex_);
+        requested_ = true;
     }
-    _changed.notify_all();
+    changed_.notify_all();
 }
 
 void BackgroundSync::WaitIdle()
 {
-    std::unique_lock lock(_mutex);
-    _changed.wait(lock, [this] { return !_requested && !_syncing; });
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !requested_ && !syncing_; });
 }
 
 std::string BackgroundSync::TakeError()
 {
-    std::lock_guard lock(_mutex);
+    std::lock_guard lock(mutex_);
     std::string error;
-    error.swap(_error);
+    error.swap(error_);
     return error;
 }
 
 void BackgroundSync::Run()
 {
     std::string error;
-    std::unique_lock lock(_mutex);
+    std::unique_lock lock(mutex_);
     for (;;) {
-        _changed.wait(lock, [this] { return _requested || _stopping; });
-        if (!_requested) {
+        changed_.wait(lock, [this] { return requested_ || stopping_; });
+        if (!requested_) {
             return; // stopping, with nothing left to sync
         }
-        _requested = false;
-        _syncing = true;
+        requested_ = false;
+        syncing_ = true;
         lock.unlock();
-        const bool synced = SyncReplacedFile(_file, error);
+        const bool synced = SyncReplacedFile(file_, error);
         lock.lock();
-        _syncing = false;
+        syncing_ = false;
         if (!synced) {
-            _error = error;
+            error_ = error;
         }
-        _changed.notify_all();
+        changed_.notify_all();
     }
 }
 

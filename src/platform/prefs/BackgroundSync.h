@@ -30,14 +30,14 @@ public:
 private:
     void Run();
 
-    std::filesystem::path _file;
-    std::mutex _mutex;
-    std::condition_variable _changed;
-    bool _requested = false;
-    bool _syncing = false;
-    bool _stopping = false;
-    std::string _error;
-    std::thread _thread;
+    std::filesystem::path file_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool requested_ = false;
+    bool syncing_ = false;
+    bool stopping_ = false;
+    std::string error_;
+    std::thread thread_;
 };
 
 } // namespace Engine

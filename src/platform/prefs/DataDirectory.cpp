@@ -70,23 +70,23 @@ std::optional<DataDirectoryLock> DataDirectoryLock::Acquire(const std::filesyste
     return DataDirectoryLock(fd);
 }
 
-DataDirectoryLock::DataDirectoryLock(DataDirectoryLock&& other) noexcept : _fd(std::exchange(other._fd, -1)) {}
+DataDirectoryLock::DataDirectoryLock(DataDirectoryLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
 
 DataDirectoryLock& DataDirectoryLock::operator=(DataDirectoryLock&& other) noexcept
 {
     if (this != &other) {
-        if (_fd >= 0) {
-            ::close(_fd);
+        if (fd_ >= 0) {
+            ::close(fd_);
         }
-        _fd = std::exchange(other._fd, -1);
+        fd_ = std::exchange(other.fd_, -1);
     }
     return *this;
 }
 
 DataDirectoryLock::~DataDirectoryLock()
 {
-    if (_fd >= 0) {
-        ::close(_fd);
+    if (fd_ >= 0) {
+        ::close(fd_);
     }
 }
 

@@ -36,8 +36,8 @@ public:
     ~DataDirectoryLock();
 
 private:
-    explicit DataDirectoryLock(int fd) : _fd(fd) {}
-    int _fd = -1;
+    explicit DataDirectoryLock(int fd) : fd_(fd) {}
+    int fd_ = -1;
 };
 
 } // namespace Engine

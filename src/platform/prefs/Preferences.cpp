@@ -152,45 +152,45 @@ std::string UtcTimestamp()
 } // namespace
 
 Preferences::Preferences(std::filesystem::path dataDirectory, PreferencesOptions options)
-    : _directory(std::move(dataDirectory)), _path(_directory / FileName), _options(std::move(options)),
-      _sync(std::make_unique<BackgroundSync>(_path))
+    : directory_(std::move(dataDirectory)), path_(directory_ / FileName), options_(std::move(options)),
+      sync_(std::make_unique<BackgroundSync>(path_))
 {
-    _temporaryPath = _path;
-    _temporaryPath += atomicTemporarySuffix;
-    if (!_options.Log) {
-        _options.Log = [](std::string_view line) {
+    temporaryPath_ = path_;
+    temporaryPath_ += atomicTemporarySuffix;
+    if (!options_.Log) {
+        options_.Log = [](std::string_view line) {
             std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
         };
     }
     Load();
     // Room for the file's text as it is and a few more keys: a save then takes nothing from the heap.
-    _text.reserve(4096 + 128 * _values.size());
+    text_.reserve(4096 + 128 * values_.size());
 }
 
 Preferences::Preferences(Preferences&&) noexcept = default;
 
 Preferences::~Preferences()
 {
-    if (_sync) {
+    if (sync_) {
         Flush();
     }
 }
 
 void Preferences::Warn(const std::string& line) const
 {
-    _options.Log(line);
+    options_.Log(line);
 }
 
 void Preferences::Load()
 {
     std::error_code error;
     // A temporary left by a write that was cut short; the real file is intact.
-    std::filesystem::remove(_temporaryPath, error);
+    std::filesystem::remove(temporaryPath_, error);
 
-    if (!std::filesystem::exists(std::filesystem::symlink_status(_path, error))) {
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path_, error))) {
         return;
     }
-    const ParsedJson<Json> parsed = ReadJsonFile<Json>(_path);
+    const ParsedJson<Json> parsed = ReadJsonFile<Json>(path_);
     if (!parsed.value) {
         MoveAside(parsed.error);
         return;
@@ -235,7 +235,7 @@ void Preferences::Load()
             }
         }
     }
-    _values = std::move(loaded);
+    values_ = std::move(loaded);
     if (!dropped.empty()) {
         KeepGoodValues(dropped);
     }
@@ -245,19 +245,19 @@ void Preferences::KeepGoodValues(const std::vector<std::string>& dropped)
 {
     const std::filesystem::path aside = AsideName();
     std::error_code error;
-    std::filesystem::copy_file(_path, aside, error);
+    std::filesystem::copy_file(path_, aside, error);
     const std::string record = error ? "could not keep a copy (" + error.message() + ")" : "the file as it was is " + aside.string();
     for (const std::string& problem : dropped) {
-        Warn("Preferences: " + _path.string() + ": " + problem + "; dropped, the other values are kept (" + record + ")");
+        Warn("Preferences: " + path_.string() + ": " + problem + "; dropped, the other values are kept (" + record + ")");
     }
     // Rewritten at once, so the next start reads a sound file.
-    _dirty = true;
+    dirty_ = true;
     Save();
 }
 
 std::filesystem::path Preferences::AsideName() const
 {
-    const std::string base = _path.string() + ".bad-" + UtcTimestamp();
+    const std::string base = path_.string() + ".bad-" + UtcTimestamp();
     std::filesystem::path aside = base;
     std::error_code error;
     for (int attempt = 2; std::filesystem::exists(std::filesystem::symlink_status(aside, error)); ++attempt) {
@@ -270,21 +270,21 @@ void Preferences::MoveAside(std::string_view reason)
 {
     const std::filesystem::path aside = AsideName();
     std::error_code error;
-    std::filesystem::rename(_path, aside, error);
+    std::filesystem::rename(path_, aside, error);
     if (error) {
-        Warn("Preferences: cannot read " + _path.string() + " (" + std::string(reason) +
+        Warn("Preferences: cannot read " + path_.string() + " (" + std::string(reason) +
              "); cannot move it aside either (" + error.message() + "); starting from defaults");
     } else {
-        Warn("Preferences: cannot read " + _path.string() + " (" + std::string(reason) + "); moved it to " +
+        Warn("Preferences: cannot read " + path_.string() + " (" + std::string(reason) + "); moved it to " +
              aside.string() + " and starting from defaults");
     }
-    _values.clear();
+    values_.clear();
 }
 
 const Preferences::Value* Preferences::Find(std::string_view key) const
 {
-    const auto found = _values.find(key);
-    return found == _values.end() ? nullptr : &found->second;
+    const auto found = values_.find(key);
+    return found == values_.end() ? nullptr : &found->second;
 }
 
 bool Preferences::HasKey(std::string_view key) const
@@ -344,7 +344,7 @@ void Preferences::SetInt(std::string_view key, std::int32_t value)
     if (existing && SameValue(*existing, Value(value))) {
         return;
     }
-    _values.insert_or_assign(std::string(key), value);
+    values_.insert_or_assign(std::string(key), value);
     Changed();
 }
 
@@ -354,7 +354,7 @@ void Preferences::SetFloat(std::string_view key, float value)
     if (existing && SameValue(*existing, Value(value))) {
         return;
     }
-    _values.insert_or_assign(std::string(key), value);
+    values_.insert_or_assign(std::string(key), value);
     Changed();
 }
 
@@ -369,123 +369,123 @@ void Preferences::SetString(std::string_view key, std::string_view value)
     if (existing && SameValue(*existing, Value(text))) {
         return;
     }
-    _values.insert_or_assign(std::move(validKey), std::move(text));
+    values_.insert_or_assign(std::move(validKey), std::move(text));
     Changed();
 }
 
 void Preferences::DeleteKey(std::string_view key)
 {
-    const auto found = _values.find(key);
-    if (found == _values.end()) {
+    const auto found = values_.find(key);
+    if (found == values_.end()) {
         return;
     }
-    _values.erase(found);
+    values_.erase(found);
     Changed();
 }
 
 void Preferences::DeleteAll()
 {
-    if (_values.empty()) {
+    if (values_.empty()) {
         return;
     }
-    _values.clear();
+    values_.clear();
     Changed();
 }
 
 void Preferences::Changed()
 {
-    _dirty = true;
-    if (_options.SaveOnEveryChange && _openBatches == 0) {
+    dirty_ = true;
+    if (options_.SaveOnEveryChange && openBatches_ == 0) {
         Save();
     }
 }
 
-Preferences::Batch::Batch(Preferences& store) : _store(store)
+Preferences::Batch::Batch(Preferences& store) : store_(store)
 {
-    ++_store._openBatches;
+    ++store_.openBatches_;
 }
 
 Preferences::Batch::~Batch()
 {
-    if (--_store._openBatches == 0 && _store._options.SaveOnEveryChange) {
-        _store.Save();
+    if (--store_.openBatches_ == 0 && store_.options_.SaveOnEveryChange) {
+        store_.Save();
     }
 }
 
 bool Preferences::Save()
 {
     const bool synced = ReportSyncError();
-    if (!_dirty) {
+    if (!dirty_) {
         return synced;
     }
     // Sections and keys in order, as the loader expects them: "floats", "ints", "strings".
-    _text.clear();
-    _text += "{";
+    text_.clear();
+    text_ += "{";
     const auto section = [this](const char* name, auto holds, auto append) {
-        _text += _text.size() > 1 ? ",\n  " : "\n  ";
-        AppendJsonString(_text, name);
-        _text += ": {";
+        text_ += text_.size() > 1 ? ",\n  " : "\n  ";
+        AppendJsonString(text_, name);
+        text_ += ": {";
         bool first = true;
-        for (const auto& [key, value] : _values) {
+        for (const auto& [key, value] : values_) {
             if (!holds(value)) {
                 continue;
             }
-            _text += first ? "\n    " : ",\n    ";
+            text_ += first ? "\n    " : ",\n    ";
             first = false;
-            AppendJsonString(_text, key);
-            _text += ": ";
+            AppendJsonString(text_, key);
+            text_ += ": ";
             append(value);
         }
-        _text += first ? "}" : "\n  }";
+        text_ += first ? "}" : "\n  }";
     };
     section(floatSection, [](const Value& v) { return std::holds_alternative<float>(v); },
-            [this](const Value& v) { AppendFloat(_text, std::get<float>(v)); });
+            [this](const Value& v) { AppendFloat(text_, std::get<float>(v)); });
     section(intSection, [](const Value& v) { return std::holds_alternative<std::int32_t>(v); },
-            [this](const Value& v) { AppendJsonNumber(_text, std::int64_t{std::get<std::int32_t>(v)}); });
+            [this](const Value& v) { AppendJsonNumber(text_, std::int64_t{std::get<std::int32_t>(v)}); });
     section(stringSection, [](const Value& v) { return std::holds_alternative<std::string>(v); },
-            [this](const Value& v) { AppendJsonString(_text, std::get<std::string>(v)); });
-    _text += "\n}\n";
+            [this](const Value& v) { AppendJsonString(text_, std::get<std::string>(v)); });
+    text_ += "\n}\n";
 
     if (!Replace()) {
         return false;
     }
-    _dirty = false;
-    _sync->Request();
+    dirty_ = false;
+    sync_->Request();
     return synced;
 }
 
 bool Preferences::Replace()
 {
     std::string writeError;
-    if (ReplaceFile(_path, _temporaryPath, _text, writeError)) {
+    if (ReplaceFile(path_, temporaryPath_, text_, writeError)) {
         return true;
     }
     // The directory is made on the first write.
     std::error_code directoryError;
-    if (!std::filesystem::is_directory(_directory, directoryError) &&
-        std::filesystem::create_directories(_directory, directoryError)) {
+    if (!std::filesystem::is_directory(directory_, directoryError) &&
+        std::filesystem::create_directories(directory_, directoryError)) {
         writeError.clear();
-        if (ReplaceFile(_path, _temporaryPath, _text, writeError)) {
+        if (ReplaceFile(path_, temporaryPath_, text_, writeError)) {
             return true;
         }
     }
-    Warn("Preferences: cannot save " + _path.string() + ": " + writeError);
+    Warn("Preferences: cannot save " + path_.string() + ": " + writeError);
     return false;
 }
 
 bool Preferences::Flush()
 {
-    _sync->WaitIdle();
+    sync_->WaitIdle();
     return ReportSyncError();
 }
 
 bool Preferences::ReportSyncError()
 {
-    const std::string error = _sync->TakeError();
+    const std::string error = sync_->TakeError();
     if (error.empty()) {
         return true;
     }
-    Warn("Preferences: cannot save " + _path.string() + " to disk: " + error);
+    Warn("Preferences: cannot save " + path_.string() + " to disk: " + error);
     return false;
 }
 

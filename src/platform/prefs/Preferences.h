@@ -96,7 +96,7 @@ public:
         Batch& operator=(const Batch&) = delete;
 
     private:
-        Preferences& _store;
+        Preferences& store_;
     };
 
     /// Writes the file if anything changed since the last successful write. True when the file now
@@ -106,11 +106,11 @@ public:
     /// Waits until what was saved so far is synced to disk; false (logged) when the sync failed.
     bool Flush();
     /// Whether there are changes not yet on disk.
-    [[nodiscard]] bool HasUnsavedChanges() const { return _dirty; }
+    [[nodiscard]] bool HasUnsavedChanges() const { return dirty_; }
     /// Full path of the file.
-    [[nodiscard]] const std::filesystem::path& FilePath() const { return _path; }
+    [[nodiscard]] const std::filesystem::path& FilePath() const { return path_; }
     /// Number of keys held.
-    [[nodiscard]] std::size_t KeyCount() const { return _values.size(); }
+    [[nodiscard]] std::size_t KeyCount() const { return values_.size(); }
 
 private:
     using Value = std::variant<std::int32_t, float, std::string>;
@@ -125,16 +125,16 @@ private:
     void Warn(const std::string& line) const;
     [[nodiscard]] const Value* Find(std::string_view key) const;
 
-    std::filesystem::path _directory;
-    std::filesystem::path _path;
-    std::filesystem::path _temporaryPath;
-    PreferencesOptions _options;
-    std::map<std::string, Value, std::less<>> _values;
-    bool _dirty = false;
-    int _openBatches = 0;
+    std::filesystem::path directory_;
+    std::filesystem::path path_;
+    std::filesystem::path temporaryPath_;
+    PreferencesOptions options_;
+    std::map<std::string, Value, std::less<>> values_;
+    bool dirty_ = false;
+    int openBatches_ = 0;
     /// The file's text, kept so that a save takes nothing from the heap once it has its size.
-    std::string _text;
-    std::unique_ptr<BackgroundSync> _sync;
+    std::string text_;
+    std::unique_ptr<BackgroundSync> sync_;
 };
 
 } // namespace Engine

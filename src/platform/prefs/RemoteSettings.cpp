@@ -129,36 +129,36 @@ struct RemoteSettings::Impl {
 
 RemoteSettings::RemoteSettings(std::filesystem::path contentDefaultsFile, std::filesystem::path dataDirectory,
                                PrefsLogSink log)
-    : _impl(std::make_shared<Impl>())
+    : impl_(std::make_shared<Impl>())
 {
-    _impl->defaultsFile = std::move(contentDefaultsFile);
-    _impl->overrideFile = std::move(dataDirectory) / FileName;
-    _impl->log = std::move(log);
-    if (!_impl->log) {
-        _impl->log = [](std::string_view line) {
+    impl_->defaultsFile = std::move(contentDefaultsFile);
+    impl_->overrideFile = std::move(dataDirectory) / FileName;
+    impl_->log = std::move(log);
+    if (!impl_->log) {
+        impl_->log = [](std::string_view line) {
             std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
         };
     }
-    Snapshot snapshot = ReadSettings(_impl->defaultsFile, _impl->overrideFile, nullptr);
-    _impl->Take(snapshot);
+    Snapshot snapshot = ReadSettings(impl_->defaultsFile, impl_->overrideFile, nullptr);
+    impl_->Take(snapshot);
 }
 
 RemoteSettings::~RemoteSettings()
 {
     // No delivery comes any more: the subscribers' handles read as inactive from now on.
-    for (auto& entry : _impl->handlers) {
+    for (auto& entry : impl_->handlers) {
         entry.first->Set();
     }
 }
 
 bool RemoteSettings::HasKey(std::string_view key) const
 {
-    return _impl->Find(key) != nullptr;
+    return impl_->Find(key) != nullptr;
 }
 
 std::int32_t RemoteSettings::GetInt(std::string_view key, std::int32_t defaultValue) const
 {
-    const Value* value = _impl->Find(key);
+    const Value* value = impl_->Find(key);
     const auto* number = value ? std::get_if<std::int64_t>(value) : nullptr;
     if (number == nullptr || *number < std::numeric_limits<std::int32_t>::min() ||
         *number > std::numeric_limits<std::int32_t>::max()) {
@@ -169,7 +169,7 @@ std::int32_t RemoteSettings::GetInt(std::string_view key, std::int32_t defaultVa
 
 float RemoteSettings::GetFloat(std::string_view key, float defaultValue) const
 {
-    const Value* value = _impl->Find(key);
+    const Value* value = impl_->Find(key);
     if (value == nullptr) {
         return defaultValue;
     }
@@ -185,14 +185,14 @@ float RemoteSettings::GetFloat(std::string_view key, float defaultValue) const
 
 bool RemoteSettings::GetBool(std::string_view key, bool defaultValue) const
 {
-    const Value* value = _impl->Find(key);
+    const Value* value = impl_->Find(key);
     const auto* flag = value ? std::get_if<bool>(value) : nullptr;
     return flag ? *flag : defaultValue;
 }
 
 std::string RemoteSettings::GetString(std::string_view key, std::string_view defaultValue) const
 {
-    const Value* value = _impl->Find(key);
+    const Value* value = impl_->Find(key);
     const auto* text = value ? std::get_if<std::string>(value) : nullptr;
     return text ? *text : std::string(defaultValue);
 }
@@ -200,32 +200,32 @@ std::string RemoteSettings::GetString(std::string_view key, std::string_view def
 Subscription RemoteSettings::SubscribeFetchCompleted(FetchHandler handler)
 {
     auto flag = std::make_shared<DisposeFlag>();
-    _impl->handlers.emplace_back(flag, std::move(handler));
+    impl_->handlers.emplace_back(flag, std::move(handler));
     return Subscription(flag);
 }
 
 bool RemoteSettings::IsFetching() const
 {
-    return _impl->inFlight.has_value();
+    return impl_->inFlight.has_value();
 }
 
 Single<FetchCompletedInfo> RemoteSettings::Fetch(WorkerPool& pool, SyncContext mainThread)
 {
-    if (_impl->inFlight) {
-        return *_impl->inFlight;
+    if (impl_->inFlight) {
+        return *impl_->inFlight;
     }
     SingleSource<FetchCompletedInfo> source;
     if (mainThread.IsEmpty()) {
-        Snapshot snapshot = ReadSettings(_impl->defaultsFile, _impl->overrideFile, _impl->values.get());
-        _impl->Complete(snapshot);
+        Snapshot snapshot = ReadSettings(impl_->defaultsFile, impl_->overrideFile, impl_->values.get());
+        impl_->Complete(snapshot);
         source.SetValue(snapshot.info);
         return source.GetSingle();
     }
 
-    _impl->inFlight = source.GetSingle();
-    std::weak_ptr<Impl> weakImpl = _impl;
-    const bool accepted = pool.Submit([defaultsFile = _impl->defaultsFile, overrideFile = _impl->overrideFile,
-                                       before = _impl->values, weakImpl, mainThread, source]() mutable {
+    impl_->inFlight = source.GetSingle();
+    std::weak_ptr<Impl> weakImpl = impl_;
+    const bool accepted = pool.Submit([defaultsFile = impl_->defaultsFile, overrideFile = impl_->overrideFile,
+                                       before = impl_->values, weakImpl, mainThread, source]() mutable {
         auto snapshot = std::make_shared<Snapshot>(ReadSettings(defaultsFile, overrideFile, before.get()));
         const FetchCompletedInfo info = snapshot->info;
         const bool posted = mainThread.Post([weakImpl, snapshot] {
@@ -241,8 +241,8 @@ Single<FetchCompletedInfo> RemoteSettings::Fetch(WorkerPool& pool, SyncContext m
         }
     });
     if (!accepted) {
-        _impl->inFlight.reset();
-        _impl->log("Remote settings: fetch refused, the worker pool is shut down");
+        impl_->inFlight.reset();
+        impl_->log("Remote settings: fetch refused, the worker pool is shut down");
         source.SetError("worker pool is shut down");
     }
     return source.GetSingle();

@@ -79,7 +79,7 @@ public:
 
 private:
     struct Impl;
-    std::shared_ptr<Impl> _impl;
+    std::shared_ptr<Impl> impl_;
 };
 
 } // namespace Engine

@@ -29,87 +29,87 @@ bool PostTo(Detail::QueueState& state, std::function<void()>&& action)
 
 bool SyncContext::Post(std::function<void()> action) const
 {
-    return _state != nullptr && PostTo(*_state, std::move(action));
+    return state_ != nullptr && PostTo(*state_, std::move(action));
 }
 
 bool SyncContext::IsAlive() const
 {
-    if (_state == nullptr) {
+    if (state_ == nullptr) {
         return false;
     }
-    std::lock_guard lock(_state->mutex);
-    return !_state->closed;
+    std::lock_guard lock(state_->mutex);
+    return !state_->closed;
 }
 
-MainThreadQueue::MainThreadQueue() : _state(std::make_shared<Detail::QueueState>())
+MainThreadQueue::MainThreadQueue() : state_(std::make_shared<Detail::QueueState>())
 {
     // Sized once so that a normal frame's posts do not grow the lists.
     constexpr std::size_t initialCapacity = 64;
-    _state->pending.reserve(initialCapacity);
-    _running.reserve(initialCapacity);
+    state_->pending.reserve(initialCapacity);
+    running_.reserve(initialCapacity);
 }
 
 MainThreadQueue::~MainThreadQueue()
 {
     std::vector<std::function<void()>> dropped;
     {
-        std::lock_guard lock(_state->mutex);
-        _state->closed = true;
-        dropped.swap(_state->pending);
+        std::lock_guard lock(state_->mutex);
+        state_->closed = true;
+        dropped.swap(state_->pending);
     }
     // Destroyed outside the lock: an action's captures may post on destruction.
 }
 
 void MainThreadQueue::Post(std::function<void()> action)
 {
-    PostTo(*_state, std::move(action));
+    PostTo(*state_, std::move(action));
 }
 
 std::size_t MainThreadQueue::Drain()
 {
-    if (_draining) {
+    if (draining_) {
         return 0;
     }
     {
-        std::lock_guard lock(_state->mutex);
-        _running.swap(_state->pending);
+        std::lock_guard lock(state_->mutex);
+        running_.swap(state_->pending);
     }
-    _draining = true;
+    draining_ = true;
     std::size_t index = 0;
     try {
-        for (; index < _running.size(); ++index) {
-            std::function<void()> action = std::move(_running[index]);
+        for (; index < running_.size(); ++index) {
+            std::function<void()> action = std::move(running_[index]);
             action();
         }
     } catch (...) {
         {
-            std::lock_guard lock(_state->mutex);
-            _state->pending.insert(_state->pending.begin(), std::make_move_iterator(_running.begin() + index + 1),
-                                   std::make_move_iterator(_running.end()));
+            std::lock_guard lock(state_->mutex);
+            state_->pending.insert(state_->pending.begin(), std::make_move_iterator(running_.begin() + index + 1),
+                                   std::make_move_iterator(running_.end()));
         }
-        _running.clear();
-        _draining = false;
+        running_.clear();
+        draining_ = false;
         throw;
     }
-    _running.clear();
-    _draining = false;
+    running_.clear();
+    draining_ = false;
     return index;
 }
 
 std::size_t MainThreadQueue::Pending() const
 {
-    std::lock_guard lock(_state->mutex);
-    return _state->pending.size();
+    std::lock_guard lock(state_->mutex);
+    return state_->pending.size();
 }
 
 SyncContext MainThreadQueue::Context() const
 {
-    return SyncContext(_state);
+    return SyncContext(state_);
 }
 
 void MainThreadQueue::MakeCurrent()
 {
-    t_current = _state;
+    t_current = state_;
 }
 
 SyncContext MainThreadQueue::Current()

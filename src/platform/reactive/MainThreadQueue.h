@@ -26,14 +26,14 @@ public:
     /// Whether the context refers to a queue that still exists.
     [[nodiscard]] bool IsAlive() const;
     /// Whether the context refers to a queue at all (it may since have been destroyed).
-    [[nodiscard]] bool IsEmpty() const { return _state == nullptr; }
+    [[nodiscard]] bool IsEmpty() const { return state_ == nullptr; }
 
-    friend bool operator==(const SyncContext& a, const SyncContext& b) { return a._state == b._state; }
+    friend bool operator==(const SyncContext& a, const SyncContext& b) { return a.state_ == b.state_; }
 
 private:
     friend class MainThreadQueue;
-    explicit SyncContext(std::shared_ptr<Detail::QueueState> state) : _state(std::move(state)) {}
-    std::shared_ptr<Detail::QueueState> _state;
+    explicit SyncContext(std::shared_ptr<Detail::QueueState> state) : state_(std::move(state)) {}
+    std::shared_ptr<Detail::QueueState> state_;
 };
 
 /// The main thread's queue of posted actions (the synchronisation context). Any thread posts; the
@@ -66,9 +66,9 @@ public:
     [[nodiscard]] static SyncContext Current();
 
 private:
-    std::shared_ptr<Detail::QueueState> _state;
-    std::vector<std::function<void()>> _running; ///< swapped with the pending list; keeps capacity
-    bool _draining = false;
+    std::shared_ptr<Detail::QueueState> state_;
+    std::vector<std::function<void()>> running_; ///< swapped with the pending list; keeps capacity
+    bool draining_ = false;
 };
 
 } // namespace Engine

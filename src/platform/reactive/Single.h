@@ -105,13 +105,13 @@ public:
     /// Whether a value or an error has been set (the deliveries may still be queued).
     [[nodiscard]] bool IsSettled() const;
     /// Whether this Single is connected to a producer at all.
-    [[nodiscard]] bool IsValid() const { return _state != nullptr; }
+    [[nodiscard]] bool IsValid() const { return state_ != nullptr; }
 
 private:
     template <class>
     friend class SingleSource;
-    explicit Single(std::shared_ptr<Detail::SingleState<T>> state) : _state(std::move(state)) {}
-    std::shared_ptr<Detail::SingleState<T>> _state;
+    explicit Single(std::shared_ptr<Detail::SingleState<T>> state) : state_(std::move(state)) {}
+    std::shared_ptr<Detail::SingleState<T>> state_;
 };
 
 /// The producer side of a one-shot result: settles it once with a value or an error, from any
@@ -119,10 +119,10 @@ private:
 template <class T>
 class SingleSource {
 public:
-    SingleSource() : _state(std::make_shared<Detail::SingleState<T>>()) {}
+    SingleSource() : state_(std::make_shared<Detail::SingleState<T>>()) {}
 
     /// The result subscribers listen to.
-    [[nodiscard]] Single<T> GetSingle() const { return Single<T>(_state); }
+    [[nodiscard]] Single<T> GetSingle() const { return Single<T>(state_); }
     /// Settles with `value`; false (and `value` dropped) when already settled.
     bool SetValue(T value) { return Settle(std::move(value), std::nullopt); }
     /// Settles with an error `message`; false when already settled.
@@ -135,21 +135,21 @@ private:
     {
         std::vector<std::shared_ptr<typename Detail::SingleState<T>::Subscriber>> waiting;
         {
-            std::lock_guard lock(_state->mutex);
-            if (_state->SettledLocked()) {
+            std::lock_guard lock(state_->mutex);
+            if (state_->SettledLocked()) {
                 return false;
             }
-            _state->value = std::move(value);
-            _state->error = std::move(error);
-            waiting.swap(_state->subscribers);
+            state_->value = std::move(value);
+            state_->error = std::move(error);
+            waiting.swap(state_->subscribers);
         }
         for (auto& subscriber : waiting) {
-            Detail::SingleState<T>::Dispatch(_state, std::move(subscriber));
+            Detail::SingleState<T>::Dispatch(state_, std::move(subscriber));
         }
         return true;
     }
 
-    std::shared_ptr<Detail::SingleState<T>> _state;
+    std::shared_ptr<Detail::SingleState<T>> state_;
 };
 
 template <class T>
@@ -173,7 +173,7 @@ Subscription Single<T>::SubscribeOn(SyncContext context, ValueHandler onValue, E
                                     CompletedHandler onCompleted) const
 {
     auto flag = std::make_shared<DisposeFlag>();
-    if (_state == nullptr) {
+    if (state_ == nullptr) {
         flag->Set();
         return Subscription(flag);
     }
@@ -182,16 +182,16 @@ Subscription Single<T>::SubscribeOn(SyncContext context, ValueHandler onValue, E
         Subscriber{flag, std::move(context), std::move(onValue), std::move(onError), std::move(onCompleted)});
     bool settled = false;
     {
-        std::lock_guard lock(_state->mutex);
-        settled = _state->SettledLocked();
+        std::lock_guard lock(state_->mutex);
+        settled = state_->SettledLocked();
         if (!settled) {
             // Disposed subscribers of a long-pending result would otherwise pile up.
-            std::erase_if(_state->subscribers, [](const auto& other) { return other->flag->IsSet(); });
-            _state->subscribers.push_back(subscriber);
+            std::erase_if(state_->subscribers, [](const auto& other) { return other->flag->IsSet(); });
+            state_->subscribers.push_back(subscriber);
         }
     }
     if (settled) {
-        Detail::SingleState<T>::Dispatch(_state, std::move(subscriber));
+        Detail::SingleState<T>::Dispatch(state_, std::move(subscriber));
     }
     return Subscription(flag);
 }
@@ -199,11 +199,11 @@ Subscription Single<T>::SubscribeOn(SyncContext context, ValueHandler onValue, E
 template <class T>
 bool Single<T>::IsSettled() const
 {
-    if (_state == nullptr) {
+    if (state_ == nullptr) {
         return false;
     }
-    std::lock_guard lock(_state->mutex);
-    return _state->SettledLocked();
+    std::lock_guard lock(state_->mutex);
+    return state_->SettledLocked();
 }
 
 } // namespace Engine

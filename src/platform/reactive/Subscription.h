@@ -10,14 +10,14 @@ namespace Engine {
 class DisposeFlag {
 public:
     /// Marks the subscription as over; safe from any thread, idempotent.
-    void Set() { _set.store(true, std::memory_order_release); }
+    void Set() { set_.store(true, std::memory_order_release); }
     /// Sets the flag; true only for the one caller that found it unset (claims the last delivery).
-    bool TrySet() { return !_set.exchange(true, std::memory_order_acq_rel); }
+    bool TrySet() { return !set_.exchange(true, std::memory_order_acq_rel); }
     /// Whether the subscription is over.
-    [[nodiscard]] bool IsSet() const { return _set.load(std::memory_order_acquire); }
+    [[nodiscard]] bool IsSet() const { return set_.load(std::memory_order_acquire); }
 
 private:
-    std::atomic<bool> _set{false};
+    std::atomic<bool> set_{false};
 };
 
 /// The subscriber's handle on a subscription. Copies share one subscription. Letting the handle go
@@ -28,21 +28,21 @@ public:
     /// An empty handle: disposing it does nothing, it reads as inactive.
     Subscription() = default;
     /// Wraps the flag a source checks before every delivery.
-    explicit Subscription(std::shared_ptr<DisposeFlag> flag) : _flag(std::move(flag)) {}
+    explicit Subscription(std::shared_ptr<DisposeFlag> flag) : flag_(std::move(flag)) {}
 
     /// Stops every delivery that has not started yet. Call on the thread deliveries run on (the main
     /// thread) to be sure none starts afterwards.
     void Dispose() const
     {
-        if (_flag) {
-            _flag->Set();
+        if (flag_) {
+            flag_->Set();
         }
     }
     /// True while deliveries may still come: not disposed and the source has not finished with it.
-    [[nodiscard]] bool IsActive() const { return _flag && !_flag->IsSet(); }
+    [[nodiscard]] bool IsActive() const { return flag_ && !flag_->IsSet(); }
 
 private:
-    std::shared_ptr<DisposeFlag> _flag;
+    std::shared_ptr<DisposeFlag> flag_;
 };
 
 } // namespace Engine

@@ -17,7 +17,7 @@ bool FiresLater(double dueA, std::uint64_t idA, double dueB, std::uint64_t idB)
 TimerScheduler::TimerScheduler()
 {
     constexpr std::size_t initialCapacity = 16;
-    _timers.reserve(initialCapacity);
+    timers_.reserve(initialCapacity);
 }
 
 TimerHandle TimerScheduler::Schedule(double delaySeconds, std::function<void()> action)
@@ -25,31 +25,31 @@ TimerHandle TimerScheduler::Schedule(double delaySeconds, std::function<void()> 
     if (!(delaySeconds > 0.0)) {
         delaySeconds = 0.0; // also catches NaN
     }
-    const TimerHandle handle{_nextId++};
-    const double due = _now + delaySeconds;
-    auto at = std::upper_bound(_timers.begin(), _timers.end(), due, [&](double value, const Timer& timer) {
+    const TimerHandle handle{nextId_++};
+    const double due = now_ + delaySeconds;
+    auto at = std::upper_bound(timers_.begin(), timers_.end(), due, [&](double value, const Timer& timer) {
         return FiresLater(value, handle.Id, timer.Due, timer.Id);
     });
-    _timers.insert(at, Timer{due, handle.Id, std::move(action)});
+    timers_.insert(at, Timer{due, handle.Id, std::move(action)});
     return handle;
 }
 
 bool TimerScheduler::Cancel(TimerHandle timer)
 {
-    auto found = std::find_if(_timers.begin(), _timers.end(), [&](const Timer& t) { return t.Id == timer.Id; });
-    if (timer.IsNull() || found == _timers.end()) {
+    auto found = std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.Id == timer.Id; });
+    if (timer.IsNull() || found == timers_.end()) {
         return false;
     }
     // Moved out first: destroying the action's captures may re-enter the scheduler.
     std::function<void()> dropped = std::move(found->Action);
-    _timers.erase(found);
+    timers_.erase(found);
     return true;
 }
 
 bool TimerScheduler::IsPending(TimerHandle timer) const
 {
     return !timer.IsNull() &&
-           std::any_of(_timers.begin(), _timers.end(), [&](const Timer& t) { return t.Id == timer.Id; });
+           std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.Id == timer.Id; });
 }
 
 std::size_t TimerScheduler::Tick(double now)
@@ -57,17 +57,17 @@ std::size_t TimerScheduler::Tick(double now)
     if (std::isnan(now)) {
         return 0;
     }
-    _now = now;
+    now_ = now;
     // Ids at or above this were scheduled by this Tick's own actions.
-    const std::uint64_t firstNewId = _nextId;
+    const std::uint64_t firstNewId = nextId_;
     std::size_t fired = 0;
-    while (!_timers.empty()) {
-        Timer& next = _timers.back();
+    while (!timers_.empty()) {
+        Timer& next = timers_.back();
         if (next.Due > now || next.Id >= firstNewId) {
             break;
         }
         std::function<void()> action = std::move(next.Action);
-        _timers.pop_back();
+        timers_.pop_back();
         ++fired;
         if (action) {
             action();
@@ -79,8 +79,8 @@ std::size_t TimerScheduler::Tick(double now)
 void TimerScheduler::CancelAll()
 {
     std::vector<Timer> dropped;
-    dropped.swap(_timers);
-    _timers.reserve(dropped.capacity());
+    dropped.swap(timers_);
+    timers_.reserve(dropped.capacity());
 }
 
 } // namespace Engine

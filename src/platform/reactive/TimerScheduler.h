@@ -41,9 +41,9 @@ public:
     void CancelAll();
 
     /// Game time of the latest Tick(), seconds.
-    [[nodiscard]] double Now() const { return _now; }
+    [[nodiscard]] double Now() const { return now_; }
     /// Number of timers waiting to fire.
-    [[nodiscard]] std::size_t PendingCount() const { return _timers.size(); }
+    [[nodiscard]] std::size_t PendingCount() const { return timers_.size(); }
 
 private:
     struct Timer {
@@ -52,9 +52,9 @@ private:
         std::function<void()> Action;
     };
 
-    std::vector<Timer> _timers; ///< sorted latest first, so the next to fire is at the back
-    double _now = 0.0;
-    std::uint64_t _nextId = 1;
+    std::vector<Timer> timers_; ///< sorted latest first, so the next to fire is at the back
+    double now_ = 0.0;
+    std::uint64_t nextId_ = 1;
 };
 
 } // namespace Engine

@@ -14,17 +14,17 @@ std::size_t WorkerPool::DefaultThreadCount()
     return hardware > 1 ? hardware - 1 : 1;
 }
 
-WorkerPool::WorkerPool(std::size_t threadCount, ErrorSink onJobError) : _onJobError(std::move(onJobError))
+WorkerPool::WorkerPool(std::size_t threadCount, ErrorSink onJobError) : onJobError_(std::move(onJobError))
 {
-    if (!_onJobError) {
-        _onJobError = [](std::string_view message) {
+    if (!onJobError_) {
+        onJobError_ = [](std::string_view message) {
             std::fprintf(stderr, "WorkerPool: job failed: %.*s\n", static_cast<int>(message.size()), message.data());
         };
     }
     threadCount = std::max<std::size_t>(threadCount, 1);
-    _threads.reserve(threadCount);
+    threads_.reserve(threadCount);
     for (std::size_t i = 0; i < threadCount; ++i) {
-        _threads.emplace_back([this] { WorkerLoop(); });
+        threads_.emplace_back([this] { WorkerLoop(); });
     }
 }
 
@@ -36,30 +36,30 @@ WorkerPool::~WorkerPool()
 bool WorkerPool::Submit(std::function<void()> job)
 {
     {
-        std::lock_guard lock(_mutex);
-        if (_stopping) {
+        std::lock_guard lock(mutex_);
+        if (stopping_) {
             return false;
         }
-        _jobs.push_back(std::move(job));
+        jobs_.push_back(std::move(job));
     }
-    _workAvailable.notify_one();
+    workAvailable_.notify_one();
     return true;
 }
 
 void WorkerPool::WaitIdle()
 {
-    std::unique_lock lock(_mutex);
-    _idle.wait(lock, [this] { return _jobs.empty() && _running == 0; });
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return jobs_.empty() && running_ == 0; });
 }
 
 void WorkerPool::SetPaused(bool paused)
 {
     {
-        std::lock_guard lock(_mutex);
-        _paused = paused;
+        std::lock_guard lock(mutex_);
+        paused_ = paused;
     }
     if (!paused) {
-        _workAvailable.notify_all();
+        workAvailable_.notify_all();
     }
 }
 
@@ -67,21 +67,21 @@ std::size_t WorkerPool::Shutdown(ShutdownMode mode)
 {
     std::deque<std::function<void()>> dropped;
     {
-        std::lock_guard lock(_mutex);
-        if (_stopping) {
+        std::lock_guard lock(mutex_);
+        if (stopping_) {
             return 0;
         }
-        _stopping = true;
+        stopping_ = true;
         if (mode == ShutdownMode::DropQueued) {
-            dropped.swap(_jobs);
+            dropped.swap(jobs_);
         }
     }
-    _workAvailable.notify_all();
-    for (std::thread& thread : _threads) {
+    workAvailable_.notify_all();
+    for (std::thread& thread : threads_) {
         thread.join();
     }
     // The pool may be idle now; wake anyone in WaitIdle().
-    _idle.notify_all();
+    idle_.notify_all();
     return dropped.size();
 }
 
@@ -90,34 +90,34 @@ void WorkerPool::WorkerLoop()
     for (;;) {
         std::function<void()> job;
         {
-            std::unique_lock lock(_mutex);
-            _workAvailable.wait(lock, [this] { return _stopping || (!_paused && !_jobs.empty()); });
-            if (_jobs.empty()) {
+            std::unique_lock lock(mutex_);
+            workAvailable_.wait(lock, [this] { return stopping_ || (!paused_ && !jobs_.empty()); });
+            if (jobs_.empty()) {
                 return; // stopping and nothing left to finish
             }
-            job = std::move(_jobs.front());
-            _jobs.pop_front();
-            ++_running;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+            ++running_;
         }
-        if (const auto delay = _jobDelay.load(std::memory_order_relaxed); delay > 0) {
+        if (const auto delay = jobDelay_.load(std::memory_order_relaxed); delay > 0) {
             std::this_thread::sleep_for(std::chrono::microseconds(delay));
         }
         try {
             job();
         } catch (const std::exception& error) {
-            _onJobError(error.what());
+            onJobError_(error.what());
         } catch (...) {
-            _onJobError("unknown exception");
+            onJobError_("unknown exception");
         }
         job = nullptr; // captures die on the worker, before the pool may count as idle
         bool idle = false;
         {
-            std::lock_guard lock(_mutex);
-            --_running;
-            idle = _jobs.empty() && _running == 0;
+            std::lock_guard lock(mutex_);
+            --running_;
+            idle = jobs_.empty() && running_ == 0;
         }
         if (idle) {
-            _idle.notify_all();
+            idle_.notify_all();
         }
     }
 }

@@ -49,27 +49,27 @@ public:
     std::size_t Shutdown(ShutdownMode mode = ShutdownMode::FinishQueued);
     /// Makes every job wait `delay` on its worker before it runs: a slow machine on purpose, for
     /// tests that must not depend on how fast the workers are. Zero (the default): no wait.
-    void SetJobDelay(std::chrono::microseconds delay) { _jobDelay.store(delay.count(), std::memory_order_relaxed); }
+    void SetJobDelay(std::chrono::microseconds delay) { jobDelay_.store(delay.count(), std::memory_order_relaxed); }
     /// While paused, queued jobs wait and no new job starts (running ones finish): a test holds the
     /// workers between frames this way, so results arrive at a frame that does not depend on their
     /// speed. WaitIdle() while paused with jobs queued would never return.
     void SetPaused(bool paused);
     /// Number of worker threads.
-    [[nodiscard]] std::size_t ThreadCount() const { return _threads.size(); }
+    [[nodiscard]] std::size_t ThreadCount() const { return threads_.size(); }
 
 private:
     void WorkerLoop();
 
-    std::mutex _mutex;
-    std::condition_variable _workAvailable;
-    std::condition_variable _idle;
-    std::deque<std::function<void()>> _jobs;
-    std::vector<std::thread> _threads;
-    std::size_t _running = 0;
-    bool _stopping = false;
-    bool _paused = false;
-    ErrorSink _onJobError;
-    std::atomic<std::chrono::microseconds::rep> _jobDelay{0};
+    std::mutex mutex_;
+    std::condition_variable workAvailable_;
+    std::condition_variable idle_;
+    std::deque<std::function<void()>> jobs_;
+    std::vector<std::thread> threads_;
+    std::size_t running_ = 0;
+    bool stopping_ = false;
+    bool paused_ = false;
+    ErrorSink onJobError_;
+    std::atomic<std::chrono::microseconds::rep> jobDelay_{0};
 };
 
 } // namespace Engine

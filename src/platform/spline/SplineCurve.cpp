@@ -60,61 +60,61 @@ SplineCurve::SplineCurve(std::span<const Vector3> points, std::span<const Vector
 }
 
 void SplineCurve::SetPoints(std::span<const Vector3> points) {
-    _points.assign(points.begin(), points.end());
-    _dirty = true;
+    points_.assign(points.begin(), points.end());
+    dirty_ = true;
 }
 
 void SplineCurve::SetPoint(std::size_t index, const Vector3& position) {
-    if (index >= _points.size()) return;
-    _points[index] = position;
-    _dirty = true;
+    if (index >= points_.size()) return;
+    points_[index] = position;
+    dirty_ = true;
 }
 
 void SplineCurve::SetUps(std::span<const Vector3> ups) {
-    _ups.assign(ups.begin(), ups.end());
-    _dirty = true;
+    ups_.assign(ups.begin(), ups.end());
+    dirty_ = true;
 }
 
 void SplineCurve::SetWorldUp(const Vector3& up) {
     if (glm::length(up) <= 0.0f) return;
-    _worldUp = glm::normalize(up);
-    _dirty = true;
+    worldUp_ = glm::normalize(up);
+    dirty_ = true;
 }
 
 void SplineCurve::Rebuild() {
-    _dirty = false;
-    _curvePoints.clear();
-    _curveUps.clear();
-    _curveIndexOf.clear();
-    _segments.clear();
-    _nodeU.clear();
-    _nodeLength.clear();
-    _nodePosition.clear();
-    _nodeSpeedStart.clear();
-    _nodeSpeedEnd.clear();
-    _length = 0.0;
+    dirty_ = false;
+    curvePoints_.clear();
+    curveUps_.clear();
+    curveIndexOf_.clear();
+    segments_.clear();
+    nodeU_.clear();
+    nodeLength_.clear();
+    nodePosition_.clear();
+    nodeSpeedStart_.clear();
+    nodeSpeedEnd_.clear();
+    length_ = 0.0;
 
-    const bool hasUps = !_ups.empty() && _ups.size() == _points.size();
-    for (std::size_t i = 0; i < _points.size(); ++i) {
-        if (_curvePoints.empty() || glm::length(_points[i] - _curvePoints.back()) > kDuplicateDistance) {
-            _curvePoints.push_back(_points[i]);
-            if (hasUps) _curveUps.push_back(_ups[i]);
+    const bool hasUps = !ups_.empty() && ups_.size() == points_.size();
+    for (std::size_t i = 0; i < points_.size(); ++i) {
+        if (curvePoints_.empty() || glm::length(points_[i] - curvePoints_.back()) > kDuplicateDistance) {
+            curvePoints_.push_back(points_[i]);
+            if (hasUps) curveUps_.push_back(ups_[i]);
         }
-        _curveIndexOf.push_back(_curvePoints.size() - 1);
+        curveIndexOf_.push_back(curvePoints_.size() - 1);
     }
 
-    const std::size_t count = _curvePoints.size();
+    const std::size_t count = curvePoints_.size();
     if (count < 2) return;
 
     // Centripetal Catmull-Rom as one cubic Hermite piece per segment. Knot spacing is the square
     // root of the chord length; missing end neighbours are mirrored so the end tangents follow
     // the first and last chords.
-    _segments.reserve(count - 1);
+    segments_.reserve(count - 1);
     for (std::size_t i = 0; i + 1 < count; ++i) {
-        const glm::dvec3 p1 = ToDouble(_curvePoints[i]);
-        const glm::dvec3 p2 = ToDouble(_curvePoints[i + 1]);
-        const glm::dvec3 p0 = i > 0 ? ToDouble(_curvePoints[i - 1]) : 2.0 * p1 - p2;
-        const glm::dvec3 p3 = i + 2 < count ? ToDouble(_curvePoints[i + 2]) : 2.0 * p2 - p1;
+        const glm::dvec3 p1 = ToDouble(curvePoints_[i]);
+        const glm::dvec3 p2 = ToDouble(curvePoints_[i + 1]);
+        const glm::dvec3 p0 = i > 0 ? ToDouble(curvePoints_[i - 1]) : 2.0 * p1 - p2;
+        const glm::dvec3 p3 = i + 2 < count ? ToDouble(curvePoints_[i + 2]) : 2.0 * p2 - p1;
         const double dt0 = std::sqrt(glm::length(p1 - p0));
         const double dt1 = std::sqrt(glm::length(p2 - p1));
         const double dt2 = std::sqrt(glm::length(p3 - p2));
@@ -127,46 +127,46 @@ void SplineCurve::Rebuild() {
         s.b = -3.0 * p1 + 3.0 * p2 - 2.0 * m1 - m2;
         s.c = m1;
         s.d = p1;
-        _segments.push_back(s);
+        segments_.push_back(s);
     }
 
-    for (std::size_t seg = 0; seg < _segments.size(); ++seg) {
-        const double chord = glm::length(ToDouble(_curvePoints[seg + 1]) - ToDouble(_curvePoints[seg]));
+    for (std::size_t seg = 0; seg < segments_.size(); ++seg) {
+        const double chord = glm::length(ToDouble(curvePoints_[seg + 1]) - ToDouble(curvePoints_[seg]));
         const int subdivisions =
             std::clamp(static_cast<int>(std::ceil(chord / kTableStep)), kMinSubdivisions, kMaxSubdivisions);
         for (int j = 0; j < subdivisions; ++j) {
             const double t0 = static_cast<double>(j) / subdivisions;
             const double t1 = static_cast<double>(j + 1) / subdivisions;
-            _nodeU.push_back(static_cast<double>(seg) + t0);
-            _nodeLength.push_back(_length);
-            _nodePosition.push_back(j == 0 ? _curvePoints[seg] : Vector3(PositionAt(static_cast<double>(seg) + t0)));
-            const Segment& sg = _segments[seg];
-            _nodeSpeedStart.push_back(std::max(glm::length((3.0 * sg.a * t0 + 2.0 * sg.b) * t0 + sg.c), 1e-12));
-            _nodeSpeedEnd.push_back(std::max(glm::length((3.0 * sg.a * t1 + 2.0 * sg.b) * t1 + sg.c), 1e-12));
-            _length += SegmentArcLength(seg, t0, t1);
+            nodeU_.push_back(static_cast<double>(seg) + t0);
+            nodeLength_.push_back(length_);
+            nodePosition_.push_back(j == 0 ? curvePoints_[seg] : Vector3(PositionAt(static_cast<double>(seg) + t0)));
+            const Segment& sg = segments_[seg];
+            nodeSpeedStart_.push_back(std::max(glm::length((3.0 * sg.a * t0 + 2.0 * sg.b) * t0 + sg.c), 1e-12));
+            nodeSpeedEnd_.push_back(std::max(glm::length((3.0 * sg.a * t1 + 2.0 * sg.b) * t1 + sg.c), 1e-12));
+            length_ += SegmentArcLength(seg, t0, t1);
         }
     }
-    _nodeU.push_back(static_cast<double>(_segments.size()));
-    _nodeLength.push_back(_length);
-    _nodePosition.push_back(_curvePoints.back());
+    nodeU_.push_back(static_cast<double>(segments_.size()));
+    nodeLength_.push_back(length_);
+    nodePosition_.push_back(curvePoints_.back());
 }
 
 glm::dvec3 SplineCurve::PositionAt(double u) const {
-    const std::size_t seg = std::min(static_cast<std::size_t>(u), _segments.size() - 1);
+    const std::size_t seg = std::min(static_cast<std::size_t>(u), segments_.size() - 1);
     const double t = u - static_cast<double>(seg);
-    const Segment& s = _segments[seg];
+    const Segment& s = segments_[seg];
     return ((s.a * t + s.b) * t + s.c) * t + s.d;
 }
 
 glm::dvec3 SplineCurve::DerivativeAt(double u) const {
-    const std::size_t seg = std::min(static_cast<std::size_t>(u), _segments.size() - 1);
+    const std::size_t seg = std::min(static_cast<std::size_t>(u), segments_.size() - 1);
     const double t = u - static_cast<double>(seg);
-    const Segment& s = _segments[seg];
+    const Segment& s = segments_[seg];
     return (3.0 * s.a * t + 2.0 * s.b) * t + s.c;
 }
 
 double SplineCurve::SegmentArcLength(std::size_t segment, double t0, double t1) const {
-    const Segment& s = _segments[segment];
+    const Segment& s = segments_[segment];
     const double half = 0.5 * (t1 - t0);
     const double mid = 0.5 * (t1 + t0);
     double sum = 0.0;
@@ -178,18 +178,18 @@ double SplineCurve::SegmentArcLength(std::size_t segment, double t0, double t1) 
 }
 
 std::size_t SplineCurve::NodeAtParameter(double u) const {
-    const auto it = std::upper_bound(_nodeU.begin(), _nodeU.end(), u);
-    const std::ptrdiff_t k = (it - _nodeU.begin()) - 1;
-    return static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(k, 0, static_cast<std::ptrdiff_t>(_nodeU.size()) - 2));
+    const auto it = std::upper_bound(nodeU_.begin(), nodeU_.end(), u);
+    const std::ptrdiff_t k = (it - nodeU_.begin()) - 1;
+    return static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(k, 0, static_cast<std::ptrdiff_t>(nodeU_.size()) - 2));
 }
 
 double SplineCurve::ParameterAtLength(double s) const {
-    s = std::clamp(s, 0.0, _length);
-    const auto it = std::upper_bound(_nodeLength.begin(), _nodeLength.end(), s);
-    const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(_nodeLength.size()) - 2;
-    const std::size_t k = static_cast<std::size_t>(std::clamp<std::ptrdiff_t>((it - _nodeLength.begin()) - 1, 0, last));
-    const double u0 = _nodeU[k], u1 = _nodeU[k + 1];
-    const double s0 = _nodeLength[k], s1 = _nodeLength[k + 1];
+    s = std::clamp(s, 0.0, length_);
+    const auto it = std::upper_bound(nodeLength_.begin(), nodeLength_.end(), s);
+    const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(nodeLength_.size()) - 2;
+    const std::size_t k = static_cast<std::size_t>(std::clamp<std::ptrdiff_t>((it - nodeLength_.begin()) - 1, 0, last));
+    const double u0 = nodeU_[k], u1 = nodeU_[k + 1];
+    const double s0 = nodeLength_[k], s1 = nodeLength_[k + 1];
     if (s1 <= s0) return u0;
     if (s <= s0) return u0;
     if (s >= s1) return u1;
@@ -202,11 +202,11 @@ double SplineCurve::ParameterAtLength(double s) const {
     const double t0 = u0 - base, t1 = u1 - base;
     const double x = (s - s0) / (s1 - s0);
     const double slope = (s1 - s0) / (t1 - t0);
-    const double m0 = slope / _nodeSpeedStart[k], m1 = slope / _nodeSpeedEnd[k];
+    const double m0 = slope / nodeSpeedStart_[k], m1 = slope / nodeSpeedEnd_[k];
     const double x2 = x * x, x3 = x2 * x;
     const double h = (x3 - 2.0 * x2 + x) * m0 + (-2.0 * x3 + 3.0 * x2) + (x3 - x2) * m1;
     double t = t0 + (t1 - t0) * std::clamp(h, 0.0, 1.0);
-    const Segment& sg = _segments[seg];
+    const Segment& sg = segments_[seg];
     for (int iteration = 0; iteration < 4; ++iteration) {
         const double error = SegmentArcLength(seg, t0, t) - (s - s0);
         if (std::fabs(error) < 1e-12) break;
@@ -221,38 +221,38 @@ double SplineCurve::ParameterAtLength(double s) const {
 
 double SplineCurve::LengthAtParameter(double u) const {
     const std::size_t k = NodeAtParameter(u);
-    const std::size_t seg = static_cast<std::size_t>(_nodeU[k]);
+    const std::size_t seg = static_cast<std::size_t>(nodeU_[k]);
     const double base = static_cast<double>(seg);
     const double t = std::min(u - base, 1.0);
-    return _nodeLength[k] + SegmentArcLength(seg, _nodeU[k] - base, t);
+    return nodeLength_[k] + SegmentArcLength(seg, nodeU_[k] - base, t);
 }
 
 void SplineCurve::FillSample(double u, double percent, SplineSample& out) const {
     out.percent = percent;
-    if (_segments.empty()) {
-        out.position = _curvePoints.empty() ? Vector3(0) : _curvePoints[0];
-        glm::dvec3 up = ToDouble(_curveUps.empty() ? _worldUp : _curveUps[0]);
-        if (glm::length(up) < 1e-9) up = ToDouble(_worldUp);
+    if (segments_.empty()) {
+        out.position = curvePoints_.empty() ? Vector3(0) : curvePoints_[0];
+        glm::dvec3 up = ToDouble(curveUps_.empty() ? worldUp_ : curveUps_[0]);
+        if (glm::length(up) < 1e-9) up = ToDouble(worldUp_);
         Orthonormalize(glm::dvec3(0, 0, 1), glm::normalize(up), out);
         return;
     }
-    const std::size_t seg = std::min(static_cast<std::size_t>(u), _segments.size() - 1);
+    const std::size_t seg = std::min(static_cast<std::size_t>(u), segments_.size() - 1);
     const double t = u - static_cast<double>(seg);
-    const Segment& s = _segments[seg];
+    const Segment& s = segments_[seg];
     out.position = Vector3(((s.a * t + s.b) * t + s.c) * t + s.d);
 
     glm::dvec3 forward = (3.0 * s.a * t + 2.0 * s.b) * t + s.c;
     double speed = glm::length(forward);
     if (speed < 1e-12) {
         // Only possible at an isolated point of a pathological segment; the chord still has a way.
-        forward = ToDouble(_curvePoints[seg + 1]) - ToDouble(_curvePoints[seg]);
+        forward = ToDouble(curvePoints_[seg + 1]) - ToDouble(curvePoints_[seg]);
         speed = glm::length(forward);
     }
     forward /= speed;
 
-    glm::dvec3 up = ToDouble(_worldUp);
-    if (!_curveUps.empty()) {
-        const glm::dvec3 blended = glm::mix(ToDouble(_curveUps[seg]), ToDouble(_curveUps[seg + 1]), t);
+    glm::dvec3 up = ToDouble(worldUp_);
+    if (!curveUps_.empty()) {
+        const glm::dvec3 blended = glm::mix(ToDouble(curveUps_[seg]), ToDouble(curveUps_[seg + 1]), t);
         if (glm::length(blended) > 1e-9) up = glm::normalize(blended);
     }
     Orthonormalize(forward, up, out);
@@ -260,7 +260,7 @@ void SplineCurve::FillSample(double u, double percent, SplineSample& out) const 
 
 void SplineCurve::Evaluate(double percent, SplineSample& out) const {
     const double p = ClampPercent(percent);
-    const double u = _segments.empty() ? 0.0 : ParameterAtLength(p * _length);
+    const double u = segments_.empty() ? 0.0 : ParameterAtLength(p * length_);
     FillSample(u, p, out);
 }
 
@@ -271,29 +271,29 @@ SplineSample SplineCurve::Evaluate(double percent) const {
 }
 
 Vector3 SplineCurve::EvaluatePosition(double percent) const {
-    if (_segments.empty()) return _curvePoints.empty() ? Vector3(0) : _curvePoints[0];
-    return Vector3(PositionAt(ParameterAtLength(ClampPercent(percent) * _length)));
+    if (segments_.empty()) return curvePoints_.empty() ? Vector3(0) : curvePoints_[0];
+    return Vector3(PositionAt(ParameterAtLength(ClampPercent(percent) * length_)));
 }
 
 double SplineCurve::Travel(double fromPercent, float distance, SplineDirection direction) const {
     const double from = ClampPercent(fromPercent);
     if (distance == 0.0f || std::isnan(distance)) return from;
     const double signedDistance = direction == SplineDirection::Forward ? distance : -static_cast<double>(distance);
-    if (_length <= 0.0) return signedDistance > 0.0 ? 1.0 : 0.0;
-    const double to = ClampPercent(from + signedDistance / _length);
+    if (length_ <= 0.0) return signedDistance > 0.0 ? 1.0 : 0.0;
+    const double to = ClampPercent(from + signedDistance / length_);
     // A step that lands on an end up to rounding lands on it exactly, so arrival tests hold.
-    if ((1.0 - to) * _length < kEndSnapDistance) return 1.0;
-    if (to * _length < kEndSnapDistance) return 0.0;
+    if ((1.0 - to) * length_ < kEndSnapDistance) return 1.0;
+    if (to * length_ < kEndSnapDistance) return 0.0;
     return to;
 }
 
 SplineCurve::Candidate SplineCurve::RefineNearest(const glm::dvec3& point, double uLo, double uHi,
                                                          double guess) const {
     // Newton on d/dt |C(t) - point|^2 / 2 = (C - point) . C', kept inside [uLo, uHi] (one segment).
-    const std::size_t seg = std::min(static_cast<std::size_t>(uLo), _segments.size() - 1);
+    const std::size_t seg = std::min(static_cast<std::size_t>(uLo), segments_.size() - 1);
     const double base = static_cast<double>(seg);
     const double tLo = uLo - base, tHi = uHi - base;
-    const Segment& s = _segments[seg];
+    const Segment& s = segments_[seg];
     auto distanceSqAt = [&](double t) {
         const glm::dvec3 d = ((s.a * t + s.b) * t + s.c) * t + s.d - point;
         return glm::dot(d, d);
@@ -322,16 +322,16 @@ SplineCurve::Candidate SplineCurve::RefineNearest(const glm::dvec3& point, doubl
 void SplineCurve::Project(const Vector3& point, SplineSample& out, double from, double to) const {
     double lo = ClampPercent(from), hi = ClampPercent(to);
     if (lo > hi) std::swap(lo, hi);
-    if (_segments.empty() || hi - lo <= 0.0) {
+    if (segments_.empty() || hi - lo <= 0.0) {
         Evaluate(lo, out);
         return;
     }
-    const double uLo = ParameterAtLength(lo * _length);
-    const double uHi = ParameterAtLength(hi * _length);
+    const double uLo = ParameterAtLength(lo * length_);
+    const double uHi = ParameterAtLength(hi * length_);
     const std::size_t kLo = NodeAtParameter(uLo);
     // A range ending exactly on a node ends in the interval before it.
     std::size_t kHi = NodeAtParameter(uHi);
-    if (kHi > kLo && _nodeU[kHi] >= uHi) --kHi;
+    if (kHi > kLo && nodeU_[kHi] >= uHi) --kHi;
     const glm::dvec3 target = ToDouble(point);
     const Vector3 loPosition(PositionAt(uLo));
     const Vector3 hiPosition(PositionAt(uHi));
@@ -343,10 +343,10 @@ void SplineCurve::Project(const Vector3& point, SplineSample& out, double from, 
     Coarse best[kProjectCandidates]{};
     int bestCount = 0;
     for (std::size_t k = kLo; k <= kHi; ++k) {
-        const double uA = k == kLo ? uLo : _nodeU[k];
-        const double uB = k == kHi ? uHi : _nodeU[k + 1];
-        const glm::dvec3 a = ToDouble(k == kLo ? loPosition : _nodePosition[k]);
-        const glm::dvec3 b = ToDouble(k == kHi ? hiPosition : _nodePosition[k + 1]);
+        const double uA = k == kLo ? uLo : nodeU_[k];
+        const double uB = k == kHi ? uHi : nodeU_[k + 1];
+        const glm::dvec3 a = ToDouble(k == kLo ? loPosition : nodePosition_[k]);
+        const glm::dvec3 b = ToDouble(k == kHi ? hiPosition : nodePosition_[k + 1]);
         const glm::dvec3 chord = b - a;
         const double chordSq = glm::dot(chord, chord);
         const double f = chordSq > 0.0 ? std::clamp(glm::dot(target - a, chord) / chordSq, 0.0, 1.0) : 0.0;
@@ -373,19 +373,19 @@ void SplineCurve::Project(const Vector3& point, SplineSample& out, double from, 
         const Candidate c = RefineNearest(target, best[i].uA, best[i].uB, best[i].guess);
         if (c.distanceSq < nearest.distanceSq) nearest = c;
     }
-    const double percent = std::clamp(LengthAtParameter(nearest.u) / _length, lo, hi);
+    const double percent = std::clamp(LengthAtParameter(nearest.u) / length_, lo, hi);
     FillSample(nearest.u, percent, out);
 }
 
 double SplineCurve::CalculateLength(double from, double to) const {
-    return std::fabs(ClampPercent(to) - ClampPercent(from)) * _length;
+    return std::fabs(ClampPercent(to) - ClampPercent(from)) * length_;
 }
 
 double SplineCurve::PointPercent(std::size_t index) const {
-    if (_curveIndexOf.empty() || _segments.empty()) return 0.0;
-    const std::size_t curveIndex = _curveIndexOf[std::min(index, _curveIndexOf.size() - 1)];
-    if (curveIndex + 1 >= _curvePoints.size()) return 1.0;
-    return LengthAtParameter(static_cast<double>(curveIndex)) / _length;
+    if (curveIndexOf_.empty() || segments_.empty()) return 0.0;
+    const std::size_t curveIndex = curveIndexOf_[std::min(index, curveIndexOf_.size() - 1)];
+    if (curveIndex + 1 >= curvePoints_.size()) return 1.0;
+    return LengthAtParameter(static_cast<double>(curveIndex)) / length_;
 }
 
 }  // namespace Engine

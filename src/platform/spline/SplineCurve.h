@@ -37,16 +37,16 @@ public:
     /// Recomputes the curve and its arc-length table from the stored points.
     void Rebuild();
     /// True when something was edited since the last Rebuild().
-    bool IsDirty() const { return _dirty; }
+    bool IsDirty() const { return dirty_; }
 
     /// The control points as given (duplicates included).
-    std::span<const Vector3> Points() const { return _points; }
+    std::span<const Vector3> Points() const { return points_; }
     /// The per-point ups as given (may be empty).
-    std::span<const Vector3> Ups() const { return _ups; }
+    std::span<const Vector3> Ups() const { return ups_; }
     /// The world up used when there are no per-point ups.
-    const Vector3& WorldUp() const { return _worldUp; }
+    const Vector3& WorldUp() const { return worldUp_; }
     /// Number of control points as given.
-    std::size_t PointCount() const { return _points.size(); }
+    std::size_t PointCount() const { return points_.size(); }
 
     // Queries. Percents are clamped to [0, 1]; a NaN percent reads as 0.
 
@@ -92,25 +92,25 @@ private:
     void FillSample(double u, double percent, SplineSample& out) const;
 
     // As given.
-    std::vector<Vector3> _points;
-    std::vector<Vector3> _ups;
-    Vector3 _worldUp{0, 1, 0};
-    bool _dirty = false;
+    std::vector<Vector3> points_;
+    std::vector<Vector3> ups_;
+    Vector3 worldUp_{0, 1, 0};
+    bool dirty_ = false;
 
     // Built by Rebuild(). Consecutive duplicate points are dropped, so every segment has length.
-    std::vector<Vector3> _curvePoints;
-    std::vector<Vector3> _curveUps;          // empty when the world up applies
-    std::vector<std::size_t> _curveIndexOf;  // given point index -> curve point index
-    std::vector<Segment> _segments;
-    // Arc-length table: node k sits at curve parameter _nodeU[k], _nodeLength[k] world units from
-    // the start, at _nodePosition[k]. Nodes run through every segment, both ends included.
-    std::vector<double> _nodeU;
-    std::vector<double> _nodeLength;
-    std::vector<Vector3> _nodePosition;
+    std::vector<Vector3> curvePoints_;
+    std::vector<Vector3> curveUps_;          // empty when the world up applies
+    std::vector<std::size_t> curveIndexOf_;  // given point index -> curve point index
+    std::vector<Segment> segments_;
+    // Arc-length table: node k sits at curve parameter nodeU_[k], nodeLength_[k] world units from
+    // the start, at nodePosition_[k]. Nodes run through every segment, both ends included.
+    std::vector<double> nodeU_;
+    std::vector<double> nodeLength_;
+    std::vector<Vector3> nodePosition_;
     // Speed |dC/dt| at both ends of table interval k, within its segment.
-    std::vector<double> _nodeSpeedStart;
-    std::vector<double> _nodeSpeedEnd;
-    double _length = 0.0;
+    std::vector<double> nodeSpeedStart_;
+    std::vector<double> nodeSpeedEnd_;
+    double length_ = 0.0;
 };
 
 }  // namespace Engine

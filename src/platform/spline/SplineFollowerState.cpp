@@ -6,8 +6,8 @@
 namespace Engine {
 
 void SplineFollowerState::SetPercent(double percent) {
-    _percent = percent >= 0.0 ? std::min(percent, 1.0) : 0.0;  // NaN reads as 0
-    _justReachedEnd = false;
+    percent_ = percent >= 0.0 ? std::min(percent, 1.0) : 0.0;  // NaN reads as 0
+    justReachedEnd_ = false;
 }
 
 void SplineFollowerState::SetDistance(const SplineCurve& spline, double distance) {
@@ -16,34 +16,34 @@ void SplineFollowerState::SetDistance(const SplineCurve& spline, double distance
 }
 
 bool SplineFollowerState::EndReached() const {
-    if (_wrapMode != SplineWrapMode::Stop) return false;
-    return (_followSpeed > 0.0f && _percent >= 1.0) || (_followSpeed < 0.0f && _percent <= 0.0);
+    if (wrapMode_ != SplineWrapMode::Stop) return false;
+    return (followSpeed_ > 0.0f && percent_ >= 1.0) || (followSpeed_ < 0.0f && percent_ <= 0.0);
 }
 
 const SplineSample& SplineFollowerState::Advance(const SplineCurve& spline, float deltaSeconds) {
-    _justReachedEnd = false;
-    const double step = static_cast<double>(_followSpeed) * deltaSeconds;
-    if (_following && step != 0.0 && std::isfinite(step)) {
+    justReachedEnd_ = false;
+    const double step = static_cast<double>(followSpeed_) * deltaSeconds;
+    if (following_ && step != 0.0 && std::isfinite(step)) {
         const double length = spline.CalculateLength();
-        switch (_wrapMode) {
+        switch (wrapMode_) {
             case SplineWrapMode::Stop: {
                 const bool wasAtEnd = EndReached();
-                _percent = spline.Travel(_percent, static_cast<float>(step));
-                _justReachedEnd = !wasAtEnd && EndReached();
+                percent_ = spline.Travel(percent_, static_cast<float>(step));
+                justReachedEnd_ = !wasAtEnd && EndReached();
                 break;
             }
             case SplineWrapMode::Loop: {
                 if (length <= 0.0) break;
-                double s = std::fmod(_percent * length + step, length);
+                double s = std::fmod(percent_ * length + step, length);
                 if (s < 0.0) s += length;
-                _percent = std::clamp(s / length, 0.0, 1.0);
+                percent_ = std::clamp(s / length, 0.0, 1.0);
                 break;
             }
             case SplineWrapMode::PingPong: {
                 if (length <= 0.0) break;
                 // A whole there-and-back changes nothing, so only the remainder is walked; it
                 // bounces at most twice.
-                double s = _percent * length + std::fmod(step * _pingPongSign, 2.0 * length);
+                double s = percent_ * length + std::fmod(step * pingPongSign_, 2.0 * length);
                 for (int bounce = 0; bounce < 3; ++bounce) {
                     if (s > length) {
                         s = 2.0 * length - s;
@@ -52,15 +52,15 @@ const SplineSample& SplineFollowerState::Advance(const SplineCurve& spline, floa
                     } else {
                         break;
                     }
-                    _pingPongSign = -_pingPongSign;
+                    pingPongSign_ = -pingPongSign_;
                 }
-                _percent = std::clamp(s / length, 0.0, 1.0);
+                percent_ = std::clamp(s / length, 0.0, 1.0);
                 break;
             }
         }
     }
-    spline.Evaluate(_percent, _sample);
-    return _sample;
+    spline.Evaluate(percent_, sample_);
+    return sample_;
 }
 
 }  // namespace Engine

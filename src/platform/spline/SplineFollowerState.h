@@ -20,34 +20,34 @@ enum class SplineWrapMode {
 class SplineFollowerState {
 public:
     /// Follow speed in world units per second; negative runs towards percent 0. 0 stands still.
-    void SetFollowSpeed(float unitsPerSecond) { _followSpeed = unitsPerSecond; }
+    void SetFollowSpeed(float unitsPerSecond) { followSpeed_ = unitsPerSecond; }
     /// Follow speed in world units per second.
-    float FollowSpeed() const { return _followSpeed; }
+    float FollowSpeed() const { return followSpeed_; }
 
     /// What happens at the ends (Stop unless set).
-    void SetWrapMode(SplineWrapMode mode) { _wrapMode = mode; }
-    SplineWrapMode WrapMode() const { return _wrapMode; }
+    void SetWrapMode(SplineWrapMode mode) { wrapMode_ = mode; }
+    SplineWrapMode WrapMode() const { return wrapMode_; }
 
     /// Lets Advance() move the follower again (a new follower is following).
-    void Start() { _following = true; }
+    void Start() { following_ = true; }
     /// Freezes the follower where it is; Advance() still reports the sample there.
-    void Stop() { _following = false; }
+    void Stop() { following_ = false; }
     /// True between Start() and Stop().
-    bool IsFollowing() const { return _following; }
+    bool IsFollowing() const { return following_; }
 
     /// Jumps to `percent` (clamped to [0, 1]).
     void SetPercent(double percent);
     /// Where the follower is, in [0, 1].
-    double Percent() const { return _percent; }
+    double Percent() const { return percent_; }
     /// Jumps to `distance` world units from the start of `spline` (clamped to the spline).
     void SetDistance(const SplineCurve& spline, double distance);
     /// Distance in world units from the start of `spline`.
-    double Distance(const SplineCurve& spline) const { return _percent * spline.CalculateLength(); }
+    double Distance(const SplineCurve& spline) const { return percent_ * spline.CalculateLength(); }
 
     /// True when, in Stop mode, the follower stands at the end its speed drives it towards.
     bool EndReached() const;
     /// True only after the Advance() in which the follower arrived at that end.
-    bool JustReachedEnd() const { return _justReachedEnd; }
+    bool JustReachedEnd() const { return justReachedEnd_; }
 
     /// Moves by FollowSpeed() x `deltaSeconds` along `spline` (when following) and returns the
     /// sample to place the object at. The sample is the follower's own and is overwritten by the
@@ -62,17 +62,17 @@ public:
         return sample;
     }
     /// The sample written by the last Advance().
-    const SplineSample& Sample() const { return _sample; }
+    const SplineSample& Sample() const { return sample_; }
 
 private:
-    SplineSample _sample;
-    double _percent = 0.0;
-    float _followSpeed = 0.0f;
+    SplineSample sample_;
+    double percent_ = 0.0;
+    float followSpeed_ = 0.0f;
     // +1 or -1: the way a PingPong follower currently runs, relative to its speed.
-    float _pingPongSign = 1.0f;
-    SplineWrapMode _wrapMode = SplineWrapMode::Stop;
-    bool _following = true;
-    bool _justReachedEnd = false;
+    float pingPongSign_ = 1.0f;
+    SplineWrapMode wrapMode_ = SplineWrapMode::Stop;
+    bool following_ = true;
+    bool justReachedEnd_ = false;
 };
 
 }  // namespace Engine

@@ -63,11 +63,11 @@ bool Spent(const MathObstacle& gate) {
 
 }  // namespace
 
-Autoplay::Autoplay(Aim aim, Engine::InputSource* inner) : aim_(aim), inner_(inner) {}
+Autoplay::Autoplay(Aim aim, Engine::InputSource* inner) : _aim(aim), _inner(inner) {}
 
 bool Autoplay::Locate(const Engine::Vector3& world, Item& out) const {
     float best = 1e9f;
-    for (const Engine::SplineComputer* route : routes_) {
+    for (const Engine::SplineComputer* route : _routes) {
         Engine::SplineSample sample;
         route->Project(world, sample);
         const Engine::Vector3 offset = world - sample.position;
@@ -87,17 +87,17 @@ bool Autoplay::Locate(const Engine::Vector3& world, Item& out) const {
 }
 
 void Autoplay::Scan(const Engine::SplineComputer& playerRoute) {
-    routes_.clear();
-    pickups_.clear();
-    hats_.clear();
-    saws_.clear();
-    gates_.clear();
-    doors_.clear();
+    _routes.clear();
+    _pickups.clear();
+    _hats.clear();
+    _saws.clear();
+    _gates.clear();
+    _doors.clear();
     Engine::Scene* scene = playerRoute.GetGameObject().GetScene();
     if (scene == nullptr) return;
     for (const auto& object : scene->Objects()) {
         if (auto* route = object->GetComponent<RouteDescription>(); route && route->Spline) {
-            routes_.push_back(route->Spline.Get());
+            _routes.push_back(route->Spline.Get());
         }
     }
     for (const auto& object : scene->Objects()) {
@@ -106,12 +106,12 @@ void Autoplay::Scan(const Engine::SplineComputer& playerRoute) {
             Pickup p;
             p.collectable = c;
             p.value = c->IQ;
-            if (Locate(at, p)) pickups_.push_back(p);
+            if (Locate(at, p)) _pickups.push_back(p);
         }
         if (auto* hat = object->GetComponent<HatView>()) {
             HatItem h;
             h.hat = hat;
-            if (Locate(at, h)) hats_.push_back(h);
+            if (Locate(at, h)) _hats.push_back(h);
         }
         if (auto* saw = object->GetComponent<HeadSawObstacle>()) {
             SawItem s;
@@ -121,19 +121,19 @@ void Autoplay::Scan(const Engine::SplineComputer& playerRoute) {
             if (auto* follower = object->GetComponent<Engine::SplineFollower>(); follower && follower->Spline) {
                 where = follower->Spline->EvaluatePosition(1.0);
             }
-            if (Locate(where, s)) saws_.push_back(s);
+            if (Locate(where, s)) _saws.push_back(s);
         }
         if (auto* gate = object->GetComponent<MathObstacle>()) {
             GateItem g;
             g.gate = gate;
-            if (Locate(at, g)) gates_.push_back(g);
+            if (Locate(at, g)) _gates.push_back(g);
         }
         if (auto* door = object->GetComponent<Door>()) {
             DoorItem d;
             d.door = door;
             const auto* box = dynamic_cast<const Engine::BoxCollider*>(door->Collider.Get());
             d.halfWidth = box ? 0.5f * box->Size().x * std::fabs(object->GetTransform().LossyScale().x) : 2.5f;
-            if (Locate(at, d)) doors_.push_back(d);
+            if (Locate(at, d)) _doors.push_back(d);
         }
     }
 }
@@ -144,19 +144,19 @@ void Autoplay::AddReward(const Item& item, float along, float radius, float rewa
     const int slice = static_cast<int>(ahead / kSlice);
     if (slice >= kSlices) return;
     for (int l = 0; l < kLanes; ++l) {
-        if (std::fabs(laneX_[l] - item.lateral) < radius) reward_[slice][l] += reward;
+        if (std::fabs(_laneX[l] - item.lateral) < radius) _reward[slice][l] += reward;
     }
 }
 
 void Autoplay::Solve(int reach) {
-    value_[kSlices - 1] = reward_[kSlices - 1];
+    _value[kSlices - 1] = _reward[kSlices - 1];
     for (int s = kSlices - 2; s >= 0; --s) {
         for (int l = 0; l < kLanes; ++l) {
             float bestNext = -1e30f;
             for (int j = std::max(0, l - reach); j <= std::min(kLanes - 1, l + reach); ++j) {
-                bestNext = std::max(bestNext, value_[s + 1][j]);
+                bestNext = std::max(bestNext, _value[s + 1][j]);
             }
-            value_[s][l] = reward_[s][l] + bestNext;
+            _value[s][l] = _reward[s][l] + bestNext;
         }
     }
 }
@@ -167,7 +167,7 @@ int Autoplay::Follow(int lane, int from, int slices, int reach) const {
         int pick = lane;
         for (int d = 1; d <= reach; ++d) {
             for (int j : {lane - d, lane + d}) {
-                if (j >= 0 && j < kLanes && value_[s][j] > value_[s][pick] + 1e-4f) pick = j;
+                if (j >= 0 && j < kLanes && _value[s][j] > _value[s][pick] + 1e-4f) pick = j;
             }
         }
         lane = pick;
@@ -178,11 +178,11 @@ int Autoplay::Follow(int lane, int from, int slices, int reach) const {
 float Autoplay::PlanLane(const Engine::SplineComputer& route, float along, float x, float halfWidth, bool wearsHat,
                          float iq) {
     const float half = std::max(halfWidth - 0.05f, 0.0f);
-    for (int l = 0; l < kLanes; ++l) laneX_[l] = -half + 2.0f * half * static_cast<float>(l) / (kLanes - 1);
-    for (auto& row : reward_) row.fill(0.0f);
-    const bool best = aim_ != Aim::Wrong;
+    for (int l = 0; l < kLanes; ++l) _laneX[l] = -half + 2.0f * half * static_cast<float>(l) / (kLanes - 1);
+    for (auto& row : _reward) row.fill(0.0f);
+    const bool best = _aim != Aim::Wrong;
 
-    for (const Pickup& p : pickups_) {
+    for (const Pickup& p : _pickups) {
         if (p.route != &route || !Alive(p.collectable.Get())) continue;
         if (p.value >= 0) {
             AddReward(p, along, 0.85f, best ? static_cast<float>(p.value) : -static_cast<float>(p.value));
@@ -191,16 +191,16 @@ float Autoplay::PlanLane(const Engine::SplineComputer& route, float along, float
         }
     }
     // What each slice and lane adds to the IQ, to judge the doors by.
-    iq_ = reward_;
+    _iq = _reward;
     if (!best) {
-        for (auto& row : iq_) row.fill(0.0f);
+        for (auto& row : _iq) row.fill(0.0f);
     }
-    for (const HatItem& h : hats_) {
+    for (const HatItem& h : _hats) {
         const HatView* hat = h.hat.Get();
         if (h.route != &route || wearsHat || hat == nullptr || !hat->Collider || !hat->Collider->IsActiveAndEnabled()) continue;
         if (best) AddReward(h, along, 0.8f, 4.0f);
     }
-    for (const SawItem& s : saws_) {
+    for (const SawItem& s : _saws) {
         const HeadSawObstacle* saw = s.saw.Get();
         if (s.route != &route || saw == nullptr || saw->Cuted()) continue;
         const float reach = kSawHalfWidth + kRunnerRadius + (best ? 0.15f : -0.4f);
@@ -210,7 +210,7 @@ float Autoplay::PlanLane(const Engine::SplineComputer& route, float along, float
             AddReward(at, along, reach, best ? kBlocked : 40.0f);
         }
     }
-    for (const GateItem& g : gates_) {
+    for (const GateItem& g : _gates) {
         const MathObstacle* gate = g.gate.Get();
         if (g.route != &route || gate == nullptr || Spent(*gate)) continue;
         // The panel to strike: the right one, or for a loser the first wrong one.
@@ -228,7 +228,7 @@ float Autoplay::PlanLane(const Engine::SplineComputer& route, float along, float
             const int slice = static_cast<int>(ahead / kSlice);
             if (slice >= kSlices) continue;
             for (int l = 0; l < kLanes; ++l) {
-                if (std::fabs(laneX_[l] - panel.lateral) > 0.45f) reward_[slice][l] += kBlocked;
+                if (std::fabs(_laneX[l] - panel.lateral) > 0.45f) _reward[slice][l] += kBlocked;
             }
         }
     }
@@ -240,14 +240,14 @@ float Autoplay::PlanLane(const Engine::SplineComputer& route, float along, float
     const int reach = std::max(1, static_cast<int>(kFingerSpeed * kSlice / speed / std::max(laneStep, 1e-3f)));
     int lane = 0;
     for (int l = 1; l < kLanes; ++l) {
-        if (std::fabs(laneX_[l] - x) < std::fabs(laneX_[lane] - x)) lane = l;
+        if (std::fabs(_laneX[l] - x) < std::fabs(_laneX[lane] - x)) lane = l;
     }
     Solve(reach);
 
     // Each door ahead, judged by the IQ the best line so far brings to it: a bang costs the IQ
     // it takes and the stop (a loser looks for bangs; a doorless line goes around).
     bool doors = false;
-    for (const DoorItem& d : doors_) {
+    for (const DoorItem& d : _doors) {
         const Pellwick::Door* door = d.door.Get();
         if (d.route != &route || door == nullptr || !door->Collider || !door->Collider->Enabled()) continue;
         const float ahead = d.distance - along;
@@ -255,12 +255,12 @@ float Autoplay::PlanLane(const Engine::SplineComputer& route, float along, float
         const int at = static_cast<int>(ahead / kSlice);
         float arriving = iq;
         for (int s = 0, on = lane; s < at; ++s) {
-            arriving += iq_[s][on];
+            arriving += _iq[s][on];
             on = Follow(on, s, 1, reach);
         }
         const bool passes = arriving > static_cast<float>(door->TargetIQ);
         float cost = 0.0f;
-        if (aim_ == Aim::Doorless) {
+        if (_aim == Aim::Doorless) {
             cost = kBlocked;
         } else if (!passes) {
             cost = best ? -(3.0f * static_cast<float>(door->IQDecrease) + 8.0f) : 20.0f;
@@ -269,18 +269,18 @@ float Autoplay::PlanLane(const Engine::SplineComputer& route, float along, float
         doors = true;
         for (int s = std::max(0, at - 3); s <= at; ++s) {
             for (int l = 0; l < kLanes; ++l) {
-                if (std::fabs(laneX_[l] - d.lateral) < d.halfWidth + kRunnerRadius) reward_[s][l] += cost;
+                if (std::fabs(_laneX[l] - d.lateral) < d.halfWidth + kRunnerRadius) _reward[s][l] += cost;
             }
         }
     }
     if (doors) Solve(reach);
     // Follow the best path a few slices ahead.
-    return laneX_[Follow(lane, 0, 3, reach)];
+    return _laneX[Follow(lane, 0, 3, reach)];
 }
 
 void Autoplay::TapNext(Engine::Input& input, State state) {
     // Like a player who reads the result first: the screen has faded in by then.
-    if (++resultFrames_ % 150 != 0) return;
+    if (++_resultFrames % 150 != 0) return;
     const UI* ui = Engine::Service<UI>::Get();
     if (ui == nullptr) return;
     const ResultScreen* screen = state == State::Win ? static_cast<const ResultScreen*>(ui->WinScreen.Get())
@@ -295,60 +295,60 @@ void Autoplay::TapNext(Engine::Input& input, State state) {
 }
 
 bool Autoplay::FingerFor(float x, Engine::Vector2& out) const {
-    const Engine::Transform& view = camera_->GetTransform();
+    const Engine::Transform& view = _camera->GetTransform();
     const Engine::Vector3 forward = view.Forward();
-    const Engine::Plane plane(forward, view.Position() + forward * dragDepth_);
-    const Engine::Ray start = camera_->ScreenPointToRay(Engine::Vector2(dragStart_));
+    const Engine::Plane plane(forward, view.Position() + forward * _dragDepth);
+    const Engine::Ray start = _camera->ScreenPointToRay(Engine::Vector2(_dragStart));
     float enter = 0.0f;
     if (!plane.Raycast(start, enter)) return false;
-    const Engine::Vector3 target = start.GetPoint(enter) + view.Right() * ((x - dragStartX_) / controlPercent_);
-    const Engine::Vector3 screen = camera_->WorldToScreenPoint(target);
+    const Engine::Vector3 target = start.GetPoint(enter) + view.Right() * ((x - _dragStartX) / _controlPercent);
+    const Engine::Vector3 screen = _camera->WorldToScreenPoint(target);
     out = {screen.x, screen.y};
-    const Engine::Rect r = camera_->PixelRect();
+    const Engine::Rect r = _camera->PixelRect();
     return screen.z > 0.0f && out.x > r.x + 0.04f * r.width && out.x < r.x + 0.96f * r.width && out.y > r.y &&
            out.y < r.y + r.height;
 }
 
 void Autoplay::Poll(double gameTime, Engine::Input& input) {
-    if (inner_ != nullptr) inner_->Poll(gameTime, input);
+    if (_inner != nullptr) _inner->Poll(gameTime, input);
     const auto release = [&] {
-        if (down_) input.FeedPointerUp(input.PointerPosition());
-        down_ = false;
+        if (_down) input.FeedPointerUp(input.PointerPosition());
+        _down = false;
     };
     RuntimeData* runtime = Engine::Service<RuntimeData>::Get();
     const StaticData* data = Engine::Service<StaticData>::Get();
     const SceneData* scene = Engine::Service<SceneData>::Get();
     if (runtime == nullptr || data == nullptr || scene == nullptr || !scene->Camera) {
         release();
-        pressedToStart_ = false;
+        _pressedToStart = false;
         return;
     }
     if (runtime->State == State::None) {
         // A tap on the play area starts the run.
-        if (!pressedToStart_ || ++upFrames_ > 30) {
+        if (!_pressedToStart || ++_upFrames > 30) {
             input.FeedPointerDown(PressPoint(input));
             input.FeedPointerUp(PressPoint(input));
-            pressedToStart_ = true;
-            upFrames_ = 0;
+            _pressedToStart = true;
+            _upFrames = 0;
         }
         return;
     }
-    pressedToStart_ = false;
-    ++frames_;
+    _pressedToStart = false;
+    ++_frames;
     if (runtime->State == State::Win || runtime->State == State::Lose) {
-        if (resultFrames_ == 0) {
+        if (_resultFrames == 0) {
             // Formatted on the stack: the bot takes nothing from the heap in the frames it watches.
             char line[64];
             std::snprintf(line, sizeof line, "autoplay: %s after %d frames", runtime->State == State::Win ? "won" : "lost",
-                          static_cast<int>(frames_));
+                          static_cast<int>(_frames));
             Engine::Log::Info(line);
         }
         release();
         TapNext(input, runtime->State);
         return;
     }
-    if (resultFrames_ != 0) frames_ = 0;  // the next level
-    resultFrames_ = 0;
+    if (_resultFrames != 0) _frames = 0;  // the next level
+    _resultFrames = 0;
     CharacterView* player = runtime->Player.Get();
     Engine::Ecs::World* world = nullptr;
     Engine::Ecs::Entity entity;
@@ -364,45 +364,45 @@ void Autoplay::Poll(double gameTime, Engine::Input& input) {
         release();
         return;
     }
-    if (scanned_ != runtime) {
+    if (_scanned != runtime) {
         Scan(*route);
-        scanned_ = runtime;
+        _scanned = runtime;
     }
-    camera_ = scene->Camera.Get();
-    controlPercent_ = std::fabs(data->ControlPercent) > 1e-4f ? data->ControlPercent : 1.0f;
+    _camera = scene->Camera.Get();
+    _controlPercent = std::fabs(data->ControlPercent) > 1e-4f ? data->ControlPercent : 1.0f;
     const SplinePosition& position = world->Get<SplinePosition>(entity);
-    const float depth = glm::length(camera_->GetTransform().Position() - player->GetTransform().Position());
+    const float depth = glm::length(_camera->GetTransform().Position() - player->GetTransform().Position());
 
-    if (!down_) {
-        if (upFrames_ > 0) {
-            --upFrames_;
+    if (!_down) {
+        if (_upFrames > 0) {
+            --_upFrames;
             return;
         }
         input.FeedPointerDown(PressPoint(input));
-        down_ = true;
-        dragStart_ = Engine::Vector3(PressPoint(input), 0.0f);
-        dragStartX_ = position.X;
-        dragDepth_ = depth;
-        aimX_ = position.X;
+        _down = true;
+        _dragStart = Engine::Vector3(PressPoint(input), 0.0f);
+        _dragStartX = position.X;
+        _dragDepth = depth;
+        _aimX = position.X;
         return;
     }
     // A door that holds the steering starts the drag again from where the runner is.
     if (world->Has<NonControllable>(entity) || !runtime->StartTouch) {
-        dragStart_ = Engine::Vector3(input.PointerPosition(), 0.0f);
-        dragStartX_ = position.X;
-        dragDepth_ = depth;
-        aimX_ = position.X;
+        _dragStart = Engine::Vector3(input.PointerPosition(), 0.0f);
+        _dragStartX = position.X;
+        _dragDepth = depth;
+        _aimX = position.X;
         return;
     }
     const float iq = world->Has<Taken>(entity) ? world->Get<Taken>(entity).value : 0.0f;
     const float want = PlanLane(*route, position.value, position.X, on.Width * 0.5f, world->Has<Hat>(entity), iq);
     const float step = kFingerSpeed / 60.0f;
-    aimX_ += std::clamp(want - aimX_, -step, step);
+    _aimX += std::clamp(want - _aimX, -step, step);
     Engine::Vector2 finger;
-    if (!FingerFor(aimX_, finger)) {
+    if (!FingerFor(_aimX, finger)) {
         // The finger reached the edge of the screen: lift it and put it down in the middle.
         release();
-        upFrames_ = 1;
+        _upFrames = 1;
         return;
     }
     input.FeedPointerMove(finger);

@@ -82,7 +82,7 @@ private:
     /// The lateral offset to steer to now, for a runner of IQ `iq`.
     float PlanLane(const Engine::SplineComputer& route, float along, float x, float halfWidth, bool wearsHat, float iq);
     void AddReward(const Item& item, float along, float radius, float reward);
-    /// value_ from reward_: the best total from each slice and lane on, moving at most `reach` lanes a slice.
+    /// _value from _reward: the best total from each slice and lane on, moving at most `reach` lanes a slice.
     void Solve(int reach);
     /// The lane of the best line `slices` slices after slice `from`, where it is on `lane`.
     int Follow(int lane, int from, int slices, int reach) const;
@@ -91,34 +91,34 @@ private:
     /// On the win or lose screen: taps its next button, as a player goes on.
     void TapNext(Engine::Input& input, State state);
 
-    Aim aim_;
-    Engine::InputSource* inner_;
-    const RuntimeData* scanned_ = nullptr;
-    std::vector<const Engine::SplineComputer*> routes_;
-    std::vector<Pickup> pickups_;
-    std::vector<HatItem> hats_;
-    std::vector<SawItem> saws_;
-    std::vector<GateItem> gates_;
-    std::vector<DoorItem> doors_;
-    std::array<std::array<float, kLanes>, kSlices> reward_{};
-    std::array<std::array<float, kLanes>, kSlices> value_{};
-    std::array<std::array<float, kLanes>, kSlices> iq_{};  ///< IQ gained in each slice and lane
-    std::array<float, kLanes> laneX_{};
+    Aim _aim;
+    Engine::InputSource* _inner;
+    const RuntimeData* _scanned = nullptr;
+    std::vector<const Engine::SplineComputer*> _routes;
+    std::vector<Pickup> _pickups;
+    std::vector<HatItem> _hats;
+    std::vector<SawItem> _saws;
+    std::vector<GateItem> _gates;
+    std::vector<DoorItem> _doors;
+    std::array<std::array<float, kLanes>, kSlices> _reward{};
+    std::array<std::array<float, kLanes>, kSlices> _value{};
+    std::array<std::array<float, kLanes>, kSlices> _iq{};  ///< IQ gained in each slice and lane
+    std::array<float, kLanes> _laneX{};
 
     // The finger.
-    bool down_ = false;
-    bool pressedToStart_ = false;
-    int upFrames_ = 0;
-    int resultFrames_ = 0;
+    bool _down = false;
+    bool _pressedToStart = false;
+    int _upFrames = 0;
+    int _resultFrames = 0;
     /// Frames polled since the level's first, logged when it ends.
-    int frames_ = 0;
-    float aimX_ = 0;
+    int _frames = 0;
+    float _aimX = 0;
     // The drag as the steering measures it: where it began and how deep its plane lies.
-    Engine::Vector3 dragStart_{0, 0, 0};
-    float dragStartX_ = 0;
-    float dragDepth_ = 0;
-    const Engine::Camera* camera_ = nullptr;
-    float controlPercent_ = 1;
+    Engine::Vector3 _dragStart{0, 0, 0};
+    float _dragStartX = 0;
+    float _dragDepth = 0;
+    const Engine::Camera* _camera = nullptr;
+    float _controlPercent = 1;
 };
 
 }  // namespace Pellwick

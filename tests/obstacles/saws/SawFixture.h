@@ -169,7 +169,7 @@ protected:
     void Frame(int count = 1) {
         for (int i = 0; i < count; ++i) {
             RunningScene::Frame();
-            if (held_) continue;
+            if (_held) continue;
             pool.SetPaused(false);
             pool.WaitIdle();
             pool.SetPaused(true);
@@ -182,8 +182,8 @@ protected:
     }
 
     /// Keeps the workers from starting anything until ReleaseWorkers(): a cut started meanwhile stays in progress.
-    void HoldWorkers() { held_ = true; }
-    void ReleaseWorkers() { held_ = false; }
+    void HoldWorkers() { _held = true; }
+    void ReleaseWorkers() { _held = false; }
 
     /// Live flight entities (Hat with FlyTarget).
     int Flights() {
@@ -199,7 +199,7 @@ protected:
     Engine::MaterialPtr brain = std::make_shared<Engine::Material>("Brain");
 
 private:
-    bool held_ = false;
+    bool _held = false;
 };
 
 }  // namespace SawTests

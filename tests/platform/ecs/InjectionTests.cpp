@@ -44,24 +44,24 @@ Seen g_seen;
 class EverythingSystem {
 public:
     void Init() {
-        g_seen.StaticData = &*_staticData;
-        g_seen.SceneData = &*_sceneData;
-        g_seen.RuntimeData = &*_runtimeData;
-        g_seen.Ui = &*_ui;
-        g_seen.IronSource = &*_ironSourceWrapper;
-        g_seen.WorldSeen = &*_world;
-        g_seen.FilterSeen = &_filter.Core();
+        g_seen.StaticData = &*staticData_;
+        g_seen.SceneData = &*sceneData_;
+        g_seen.RuntimeData = &*runtimeData_;
+        g_seen.Ui = &*ui_;
+        g_seen.IronSource = &*ironSourceWrapper_;
+        g_seen.WorldSeen = &*world_;
+        g_seen.FilterSeen = &filter_.Core();
         ++g_seen.InitCalls;
     }
 
 private:
-    Filter<Inc<A, B>, Exc<C>> _filter;
-    Injected<Game::StaticData> _staticData;
-    Injected<Game::SceneData> _sceneData;
-    Injected<Game::RuntimeData> _runtimeData;
-    Injected<Game::UI> _ui;
-    Injected<Game::IronSourceWrapper> _ironSourceWrapper;
-    WorldRef _world;
+    Filter<Inc<A, B>, Exc<C>> filter_;
+    Injected<Game::StaticData> staticData_;
+    Injected<Game::SceneData> sceneData_;
+    Injected<Game::RuntimeData> runtimeData_;
+    Injected<Game::UI> ui_;
+    Injected<Game::IronSourceWrapper> ironSourceWrapper_;
+    WorldRef world_;
 };
 
 struct SharedObjects {
@@ -107,8 +107,8 @@ public:
     void Run() {}
 
 private:
-    Injected<Game::StaticData> _staticData;
-    Injected<Game::UI> _ui;
+    Injected<Game::StaticData> staticData_;
+    Injected<Game::UI> ui_;
 };
 
 TEST(InjectionTest, AFieldWithNoObjectOfItsTypeFailsInitNamingSystemAndTypeBeforeAnyInitRuns) {
@@ -137,7 +137,7 @@ TEST(InjectionTest, InjectionIsByExactTypeSoABaseObjectDoesNotFillADerivedField)
         void Run() {}
 
     private:
-        Injected<Derived> _derived;
+        Injected<Derived> derived_;
     };
     World world;
     Game::StaticData base;
@@ -167,7 +167,7 @@ public:
     void Run() {}
 
 private:
-    WorldRef _world;
+    WorldRef world_;
 };
 
 TEST(InjectionTest, AFieldDestroyedDuringConstructionIsForgotten) {
@@ -180,17 +180,17 @@ TEST(InjectionTest, AFieldDestroyedDuringConstructionIsForgotten) {
 
 class Plain {
 public:
-    void Run() { static_cast<void>(_staticData->StartSpeed); }
+    void Run() { static_cast<void>(staticData_->StartSpeed); }
 
-    Injected<Game::StaticData> _staticData;
-    WorldRef _world;
+    Injected<Game::StaticData> staticData_;
+    WorldRef world_;
 };
 
 TEST(InjectionTest, FieldsOfASystemMadeOutsideAListStayUnboundAndSaySoWhenUsed) {
     Plain plain;
 
-    EXPECT_FALSE(plain._staticData.IsBound());
-    EXPECT_FALSE(plain._world.IsBound());
+    EXPECT_FALSE(plain.staticData_.IsBound());
+    EXPECT_FALSE(plain.world_.IsBound());
     try {
         plain.Run();
         FAIL() << "expected std::logic_error";
@@ -201,10 +201,10 @@ TEST(InjectionTest, FieldsOfASystemMadeOutsideAListStayUnboundAndSaySoWhenUsed) 
 
 class ReadsTuning {
 public:
-    void Init() { g_seen.StaticData = &*_staticData; }
+    void Init() { g_seen.StaticData = &*staticData_; }
 
 private:
-    Injected<const Game::StaticData> _staticData;
+    Injected<const Game::StaticData> staticData_;
 };
 
 TEST(InjectionTest, AReadOnlyFieldTakesTheObjectGivenForItsType) {
@@ -221,15 +221,15 @@ TEST(InjectionTest, AReadOnlyFieldTakesTheObjectGivenForItsType) {
 }
 
 struct Inner {
-    Injected<Game::RuntimeData> _runtimeData;
+    Injected<Game::RuntimeData> runtimeData_;
 };
 
 class WithMemberObject {
 public:
-    void Init() { g_seen.RuntimeData = &*_inner._runtimeData; }
+    void Init() { g_seen.RuntimeData = &*inner_.runtimeData_; }
 
 private:
-    Inner _inner;
+    Inner inner_;
 };
 
 TEST(InjectionTest, FieldsInsideAMemberObjectBelongToTheSystem) {

@@ -42,74 +42,74 @@ struct Stats {
 class ApplyRequestsSystem {
 public:
     void Run() {
-        for (Entity entity : _filter) {
-            _stats->RequestsHandled += _filter.Get<Request>(entity).Value > 0 ? 1 : 0;
-            _world->Del<Request>(entity);
+        for (Entity entity : filter_) {
+            stats_->RequestsHandled += filter_.Get<Request>(entity).Value > 0 ? 1 : 0;
+            world_->Del<Request>(entity);
         }
     }
 
 private:
-    Filter<Inc<Request>> _filter;
-    Injected<Stats> _stats;
-    WorldRef _world;
+    Filter<Inc<Request>> filter_;
+    Injected<Stats> stats_;
+    WorldRef world_;
 };
 
 /// Moves runners; stops and restarts some of them, which changes its own filter mid-loop.
 class MoveSystem {
 public:
     void Run() {
-        ++_stats->Frame;
-        for (Entity entity : _filter) {
-            _filter.Get<Runner>(entity).Distance += _filter.Get<Speed>(entity).Value;
-            ++_stats->Moved;
-            if (entity.Id % 7 == static_cast<std::uint32_t>(_stats->Frame % 7)) {
-                _world->Get<Stopped>(entity);
+        ++stats_->Frame;
+        for (Entity entity : filter_) {
+            filter_.Get<Runner>(entity).Distance += filter_.Get<Speed>(entity).Value;
+            ++stats_->Moved;
+            if (entity.Id % 7 == static_cast<std::uint32_t>(stats_->Frame % 7)) {
+                world_->Get<Stopped>(entity);
             }
         }
-        for (Entity entity : _stopped) {
-            _world->Del<Stopped>(entity);
+        for (Entity entity : stopped_) {
+            world_->Del<Stopped>(entity);
         }
     }
 
 private:
-    Filter<Inc<Runner, Speed>, Exc<Stopped>> _filter;
-    Filter<Inc<Stopped>> _stopped;
-    Injected<Stats> _stats;
-    WorldRef _world;
+    Filter<Inc<Runner, Speed>, Exc<Stopped>> filter_;
+    Filter<Inc<Stopped>> stopped_;
+    Injected<Stats> stats_;
+    WorldRef world_;
 };
 
 /// Records a hit on every other runner (get-or-add) and makes two requests per pass.
 class ProbeSystem {
 public:
     void Run() {
-        for (Entity entity : _filter) {
+        for (Entity entity : filter_) {
             if (entity.Id % 2 == 0) {
-                _filter.Get<Hit>(entity).Frame = _stats->Frame;
+                filter_.Get<Hit>(entity).Frame = stats_->Frame;
             }
         }
         for (int i = 0; i < 2; ++i) {
-            _world->Get<Request>(_world->NewEntity()).Value = 1;
+            world_->Get<Request>(world_->NewEntity()).Value = 1;
         }
-        _world->Get<Lifted>(_world->NewEntity());
+        world_->Get<Lifted>(world_->NewEntity());
     }
 
 private:
-    Filter<Inc<Runner>> _filter;
-    Injected<Stats> _stats;
-    WorldRef _world;
+    Filter<Inc<Runner>> filter_;
+    Injected<Stats> stats_;
+    WorldRef world_;
 };
 
 class JudgeSystem {
 public:
     void Run() {
-        for (Entity entity : _filter) {
-            _stats->HitsJudged += _filter.Get<Hit>(entity).Frame == _stats->Frame ? 1 : 0;
+        for (Entity entity : filter_) {
+            stats_->HitsJudged += filter_.Get<Hit>(entity).Frame == stats_->Frame ? 1 : 0;
         }
     }
 
 private:
-    Filter<Inc<Hit, Runner>> _filter;
-    Injected<Stats> _stats;
+    Filter<Inc<Hit, Runner>> filter_;
+    Injected<Stats> stats_;
 };
 
 TEST(SteadyStateTest, TheAllocationCounterSeesAllocations) {

@@ -23,29 +23,29 @@ struct Journal {
 template <int N>
 class InitOnly {
 public:
-    void Init() { _journal->Lines.push_back("init " + std::to_string(N)); }
+    void Init() { journal_->Lines.push_back("init " + std::to_string(N)); }
 
 private:
-    Injected<Journal> _journal;
+    Injected<Journal> journal_;
 };
 
 template <int N>
 class RunOnly {
 public:
-    void Run() { _journal->Lines.push_back("run " + std::to_string(N)); }
+    void Run() { journal_->Lines.push_back("run " + std::to_string(N)); }
 
 private:
-    Injected<Journal> _journal;
+    Injected<Journal> journal_;
 };
 
 class InitAndRun {
 public:
-    void Init() { _journal->Lines.push_back("init both"); }
-    void Run() { _journal->Lines.push_back("run both"); }
-    void Destroy() { _journal->Lines.push_back("destroy both"); }
+    void Init() { journal_->Lines.push_back("init both"); }
+    void Run() { journal_->Lines.push_back("run both"); }
+    void Destroy() { journal_->Lines.push_back("destroy both"); }
 
 private:
-    Injected<Journal> _journal;
+    Injected<Journal> journal_;
 };
 
 TEST(SystemListTest, InitRunsInitEntriesAndRunRunsRunEntriesEachInListOrder) {
@@ -107,63 +107,63 @@ struct Observed {
 
 class HitCounterBeforeProbe {
 public:
-    void Run() { _observed->HitsSeenBeforeProbe.push_back(static_cast<int>(_hits.Count())); }
+    void Run() { observed_->HitsSeenBeforeProbe.push_back(static_cast<int>(hits_.Count())); }
 
 private:
-    Filter<Inc<RaycastInfo>> _hits;
-    Injected<Observed> _observed;
+    Filter<Inc<RaycastInfo>> hits_;
+    Injected<Observed> observed_;
 };
 
 class EndTouchWatcher {
 public:
-    void Run() { _observed->EndTouchSeenAtStart.push_back(static_cast<int>(_events.Count())); }
+    void Run() { observed_->EndTouchSeenAtStart.push_back(static_cast<int>(events_.Count())); }
 
 private:
-    Filter<Inc<EndTouchEvent>> _events;
-    Injected<Observed> _observed;
+    Filter<Inc<EndTouchEvent>> events_;
+    Injected<Observed> observed_;
 };
 
 class ProbeSystem {
 public:
     void Run() {
         int distance = 1;
-        for (Entity entity : _filter) {
-            _filter.Get<RaycastInfo>(entity).Distance = distance++;
+        for (Entity entity : filter_) {
+            filter_.Get<RaycastInfo>(entity).Distance = distance++;
         }
     }
 
 private:
-    Filter<Inc<Probe>> _filter;
+    Filter<Inc<Probe>> filter_;
 };
 
 class JudgeSystem {
 public:
     void Run() {
         int seen = 0;
-        for (Entity entity : _filter) {
-            seen += _filter.Get<RaycastInfo>(entity).Distance > 0 ? 1 : 0;
+        for (Entity entity : filter_) {
+            seen += filter_.Get<RaycastInfo>(entity).Distance > 0 ? 1 : 0;
         }
-        _observed->HitsSeenByJudge.push_back(seen);
+        observed_->HitsSeenByJudge.push_back(seen);
     }
 
 private:
-    Filter<Inc<RaycastInfo>> _filter;
-    Injected<Observed> _observed;
+    Filter<Inc<RaycastInfo>> filter_;
+    Injected<Observed> observed_;
 };
 
 class FingerLiftSystem {
 public:
     void Run() {
         // The player lifts the finger in the first pass only.
-        if (_pass++ == 0) {
-            const Entity event = _world->NewEntity();
-            _world->Get<EndTouchEvent>(event);
+        if (pass_++ == 0) {
+            const Entity event = world_->NewEntity();
+            world_->Get<EndTouchEvent>(event);
         }
     }
 
 private:
-    WorldRef _world;
-    int _pass = 0;
+    WorldRef world_;
+    int pass_ = 0;
 };
 
 TEST(SystemListTest, AddedComponentsReachLaterSystemsOfTheSamePassAndRemovalEntriesClearThemInPlace) {
@@ -211,34 +211,34 @@ struct GameState {
 class ChangeStateSystem {
 public:
     void Run() {
-        for (Entity entity : _filter) {
-            _state->Current = _filter.Get<ChangeStateEvent>(entity).NewState;
-            _state->Applied.push_back(_state->Current);
-            _world->Del<ChangeStateEvent>(entity);  // its only component: the event entity goes
+        for (Entity entity : filter_) {
+            state_->Current = filter_.Get<ChangeStateEvent>(entity).NewState;
+            state_->Applied.push_back(state_->Current);
+            world_->Del<ChangeStateEvent>(entity);  // its only component: the event entity goes
         }
     }
 
 private:
-    Filter<Inc<ChangeStateEvent>> _filter;
-    Injected<GameState> _state;
-    WorldRef _world;
+    Filter<Inc<ChangeStateEvent>> filter_;
+    Injected<GameState> state_;
+    WorldRef world_;
 };
 
 class RequestTwiceSystem {
 public:
     void Run() {
-        if (_done) {
+        if (done_) {
             return;
         }
-        _done = true;
+        done_ = true;
         for (int state : {1, 4}) {
-            _world->Get<ChangeStateEvent>(_world->NewEntity()).NewState = state;
+            world_->Get<ChangeStateEvent>(world_->NewEntity()).NewState = state;
         }
     }
 
 private:
-    WorldRef _world;
-    bool _done = false;
+    WorldRef world_;
+    bool done_ = false;
 };
 
 TEST(SystemListTest, RequestsOfOnePassAreAppliedInCreationOrderInTheNextPass) {
@@ -272,17 +272,17 @@ struct Moving {
 class DeathSystem {
 public:
     void Run() {
-        for (Entity entity : _filter) {
-            _world->Get<Dead>(entity);
-            _world->Del<Moving>(entity);
-            ++*_deaths;
+        for (Entity entity : filter_) {
+            world_->Get<Dead>(entity);
+            world_->Del<Moving>(entity);
+            ++*deaths_;
         }
     }
 
 private:
-    Filter<Inc<CharacterRef, MakeDead>, Exc<Dead>> _filter;
-    Injected<int> _deaths;
-    WorldRef _world;
+    Filter<Inc<CharacterRef, MakeDead>, Exc<Dead>> filter_;
+    Injected<int> deaths_;
+    WorldRef world_;
 };
 
 TEST(SystemListTest, AnEntityLeavingItsSystemsFilterIsHandledOnce) {
@@ -315,12 +315,12 @@ struct DestructionLog {
 template <int N>
 class Counted {
 public:
-    explicit Counted(DestructionLog& log) : _log(&log) {}
-    ~Counted() { _log->Order.push_back("free " + std::to_string(N)); }
+    explicit Counted(DestructionLog& log) : log_(&log) {}
+    ~Counted() { log_->Order.push_back("free " + std::to_string(N)); }
     void Run() {}
 
 private:
-    DestructionLog* _log;
+    DestructionLog* log_;
 };
 
 TEST(SystemListTest, AddPassesItsArgumentsAndTheListOwnsTheSystems) {

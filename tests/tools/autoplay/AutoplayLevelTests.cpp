@@ -49,15 +49,15 @@ struct Outcome {
 class TapOnly final : public Engine::InputSource {
 public:
     void Poll(double, Engine::Input& input) override {
-        if (tapped_) return;
+        if (_tapped) return;
         const Engine::Vector2 at(0.5f * static_cast<float>(input.ScreenWidth()), 0.46f * static_cast<float>(input.ScreenHeight()));
         input.FeedPointerDown(at);
         input.FeedPointerUp(at);
-        tapped_ = true;
+        _tapped = true;
     }
 
 private:
-    bool tapped_ = false;
+    bool _tapped = false;
 };
 
 class LevelPlay : public RunningTests::LevelRun, public ::testing::WithParamInterface<std::string> {
