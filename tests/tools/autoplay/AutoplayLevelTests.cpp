@@ -3,10 +3,8 @@
 // choice (it must lose), and left on the centre line without steering (it must do worse than the
 // bot: each level has a choice that matters).
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <map>
-#include <thread>
 
 #include "core/SceneData.h"
 #include "obstacles/doors/Door.h"
@@ -88,8 +86,6 @@ protected:
             const bool stoppedNow = World().Has<Pellwick::Stopped>(e);
             if (stoppedNow && !stopped) ++stops;
             stopped = stoppedNow;
-            // A cut is made on a worker: give it the time it needs.
-            if (World().Has<Pellwick::SplitingInProcess>(e)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             for (Pellwick::Door*& door : armed) {
                 if (door != nullptr && !door->Collider->Enabled()) {
                     outcome.doors += " " + std::to_string(static_cast<int>(outcome.iq)) + ">" + std::to_string(door->TargetIQ) + "?";
