@@ -17,10 +17,18 @@ AttributionSdk& AttributionSdk::GetInstance(std::string_view apiKey) {
     return *it->second;
 }
 
+std::string AttributionSdk::MaskedKey(std::string_view apiKey) {
+    // Enough to tell keys apart in a report, not enough to use one.
+    constexpr std::size_t kShown = 4;
+    if (apiKey.size() <= kShown * 2) return std::string(apiKey.size(), '*');
+    return std::string(apiKey.size() - kShown, '*') + std::string(apiKey.substr(apiKey.size() - kShown));
+}
+
 void AttributionSdk::Connect() {
     ++connects_;
     Log::Info("Attribution SDK: connect");
-    EventLog::Write("attribution", "connect", {{"apiKey", std::string_view(apiKey_)}});
+    const std::string masked = MaskedKey(apiKey_);
+    EventLog::Write("attribution", "connect", {{"apiKey", std::string_view(masked)}});
 }
 
 }  // namespace Engine::Sdk

@@ -1,6 +1,6 @@
 #pragma once
 // Stand-in for the install-attribution SDK: one instance per API key, connected once. Connecting
-// writes an "attribution" line to the event log.
+// writes an "attribution" line to the event log, with the key masked: the log is a plain file.
 #include <string>
 #include <string_view>
 
@@ -15,6 +15,8 @@ public:
     void Connect();
     /// The key the instance was made for.
     const std::string& ApiKey() const { return apiKey_; }
+    /// The key as the event log shows it: all but its last four characters starred.
+    static std::string MaskedKey(std::string_view apiKey);
     /// How many times Connect ran.
     int ConnectCount() const { return connects_; }
 
