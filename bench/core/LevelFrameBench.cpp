@@ -1,7 +1,11 @@
 // One headless frame of a shipped level with the player running: the whole pipeline, physics,
 // tweens, UI routing and cameras, as the game runs it without a window. The first level, and the
-// largest (Level05: the most objects, two routes, gates, doors and saws).
+// largest (Level05: the most objects, two routes, gates, doors and saws). Left alone, the runner
+// loses Level05 long before a run's 400 timed frames are up, so there the bot steers it and the
+// timed frames are running frames; the unsteered form is what an older build without the bot runs.
 #include <benchmark/benchmark.h>
+
+#include <optional>
 
 #include "ShippedHost.h"
 #include "core/CharacterView.h"
@@ -9,6 +13,7 @@
 #include "game/Game.h"
 #include "platform/ecs/Ecs.h"
 #include "platform/engine/Service.h"
+#include "tools/autoplay/Autoplay.h"
 
 namespace {
 
@@ -16,6 +21,12 @@ using namespace Pellwick;
 
 /// The shipped game's host with a run in it.
 struct Harness : LevelBench::ShippedHost {
+    /// Steers the runner when set; a fresh one each run, as its plan is made per play.
+    bool steered = false;
+    std::optional<Autoplay> bot;
+
+    ~Harness() { host.SetInputSource(nullptr); }
+
     /// The player is alive, moving and the state is Playing.
     bool StillRunning() const {
         const auto* runtimeData = Engine::Service<RuntimeData>::Get();
@@ -28,6 +39,9 @@ struct Harness : LevelBench::ShippedHost {
     /// Opens `scene`, waits a frame in the menu and starts the run.
     bool StartRun(const std::string& scene) {
         if (!error.empty()) return false;
+        host.SetInputSource(nullptr);
+        bot.reset();
+        if (steered) host.SetInputSource(&bot.emplace());
         auto loaded = host.Open(scene);
         if (!loaded) {
             error = loaded.Error();
@@ -45,8 +59,9 @@ struct Harness : LevelBench::ShippedHost {
     }
 };
 
-void RunLevelFrames(benchmark::State& state, const std::string& scene) {
+void RunLevelFrames(benchmark::State& state, const std::string& scene, bool steered) {
     Harness harness;
+    harness.steered = steered;
     if (!harness.StartRun(scene)) {
         state.SkipWithError(harness.error.c_str());
         return;
@@ -72,11 +87,14 @@ void RunLevelFrames(benchmark::State& state, const std::string& scene) {
     // 1 when every timed stretch ended with the player still running (no death, no finish).
     if (resets > 0) state.counters["running_share"] = runningAtReset / resets;
 }
-void BM_RunningLevelFrame(benchmark::State& state) { RunLevelFrames(state, "Level01"); }
+void BM_RunningLevelFrame(benchmark::State& state) { RunLevelFrames(state, "Level01", false); }
 BENCHMARK(BM_RunningLevelFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_LargestLevelFrame(benchmark::State& state) { RunLevelFrames(state, "Level05"); }
+void BM_LargestLevelFrame(benchmark::State& state) { RunLevelFrames(state, "Level05", true); }
 BENCHMARK(BM_LargestLevelFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_LargestLevelFrameUnsteered(benchmark::State& state) { RunLevelFrames(state, "Level05", false); }
+BENCHMARK(BM_LargestLevelFrameUnsteered)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
