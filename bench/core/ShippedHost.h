@@ -1,7 +1,7 @@
 #pragma once
-// The game's host on the shipped content and a scratch data directory of this process, as the
-// executable runs it without a window (or drawing into `graphics`): what the level benchmarks
-// start from.
+// The game's host on the shipped content (or another content directory) and a scratch data
+// directory of this process, as the executable runs it without a window (or drawing into
+// `graphics`): what the level benchmarks start from.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -21,11 +21,12 @@ struct ShippedHost {
     /// Why the host did not start; empty when it did.
     std::string error;
 
-    explicit ShippedHost(Engine::Graphics* graphics = nullptr) {
+    explicit ShippedHost(Engine::Graphics* graphics = nullptr,
+                         std::filesystem::path content = std::filesystem::path(PELLWICK_SOURCE_DIR) / "content") {
         Engine::Log::SetMinimumLevel(Engine::LogLevel::Warning);
         std::filesystem::remove_all(data);
         Pellwick::HostOptions options;
-        options.content = std::filesystem::path(PELLWICK_SOURCE_DIR) / "content";
+        options.content = std::move(content);
         options.data = data;
         options.audioDriver = "dummy";
         options.graphics = graphics;
