@@ -14,9 +14,7 @@
 
 #include "FrameTimes.h"
 #include "ShippedHost.h"
-#include "core/Components.h"
 #include "core/RuntimeData.h"
-#include "platform/ecs/Ecs.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Service.h"
 #include "platform/input/Input.h"
@@ -30,15 +28,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kFramesPerSecond = 60;
 constexpr int kMaxFrames = 90 * kFramesPerSecond;
-
-/// The player is alive, moving and the state is Playing.
-bool StillRunning() {
-    const auto* runtimeData = Engine::Service<RuntimeData>::Get();
-    Engine::Ecs::World* world = Engine::Service<Engine::Ecs::World>::Get();
-    if (!runtimeData || !world || runtimeData->State != State::Playing || !runtimeData->Player) return false;
-    Engine::Ecs::Entity e;
-    return runtimeData->Player->Entity.Unpack(e) && world->Has<Moving>(e) && !world->Has<Dead>(e);
-}
 
 /// Passes another source's input on and writes its pointer as script lines. An event goes half a
 /// frame before its frame's game time, so that the script plays it in the same frame however the
@@ -84,7 +73,7 @@ Run Play(Host& host) {
     run.cpuUs.reserve(kMaxFrames);
     bool ran = false;
     for (; run.frames < kMaxFrames; ++run.frames) {
-        const bool running = StillRunning();
+        const bool running = LevelBench::RunnerRuns();
         if (ran && !running) break;
         ran = ran || running;
         const auto t0 = Clock::now();
