@@ -16,12 +16,12 @@ void Behaviour::OnActivated() {
         startQueued_ = true;
         SceneManager::Instance().QueueStart(*this);
     }
-    SceneManager::Instance().RefreshRunning(*this);
+    if (SceneManager::HasInstance()) SceneManager::Instance().RefreshRunning(*this);
 }
 
 void Behaviour::OnDeactivated() {
     OnDisable();
-    SceneManager::Instance().RefreshRunning(*this);
+    if (SceneManager::HasInstance()) SceneManager::Instance().RefreshRunning(*this);
 }
 
 void Behaviour::OnDestroyed() {
