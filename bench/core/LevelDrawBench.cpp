@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-#include <time.h>
-
+#include "FrameTimes.h"
 #include "ShippedHost.h"
 #include "core/RuntimeData.h"
 #include "platform/engine/Service.h"
@@ -27,6 +26,7 @@ namespace {
 
 using namespace Pellwick;
 using Clock = std::chrono::steady_clock;
+using LevelBench::ThreadCpuUs;
 
 constexpr int kFramesPerSecond = 60;
 constexpr int kMaxFrames = 20 * kFramesPerSecond;
@@ -34,12 +34,6 @@ constexpr int kMaxFrames = 20 * kFramesPerSecond;
 struct Spread {
     double median = 0, p99 = 0, max = 0;
 };
-
-double ThreadCpuUs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
-}
 
 Spread SpreadOf(std::vector<double> values) {
     Spread s;

@@ -10,16 +10,15 @@
 //   bench_level_runs [--autoplay|--autoplay-wrong] [Level01 ...]   default: every level of the tuning record
 #include <malloc.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "FrameTimes.h"
 #include "ShippedHost.h"
 #include "core/Components.h"
 #include "core/RuntimeData.h"
@@ -70,32 +69,11 @@ namespace {
 
 using namespace Pellwick;
 using Clock = std::chrono::steady_clock;
+using LevelBench::FrameTimes;
+using LevelBench::ThreadCpuUs;
 
 constexpr int kFramesPerSecond = 60;
 constexpr int kMaxFrames = 75 * kFramesPerSecond;
-
-// Per-frame times of one run: wall-clock, and the main thread's own CPU time (which a machine
-// shared with other work does not inflate, but which leaves out waits such as a disk sync).
-struct FrameTimes {
-    double medianUs = 0, p99Us = 0, maxUs = 0;
-    std::string slowest;  // the slowest frames after the first: " frame:us" each
-
-    explicit FrameTimes(const std::vector<double>& times) {
-        if (times.empty()) return;
-        std::vector<double> sorted = times;
-        std::sort(sorted.begin(), sorted.end());
-        medianUs = sorted[sorted.size() / 2];
-        p99Us = sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
-        maxUs = sorted.back();
-        std::vector<std::size_t> order(times.size() - 1);
-        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i + 1;
-        const std::size_t shown = std::min<std::size_t>(3, order.size());
-        std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(shown), order.end(),
-                          [&](std::size_t a, std::size_t b) { return times[a] > times[b]; });
-        for (std::size_t i = 0; i < shown; ++i)
-            slowest += " " + std::to_string(order[i]) + ":" + std::to_string(static_cast<int>(times[order[i]]));
-    }
-};
 
 struct LevelFigures {
     std::string level;
@@ -105,13 +83,6 @@ struct LevelFigures {
     uint64_t mainAllocations = 0, allAllocations = 0;
     std::string end;
 };
-
-// CPU microseconds the calling thread has used.
-double ThreadCpuUs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
 
 enum class Driver { HeldFinger, Bot, WrongBot };
 

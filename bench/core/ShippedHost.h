@@ -1,7 +1,7 @@
 #pragma once
-// The game's host on the shipped content and a scratch data directory of this process, as the
-// executable runs it without a window (or drawing into `graphics`): what the level benchmarks
-// start from.
+// The game's host on the shipped content (or another content directory) and a scratch data
+// directory of this process, as the executable runs it without a window (or drawing into
+// `graphics`): what the level benchmarks start from.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -9,9 +9,14 @@
 
 #include <unistd.h>
 
+#include "core/CharacterView.h"
+#include "core/Components.h"
+#include "core/RuntimeData.h"
 #include "core/StaticData.h"
 #include "game/Host.h"
+#include "platform/ecs/Ecs.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Service.h"
 
 namespace LevelBench {
 
@@ -21,11 +26,12 @@ struct ShippedHost {
     /// Why the host did not start; empty when it did.
     std::string error;
 
-    explicit ShippedHost(Engine::Graphics* graphics = nullptr) {
+    explicit ShippedHost(Engine::Graphics* graphics = nullptr,
+                         std::filesystem::path content = std::filesystem::path(PELLWICK_SOURCE_DIR) / "content") {
         Engine::Log::SetMinimumLevel(Engine::LogLevel::Warning);
         std::filesystem::remove_all(data);
         Pellwick::HostOptions options;
-        options.content = std::filesystem::path(PELLWICK_SOURCE_DIR) / "content";
+        options.content = std::move(content);
         options.data = data;
         options.audioDriver = "dummy";
         options.graphics = graphics;
@@ -33,6 +39,15 @@ struct ShippedHost {
     }
     ~ShippedHost() { std::filesystem::remove_all(data); }
 };
+
+/// The player is alive, moving and the state is Playing.
+inline bool RunnerRuns() {
+    const auto* runtimeData = Engine::Service<Pellwick::RuntimeData>::Get();
+    Engine::Ecs::World* world = Engine::Service<Engine::Ecs::World>::Get();
+    if (!runtimeData || !world || runtimeData->State != Pellwick::State::Playing || !runtimeData->Player) return false;
+    Engine::Ecs::Entity e;
+    return runtimeData->Player->Entity.Unpack(e) && world->Has<Pellwick::Moving>(e) && !world->Has<Pellwick::Dead>(e);
+}
 
 /// Runs `self` once for each level (every level of the tuning record when `levels` is empty),
 /// each in a process of its own, as the game meets a level: after a fresh start-up. False when

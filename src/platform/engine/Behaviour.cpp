@@ -16,9 +16,13 @@ void Behaviour::OnActivated() {
         startQueued_ = true;
         SceneManager::Instance().QueueStart(*this);
     }
+    if (SceneManager::HasInstance()) SceneManager::Instance().RefreshRunning(*this);
 }
 
-void Behaviour::OnDeactivated() { OnDisable(); }
+void Behaviour::OnDeactivated() {
+    OnDisable();
+    if (SceneManager::HasInstance()) SceneManager::Instance().RefreshRunning(*this);
+}
 
 void Behaviour::OnDestroyed() {
     // A behaviour that never woke (a template, a failed load) gets no OnDestroy either.

@@ -56,6 +56,8 @@ private:
     friend class GameObject;
     friend class RoutineScheduler;
     std::uint32_t routineCount_ = 0;
+    /// Place in the scene manager's list of behaviours.
+    std::uint32_t slot_ = 0;
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;

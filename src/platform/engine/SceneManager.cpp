@@ -21,6 +21,7 @@ SceneManager::SceneManager() : persistent_(std::make_unique<Scene>("DontDestroyO
     assert(instance == nullptr && "one SceneManager at a time");
     instance = this;
     behaviours_.reserve(1024);
+    running_.reserve(1024);
     startQueue_.reserve(256);
     startsRunning_.reserve(256);
     destroyQueue_.reserve(256);
@@ -119,7 +120,17 @@ void SceneManager::OnCreated(GameObject& object) {
     if (batchDepth_ > 0) batchObjects_.push_back(&object);
 }
 
-void SceneManager::RegisterBehaviour(Behaviour& behaviour) { behaviours_.push_back(&behaviour); }
+void SceneManager::RegisterBehaviour(Behaviour& behaviour) {
+    behaviour.slot_ = static_cast<std::uint32_t>(behaviours_.size());
+    behaviours_.push_back(&behaviour);
+    running_.push_back(0);
+}
+
+void SceneManager::RefreshRunning(const Behaviour& behaviour) {
+    if (behaviour.slot_ < behaviours_.size() && behaviours_[behaviour.slot_] == &behaviour) {
+        running_[behaviour.slot_] = behaviour.started_ && behaviour.IsActiveAndEnabled();
+    }
+}
 
 void SceneManager::QueueStart(Behaviour& behaviour) { startQueue_.push_back(&behaviour); }
 
@@ -132,6 +143,7 @@ void SceneManager::RunStarts() {
             b->startQueued_ = false;
             if (b->started_ || !b->IsActiveAndEnabled()) continue;
             b->started_ = true;
+            RefreshRunning(*b);
             b->Start();
         }
         startsRunning_.clear();
@@ -141,16 +153,14 @@ void SceneManager::RunStarts() {
 void SceneManager::RunUpdates() {
     const std::size_t count = behaviours_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->IsActiveAndEnabled()) b->Update();
+        if (running_[i]) behaviours_[i]->Update();
     }
 }
 
 void SceneManager::RunLateUpdates() {
     const std::size_t count = behaviours_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->IsActiveAndEnabled()) b->LateUpdate();
+        if (running_[i]) behaviours_[i]->LateUpdate();
     }
 }
 
@@ -237,8 +247,9 @@ void SceneManager::DestroyGameObjectNow(GameObject& object) {
 }
 
 void SceneManager::ForgetBehaviour(const Behaviour* behaviour) {
-    for (Behaviour*& b : behaviours_) {
-        if (b == behaviour) b = nullptr;
+    if (behaviour->slot_ < behaviours_.size() && behaviours_[behaviour->slot_] == behaviour) {
+        behaviours_[behaviour->slot_] = nullptr;
+        running_[behaviour->slot_] = 0;
     }
     for (Behaviour*& b : startQueue_) {
         if (b == behaviour) b = nullptr;
@@ -251,7 +262,17 @@ void SceneManager::ForgetBehaviour(const Behaviour* behaviour) {
 
 void SceneManager::CompactBehaviours() {
     if (!behavioursDirty_) return;
-    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (!b) continue;
+        b->slot_ = static_cast<std::uint32_t>(kept);
+        behaviours_[kept] = b;
+        running_[kept] = running_[i];
+        ++kept;
+    }
+    behaviours_.resize(kept);
+    running_.resize(kept);
     behavioursDirty_ = false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Owns the open scenes and drives the behaviour lifecycle: starts, updates, late updates and the
 // end-of-frame destruction. One instance per running engine (Instance()).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,8 @@ public:
     // Called by the object model.
     void RegisterBehaviour(Behaviour& behaviour);
     void QueueStart(Behaviour& behaviour);
+    /// After a behaviour's start or a change of IsActiveAndEnabled(): whether the frame updates it.
+    void RefreshRunning(const Behaviour& behaviour);
     void OnCreated(GameObject& object);
 
 private:
@@ -81,6 +84,9 @@ private:
     std::unique_ptr<Scene> persistent_;
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::vector<Behaviour*> behaviours_;
+    /// Per behaviour, 1 while it is started and active and enabled: the update passes read this
+    /// flat list instead of every behaviour, most of which (pooled, hidden) sit switched off.
+    std::vector<std::uint8_t> running_;
     std::vector<Behaviour*> startQueue_;
     std::vector<Behaviour*> startsRunning_;
     std::vector<PendingDestroy> destroyQueue_;

@@ -206,4 +206,40 @@ TEST_F(RuntimeTest, BehavioursUpdateInCreationOrderAndStartBeforeTheirFirstUpdat
                                                    "Update c@1", "Update a@2", "Update b@2", "Update c@2"}));
 }
 
+TEST_F(RuntimeTest, ABehaviourSwitchedDuringAPassTakesPartInItAsItIsWhenThePassReachesIt) {
+    Scripted* made[4] = {};
+    const char* names[] = {"a", "b", "c", "d"};
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = names[i];
+        made[i] = &AddScripted(name);
+        made[i]->onUpdate = [&, name](Scripted&) { log.AddAtFrame("Update " + name); };
+        made[i]->onLateUpdate = [&, name](Scripted&) { log.AddAtFrame("Late " + name); };
+    }
+    Scripted& a = *made[0];
+    Scripted& b = *made[1];
+    Scripted& c = *made[2];
+    Scripted& d = *made[3];
+    a.onUpdate = [&](Scripted&) {
+        log.AddAtFrame("Update a");
+        // Frame 2: b switched off, d's object off; frame 3: d's object on again.
+        if (Time::FrameCount() == 2) {
+            b.SetEnabled(false);
+            d.GetGameObject().SetActive(false);
+        }
+        if (Time::FrameCount() == 3) d.GetGameObject().SetActive(true);
+    };
+    c.onUpdate = [&](Scripted&) {
+        log.AddAtFrame("Update c");
+        // Frame 3: b, before c, on again: too late for this frame's updates, in time for its late updates.
+        if (Time::FrameCount() == 3) b.SetEnabled(true);
+    };
+    Frames(1);
+    log.calls.clear();
+    Frames(3);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"Update a@2", "Update c@2", "Late a@2", "Late c@2",
+                                                   "Update a@3", "Update c@3", "Update d@3", "Late a@3", "Late b@3",
+                                                   "Late c@3", "Late d@3", "Update a@4", "Update b@4", "Update c@4",
+                                                   "Update d@4", "Late a@4", "Late b@4", "Late c@4", "Late d@4"}));
+}
+
 }  // namespace
