@@ -32,7 +32,7 @@
 #include "platform/sdk/EventLog.h"
 #include "running/Jumper.h"
 #include "running/LevelFixture.h"
-#include "support/HeapCounter.h"
+#include "support/AllocationCounter.h"
 #include "tools/autoplay/Autoplay.h"
 #include "obstacles/saws/HeadSawObstacle.h"
 #include "obstacles/saws/SplitingSystem.h"
@@ -146,10 +146,10 @@ protected:
             const std::uint64_t lastId = Engine::Mesh().InstanceId();  // the next object made has a larger id
             const std::uint64_t events = Engine::Sdk::EventLog::Count();
             const std::size_t adCalls = Engine::Sdk::AdMediation::Agent().Calls().size();
-            const std::uint64_t before = Engine::Testing::ThreadHeapAllocations();
+            const std::uint64_t before = Engine::Testing::ThreadAllocationCount();
             const std::uint64_t physicsBefore = physicsAllocations;
             Tick();
-            const std::uint64_t made = Engine::Testing::ThreadHeapAllocations() - before;
+            const std::uint64_t made = Engine::Testing::ThreadAllocationCount() - before;
             const std::uint64_t physics = physicsAllocations - physicsBefore;
             const State now = RunData().State;
             const bool ended = now == State::Win || now == State::Lose;
@@ -241,21 +241,21 @@ void ExpectAllocationFree(const LevelFrames& run, const Pellwick::RuntimeData& d
 }
 
 TEST_P(LevelAllocations, TheBotsWinAllocatesNothingAfterTheFirstSecondUpToTheResultScreen) {
-    if (!Engine::Testing::HeapCounting()) GTEST_SKIP() << "this build keeps the sanitizer's allocator";
+    if (!Engine::Testing::CountsCAllocations()) GTEST_SKIP() << "this build counts only operator new";
     Pellwick::Autoplay bot(Pellwick::Autoplay::Aim::Best);
     const LevelFrames run = Play(bot, "bot", false, true);
     ExpectAllocationFree(run, RunData(), true);
 }
 
 TEST_P(LevelAllocations, TheLosingBotsRunAllocatesNothingAfterTheFirstSecondUpToTheResultScreen) {
-    if (!Engine::Testing::HeapCounting()) GTEST_SKIP() << "this build keeps the sanitizer's allocator";
+    if (!Engine::Testing::CountsCAllocations()) GTEST_SKIP() << "this build counts only operator new";
     Pellwick::Autoplay bot(Pellwick::Autoplay::Aim::Wrong);
     const LevelFrames run = Play(bot, "losing bot", false, true);
     ExpectAllocationFree(run, RunData(), false);
 }
 
 TEST_P(LevelAllocations, CutFramesMakeNoObjectsAndOnlyTheHandOffsAllocateAfterTheFirstSecond) {
-    if (!Engine::Testing::HeapCounting()) GTEST_SKIP() << "this build keeps the sanitizer's allocator";
+    if (!Engine::Testing::CountsCAllocations()) GTEST_SKIP() << "this build counts only operator new";
     Engine::ScriptedInput held(Engine::ParseInputScript("0.50 down 0.500 0.45\n", "held finger").events);
     const LevelFrames run = Play(held, "held finger", true);
     if (run.saws == 0) GTEST_SKIP() << "no saw in this level";
