@@ -4,9 +4,8 @@
 #include <charconv>
 #include <string>
 
-#include "platform/engine/Log.h"
-
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Service.h"
 #include "services/IronSourceWrapper.h"
 

@@ -30,6 +30,7 @@ namespace {
 
 std::atomic<std::uint64_t> gAllocations{0};
 thread_local std::uint64_t tAllocations = 0;
+thread_local std::uint64_t tNews = 0;
 
 void Count() noexcept {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
@@ -38,6 +39,7 @@ void Count() noexcept {
 
 // Counted here only where the C functions below are not replaced.
 void CountNew() noexcept {
+    ++tNews;
     if constexpr (!PELLWICK_COUNT_C_ALLOCATIONS) Count();
 }
 
@@ -64,6 +66,7 @@ void* OrThrow(void* memory) {
 namespace Engine::Testing {
 std::uint64_t AllocationCount() noexcept { return gAllocations.load(std::memory_order_relaxed); }
 std::uint64_t ThreadAllocationCount() noexcept { return tAllocations; }
+std::uint64_t ThreadNewCount() noexcept { return tNews; }
 bool CountsCAllocations() noexcept { return PELLWICK_COUNT_C_ALLOCATIONS != 0; }
 }  // namespace Engine::Testing
 

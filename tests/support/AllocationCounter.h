@@ -17,6 +17,11 @@ std::uint64_t AllocationCount() noexcept;
 /// workers, a worker pool) allocate on their own.
 std::uint64_t ThreadAllocationCount() noexcept;
 
+/// operator new calls (every form) alone made so far by the calling thread: for frames drawn
+/// through a GL driver, whose C code allocates on its own in draw calls (Mesa's software
+/// rasteriser does), where the engine's own allocations are what a test can hold to zero.
+std::uint64_t ThreadNewCount() noexcept;
+
 /// True where the C allocation functions are counted too; false in the browser build (whose libc
 /// cannot be interposed) and in sanitizer builds (which keep their own allocator): there only
 /// operator new is counted.
