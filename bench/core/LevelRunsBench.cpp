@@ -9,9 +9,6 @@
 //
 //   bench_level_runs [--autoplay|--autoplay-wrong] [Level01 ...]   default: every level of the tuning record
 #include <malloc.h>
-#include <execinfo.h>
-#include <dlfcn.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -46,26 +43,10 @@ namespace {
 std::atomic<bool> counting{false};
 std::atomic<uint64_t> allThreads{0};
 thread_local uint64_t thisThread = 0;
-thread_local bool inTrace = false;
-std::atomic<int> traceFrame{0};
 inline void Count() {
     if (!counting.load(std::memory_order_relaxed)) return;
     allThreads.fetch_add(1, std::memory_order_relaxed);
     ++thisThread;
-    if (inTrace) return;
-    inTrace = true;
-    void* frames[40];
-    int n = backtrace(frames, 40);
-    static thread_local char buf[8192];
-    int len = snprintf(buf, sizeof buf, "=== alloc tid %d frame %d\n", (int)gettid(), traceFrame.load());
-    for (int i = 0; i < n && len < 8000; ++i) {
-        Dl_info info{};
-        if (dladdr(frames[i], &info) && info.dli_fname)
-            len += snprintf(buf + len, sizeof buf - len, "%s(+%lx)[0x%lx]\n", info.dli_fname,
-                            (unsigned long)((char*)frames[i] - (char*)info.dli_fbase), (unsigned long)frames[i]);
-    }
-    write(2, buf, len);
-    inTrace = false;
 }
 }  // namespace
 
@@ -156,7 +137,6 @@ LevelFigures Play(Host& host, const std::string& level, Driver player) {
             main0 = thisThread, all0 = allThreads.load();
             counting = true;
         }
-        traceFrame = frame;
         const auto t0 = Clock::now();
         const double cpu0 = ThreadCpuUs();
         host.Tick();
@@ -192,7 +172,6 @@ LevelFigures Play(Host& host, const std::string& level, Driver player) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    { void* f[4]; backtrace(f, 4); }
     Engine::KeepFreedMemory();
     std::vector<std::string> levels(argv + 1, argv + argc);
     Driver player = Driver::HeldFinger;
