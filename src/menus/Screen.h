@@ -23,7 +23,7 @@ Engine::Ui::ListenerId FollowBannerSize(std::function<void(float)> listener);
 void StopFollowingBannerSize(Engine::Ui::ListenerId& listener);
 
 /// A label's text made from a format with a number in it, kept in the object: making one takes
-/// nothing from the heap.
+/// nothing from the heap. Its view lives as long as the object (pass it straight to the label).
 class FormattedNumber {
 public:
     static constexpr std::size_t Capacity = 96;
