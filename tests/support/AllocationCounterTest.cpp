@@ -2,15 +2,17 @@
 // the count of all threads: a frame test that reads zero must not be blind to a form.
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
-#include <cstdlib>
 #include <cctype>
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <thread>
 
 #include "support/AllocationCounter.h"
+
+#ifdef __GLIBC__
+#include <malloc.h>  // memalign, valloc, pvalloc
+#endif
 
 namespace {
 
@@ -38,9 +40,10 @@ const Form kForms[] = {
     {"malloc", true, [] { std::free(Opaque(&std::malloc)(24)); }},
     {"calloc", true, [] { std::free(Opaque(&std::calloc)(3, 8)); }},
     {"realloc", true, [] { std::free(Opaque(&std::realloc)(nullptr, 24)); }},
+    {"aligned_alloc", true, [] { std::free(Opaque(&std::aligned_alloc)(64, 64)); }},
+#ifdef __GLIBC__
     {"reallocarray", true, [] { std::free(Opaque(&reallocarray)(nullptr, 3, 8)); }},
     {"memalign", true, [] { std::free(Opaque(&memalign)(64, 24)); }},
-    {"aligned_alloc", true, [] { std::free(Opaque(&std::aligned_alloc)(64, 64)); }},
     {"posix_memalign", true, [] {
          void* p = nullptr;
          ASSERT_EQ(Opaque(&posix_memalign)(&p, 64, 24), 0);
@@ -48,6 +51,7 @@ const Form kForms[] = {
      }},
     {"valloc", true, [] { std::free(Opaque(&valloc)(24)); }},
     {"pvalloc", true, [] { std::free(Opaque(&pvalloc)(24)); }},
+#endif
     {"new", false, [] { delete Opaque(+[] { return new int(1); })(); }},
     {"new[]", false, [] { delete[] Opaque(+[] { return new int[3]; })(); }},
     {"new nothrow", false, [] { delete Opaque(+[] { return new (std::nothrow) int(1); })(); }},
