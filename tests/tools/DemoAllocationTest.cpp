@@ -36,7 +36,8 @@ TEST_F(DemoScene, FramesOfWalkingLookingAndHoldingAllocateNothing) {
     const std::uint64_t physicsBefore = physicsAllocations;
     Tick(120);
     const std::uint64_t physics = physicsAllocations - physicsBefore;
-    const std::uint64_t during = Engine::Testing::ThreadAllocationCount() - before - physics;
+    // Where only operator new is counted, the physics engine's mallocs were never in the count.
+    const std::uint64_t during = Engine::Testing::ThreadAllocationCount() - before - (Engine::Testing::CountsCAllocations() ? physics : 0);
     std::printf("[ demo ] 120 frames: %llu allocations, +%llu by the physics engine\n", static_cast<unsigned long long>(during),
                 static_cast<unsigned long long>(physics));
     EXPECT_GT(glm::length(Player().GetGameObject().GetTransform().Position() - start), 1.0f) << "the player really walked";
