@@ -3,13 +3,14 @@
 // wall-clock and the thread's CPU time), the frames in which a head cut completed (wall time, and
 // in brackets the main thread's CPU time: with fixed frame times the frame also waits for the
 // cut's geometry on a worker), and the heap allocations made after the level's first second, by
-// every allocation function (malloc, calloc, realloc, the aligned forms; operator new comes through
+// every allocation function (malloc, calloc, realloc, reallocarray, the aligned forms; operator new comes through
 // malloc), on the main thread and on all threads. The player: the finger pressed on the middle of
 // the play area and held, or the bot (aiming to win, or taking every wrong choice).
 //
 //   bench_level_runs [--autoplay|--autoplay-wrong] [Level01 ...]   default: every level of the tuning record
 #include <malloc.h>
 
+#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -35,6 +36,8 @@ void* __libc_malloc(size_t);
 void* __libc_calloc(size_t, size_t);
 void* __libc_realloc(void*, size_t);
 void* __libc_memalign(size_t, size_t);
+void* __libc_valloc(size_t);
+void* __libc_pvalloc(size_t);
 void __libc_free(void*);
 }
 
@@ -53,6 +56,18 @@ extern "C" {
 void* malloc(size_t n) { Count(); return __libc_malloc(n); }
 void* calloc(size_t n, size_t s) { Count(); return __libc_calloc(n, s); }
 void* realloc(void* p, size_t n) { Count(); return __libc_realloc(p, n); }
+// glibc's own reallocarray calls its internal realloc, which the one above does not replace.
+void* reallocarray(void* p, size_t n, size_t s) {
+    Count();
+    size_t bytes = 0;
+    if (__builtin_mul_overflow(n, s, &bytes)) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return __libc_realloc(p, bytes);
+}
+void* valloc(size_t n) { Count(); return __libc_valloc(n); }
+void* pvalloc(size_t n) { Count(); return __libc_pvalloc(n); }
 void free(void* p) { __libc_free(p); }
 void* memalign(size_t a, size_t n) { Count(); return __libc_memalign(a, n); }
 void* aligned_alloc(size_t a, size_t n) { Count(); return __libc_memalign(a, n); }
@@ -89,6 +104,8 @@ enum class Driver { HeldFinger, Bot, WrongBot };
 LevelFigures Play(Host& host, const std::string& level, Driver player) {
     LevelFigures f;
     f.level = level;
+    // Room for every frame beforehand: the figures must not allocate while they are counted.
+    for (std::vector<double>* times : {&f.wallUs, &f.cpuUs, &f.cutFramesUs, &f.cutFramesCpuUs}) times->reserve(kMaxFrames);
     Engine::InputScript script = Engine::ParseInputScript("0.50 down 0.500 0.45\n", "hold");
     Engine::ScriptedInput finger(std::move(script.events));
     Autoplay bot(player == Driver::WrongBot ? Autoplay::Aim::Wrong : Autoplay::Aim::Best);

@@ -1,5 +1,8 @@
 #include "game/ChangeStateSystem.h"
 
+#include <cstdio>
+#include <string_view>
+
 #include "core/CharacterView.h"
 #include "core/RuntimeData.h"
 #include "core/SceneData.h"
@@ -20,8 +23,8 @@ namespace {
 void ShowScreen(Screen* screen, bool state) {
     if (screen) screen->Show(state);
 }
-void SetLabel(Engine::Ui::Text* label, std::string text) {
-    if (label) label->SetText(std::move(text));
+void SetLabel(Engine::Ui::Text* label, std::string_view text) {
+    if (label) label->SetText(text);
 }
 }  // namespace
 
@@ -29,7 +32,9 @@ void ChangeStateSystem::Run() {
     for (Engine::Ecs::Entity e : _filter) {
         const State state = _filter.Get<ChangeStateEvent>(e).NewState;
         _runtimeData->State = state;
-        Engine::Log::Info("new state: " + ToString(state));
+        char line[48];  // composed on the stack: a state change's frame takes nothing from the heap
+        std::snprintf(line, sizeof line, "new state: %s", ToString(state).c_str());
+        Engine::Log::Info(line);
         Apply(state);
         _world->Del<ChangeStateEvent>(e);
     }

@@ -79,13 +79,15 @@ bool ReplaceFile(const std::filesystem::path& path, const std::filesystem::path&
     return true;
 }
 
-bool SyncReplacedFile(const std::filesystem::path& path, std::string& outError)
+std::filesystem::path DirectoryOf(const std::filesystem::path& path)
+{
+    std::filesystem::path directory = path.parent_path();
+    return directory.empty() ? std::filesystem::path(".") : directory;
+}
+
+bool SyncReplacedFile(const std::filesystem::path& path, const std::filesystem::path& directory, std::string& outError)
 {
     // The file's blocks first, then the directory entry the rename changed.
-    std::filesystem::path directory = path.parent_path();
-    if (directory.empty()) {
-        directory = ".";
-    }
     if (!SyncPath(path, O_RDONLY, "file", outError) || !SyncPath(directory, O_RDONLY | O_DIRECTORY, "directory", outError)) {
         return false;
     }

@@ -17,9 +17,13 @@ inline constexpr std::string_view atomicTemporarySuffix = ".tmp";
 [[nodiscard]] bool ReplaceFile(const std::filesystem::path& path, const std::filesystem::path& temporary,
                                std::string_view contents, std::string& outError);
 
-/// Syncs the file at `path` and the directory entry naming it to disk, then copies the data
-/// directory to the browser's storage where there is one. False, with the failed step in
-/// `outError`, when the disk refused; true when the file is gone (nothing left to keep).
-[[nodiscard]] bool SyncReplacedFile(const std::filesystem::path& path, std::string& outError);
+/// The directory holding `path`: its parent, "." when it names none.
+[[nodiscard]] std::filesystem::path DirectoryOf(const std::filesystem::path& path);
+/// Syncs the file at `path` and the directory entry naming it (in `directory`, its DirectoryOf) to
+/// disk, then copies the data directory to the browser's storage where there is one. False, with
+/// the failed step in `outError`, when the disk refused; true when the file is gone (nothing left
+/// to keep). Allocates nothing unless it fails.
+[[nodiscard]] bool SyncReplacedFile(const std::filesystem::path& path, const std::filesystem::path& directory,
+                                    std::string& outError);
 
 } // namespace Engine

@@ -4,7 +4,10 @@
 
 namespace Engine {
 
-BackgroundSync::BackgroundSync(std::filesystem::path file) : file_(std::move(file)), thread_([this] { Run(); }) {}
+BackgroundSync::BackgroundSync(std::filesystem::path file)
+    : file_(std::move(file)), directory_(DirectoryOf(file_)), thread_([this] { Run(); })
+{
+}
 
 BackgroundSync::~BackgroundSync()
 {
@@ -51,7 +54,7 @@ void BackgroundSync::Run()
         requested_ = false;
         syncing_ = true;
         lock.unlock();
-        const bool synced = SyncReplacedFile(file_, error);
+        const bool synced = SyncReplacedFile(file_, directory_, error);
         lock.lock();
         syncing_ = false;
         if (!synced) {

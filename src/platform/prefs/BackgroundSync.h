@@ -31,6 +31,7 @@ private:
     void Run();
 
     std::filesystem::path file_;
+    std::filesystem::path directory_;  // named once: a sync takes nothing from the heap
     std::mutex mutex_;
     std::condition_variable changed_;
     bool requested_ = false;

@@ -149,6 +149,10 @@ std::string UtcTimestamp()
     return text;
 }
 
+// Spare nodes, and the room of their keys.
+constexpr std::size_t kSpareNodes = 16;
+constexpr std::size_t kSpareKeyRoom = 48;
+
 } // namespace
 
 Preferences::Preferences(std::filesystem::path dataDirectory, PreferencesOptions options)
@@ -165,6 +169,14 @@ Preferences::Preferences(std::filesystem::path dataDirectory, PreferencesOptions
     Load();
     // Room for the file's text as it is and a few more keys: a save then takes nothing from the heap.
     text_.reserve(4096 + 128 * values_.size());
+    spareNodes_.reserve(kSpareNodes);
+    while (spareNodes_.size() < kSpareNodes) {
+        std::string key;
+        key.reserve(kSpareKeyRoom);
+        Values staging;
+        staging.emplace(std::move(key), 0);
+        spareNodes_.push_back(staging.extract(staging.begin()));
+    }
 }
 
 Preferences::Preferences(Preferences&&) noexcept = default;
@@ -338,13 +350,31 @@ bool SameValue(const std::variant<std::int32_t, float, std::string>& a,
 }
 } // namespace
 
+template <class T>
+void Preferences::Put(std::string_view key, T&& value)
+{
+    if (const auto found = values_.find(key); found != values_.end()) {
+        found->second = std::forward<T>(value);
+        return;
+    }
+    if (spareNodes_.empty()) {
+        values_.emplace(std::string(key), std::forward<T>(value));
+        return;
+    }
+    Values::node_type node = std::move(spareNodes_.back());
+    spareNodes_.pop_back();
+    node.key().assign(key);
+    node.mapped() = std::forward<T>(value);
+    values_.insert(std::move(node));
+}
+
 void Preferences::SetInt(std::string_view key, std::int32_t value)
 {
     const Value* existing = Find(key);
     if (existing && SameValue(*existing, Value(value))) {
         return;
     }
-    values_.insert_or_assign(std::string(key), value);
+    Put(key, value);
     Changed();
 }
 
@@ -354,7 +384,7 @@ void Preferences::SetFloat(std::string_view key, float value)
     if (existing && SameValue(*existing, Value(value))) {
         return;
     }
-    values_.insert_or_assign(std::string(key), value);
+    Put(key, value);
     Changed();
 }
 
@@ -369,7 +399,7 @@ void Preferences::SetString(std::string_view key, std::string_view value)
     if (existing && SameValue(*existing, Value(text))) {
         return;
     }
-    values_.insert_or_assign(std::move(validKey), std::move(text));
+    Put(validKey, std::move(text));
     Changed();
 }
 
@@ -379,7 +409,11 @@ void Preferences::DeleteKey(std::string_view key)
     if (found == values_.end()) {
         return;
     }
-    values_.erase(found);
+    if (spareNodes_.size() < spareNodes_.capacity()) {
+        spareNodes_.push_back(values_.extract(found));
+    } else {
+        values_.erase(found);
+    }
     Changed();
 }
 

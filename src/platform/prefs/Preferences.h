@@ -114,6 +114,11 @@ public:
 
 private:
     using Value = std::variant<std::int32_t, float, std::string>;
+    using Values = std::map<std::string, Value, std::less<>>;
+
+    /// Stores `value` under `key`: in place when the key is held, else in a spare node.
+    template <class T>
+    void Put(std::string_view key, T&& value);
 
     void Load();
     void MoveAside(std::string_view reason);
@@ -129,7 +134,10 @@ private:
     std::filesystem::path path_;
     std::filesystem::path temporaryPath_;
     PreferencesOptions options_;
-    std::map<std::string, Value, std::less<>> values_;
+    Values values_;
+    /// Nodes made with the store, for keys added later (a first win, a first skin) and given back by
+    /// deleted ones: adding a key takes nothing from the heap while they last.
+    std::vector<Values::node_type> spareNodes_;
     bool dirty_ = false;
     int openBatches_ = 0;
     /// The file's text, kept so that a save takes nothing from the heap once it has its size.

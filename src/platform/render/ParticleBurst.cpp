@@ -86,6 +86,9 @@ void ParticleBurst::OnDeactivated() {
 
 void ParticleBurst::DescribeFields(FieldVisitor& v) {
     v.VisitCount("count", count, 0, kMaxParticles);
+    // Room for a burst as the content has it, made as it loads: its first burst, often in a frame
+    // long after (the win's confetti), then takes nothing from the heap.
+    if (count > 0) particles_.reserve(static_cast<std::size_t>(count));
     v("speedMin", speedMin);
     v("speedMax", speedMax);
     v("spreadAngle", spreadAngle);

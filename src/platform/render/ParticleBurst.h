@@ -71,7 +71,7 @@ protected:
     void OnDeactivated() override;
 
 private:
-    // In kept blocks: the first burst of an effect (a gate's, the win's confetti) takes nothing from the heap.
+    // Reserved as the content loads, in kept blocks where a burst fits one.
     std::vector<Particle, BlockAllocator<Particle>> particles_;
     std::size_t alive_ = 0;
     std::uint32_t rng_ = 0;

@@ -1,7 +1,9 @@
 #include "platform/sdk/AdMediation.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/engine/Log.h"
 #include "platform/sdk/AdOverlay.h"
@@ -31,6 +33,23 @@ constexpr double kRewardedRetrySeconds = 10.0;
 // A long session on a failing network (a banner load a second) must not grow the record for ever:
 // past this many entries the older half goes (the event log keeps them all).
 constexpr std::size_t kMaxRecorded = 4096;
+// Room kept in each recorded call, and in the texts a call is composed in; a longer one grows its
+// string once.
+constexpr std::size_t kCallRoom = 64;
+// Steps pending at once: a load of each kind, a show and its callbacks.
+constexpr std::size_t kStepRoom = 32;
+
+/// "code 509: No fill", appended.
+void AppendError(const AdError& error, std::string& out) {
+    char code[16];
+    const auto end = std::to_chars(code, code + sizeof code, error.code).ptr;
+    out += "code ";
+    out.append(code, end);
+    out += ": ";
+    out += error.description;
+}
+
+AdPlacement PlacementOf(const AdSettings& settings) { return {settings.rewardName, settings.rewardAmount, settings.placementName}; }
 }  // namespace
 
 const char* ToString(AdOutcome outcome) {
@@ -50,21 +69,47 @@ std::optional<AdOutcome> ParseAdOutcome(std::string_view text) {
     return std::nullopt;
 }
 
-std::string AdError::ToString() const { return "code " + std::to_string(code) + ": " + description; }
+std::string AdError::ToString() const {
+    std::string text;
+    AppendError(*this, text);
+    return text;
+}
+
+AdMediation::AdMediation() : placement_(PlacementOf(settings_)), calls_(kMaxRecorded) {
+    for (std::string& call : calls_) call.reserve(kCallRoom);
+    for (std::string* text : {&text_, &detail_, &line_}) text->reserve(2 * kCallRoom);
+    s_.steps.reserve(kStepRoom);
+}
 
 AdMediation& AdMediation::Agent() {
     static AdMediation agent;
     return agent;
 }
 
-void AdMediation::Record(std::string_view kind, std::string call) {
-    Log::Info("Ads: " + call);
-    EventLog::Write("ads", kind, {{"name", std::string_view(call)}});
-    if (calls_.size() >= kMaxRecorded) calls_.erase(calls_.begin(), calls_.begin() + kMaxRecorded / 2);
-    calls_.push_back(std::move(call));
+void AdMediation::Record(std::string_view kind, std::string_view call) {
+    line_.assign("Ads: ");
+    line_ += call;
+    Log::Info(line_);
+    EventLog::Write("ads", kind, {{"name", call}});
+    if (recorded_ == calls_.size()) {
+        // The older half goes; its strings, moved behind the newer half, keep their room.
+        std::rotate(calls_.begin(), calls_.begin() + kMaxRecorded / 2, calls_.end());
+        recorded_ -= kMaxRecorded / 2;
+    }
+    calls_[recorded_++].assign(call);
 }
 
-void AdMediation::Callback(std::string call) { Record("callback", std::move(call)); }
+void AdMediation::Callback(std::string_view what, std::string_view detail) {
+    text_.assign(what);
+    text_ += detail;
+    Record("callback", text_);
+}
+
+void AdMediation::Callback(std::string_view what, const AdError& error) {
+    detail_.clear();
+    AppendError(error, detail_);
+    Callback(what, detail_);
+}
 
 std::uint64_t AdMediation::After(double delay, std::function<void()> run) {
     const std::uint64_t order = s_.nextStep++;
@@ -99,7 +144,10 @@ void AdMediation::Update(double now) {
     }
 }
 
-void AdMediation::Configure(const AdSettings& settings) { settings_ = settings; }
+void AdMediation::Configure(const AdSettings& settings) {
+    settings_ = settings;
+    placement_ = PlacementOf(settings_);
+}
 
 void AdMediation::SetOutcome(AdOutcome outcome) { settings_.outcome = outcome; }
 
@@ -118,7 +166,9 @@ void AdMediation::LoadRewarded() {
     After(LoadDelay(), [this] {
         if (settings_.outcome == AdOutcome::NoFill) {
             s_.rewarded = Inventory::None;
-            Log::Info("Ads: rewarded video did not fill; asking again in " + std::to_string(static_cast<int>(kRewardedRetrySeconds)) + " s");
+            char line[80];
+            std::snprintf(line, sizeof line, "Ads: rewarded video did not fill; asking again in %d s", static_cast<int>(kRewardedRetrySeconds));
+            Log::Info(line);
             After(kRewardedRetrySeconds, [this] { LoadRewarded(); });
             return;
         }
@@ -135,7 +185,7 @@ void AdMediation::LoadInterstitial() {
     After(LoadDelay(), [this] {
         if (settings_.outcome == AdOutcome::NoFill) {
             s_.interstitial = Inventory::None;
-            Callback("interstitial load failed: " + kNoFill.ToString());
+            Callback("interstitial load failed: ", kNoFill);
             InterstitialAdLoadFailedEvent.Invoke(kNoFill);
             return;
         }
@@ -154,7 +204,7 @@ void AdMediation::ShowInterstitial() {
     if (error) {
         if (error == &kShowFailed) s_.interstitial = Inventory::None;  // the failed ad is used up
         After(0, [this, error] {
-            Callback("interstitial show failed: " + error->ToString());
+            Callback("interstitial show failed: ", *error);
             InterstitialAdShowFailedEvent.Invoke(*error);
         });
         return;
@@ -176,7 +226,7 @@ void AdMediation::ShowRewardedVideo() {
                                                                   : nullptr;
     if (error) {
         After(0, [this, error] {
-            Callback("rewarded video show failed: " + error->ToString());
+            Callback("rewarded video show failed: ", *error);
             RewardedVideoAdShowFailedEvent.Invoke(*error);
         });
         return;
@@ -193,9 +243,8 @@ void AdMediation::ShowRewardedVideo() {
     s_.fullScreenStep = After(instant ? 0.0 : settings_.rewardedSeconds, [this, instant] {
         s_.fullScreenStep = 0;
         s_.rewardGranted = true;
-        const AdPlacement placement{settings_.rewardName, settings_.rewardAmount, settings_.placementName};
-        Callback("rewarded video rewarded: " + placement.placementName);
-        RewardedVideoAdRewardedEvent.Invoke(placement);
+        Callback("rewarded video rewarded: ", placement_.placementName);
+        RewardedVideoAdRewardedEvent.Invoke(placement_);
         if (instant) s_.fullScreenStep = After(0, [this] { EndFullScreen(); });
     });
 }
@@ -248,14 +297,16 @@ void AdMediation::PressClose() {
 void AdMediation::PressFullScreenAd() {
     if (s_.showing != FullScreenAd::Rewarded) return;
     After(0, [this] {
-        const AdPlacement placement{settings_.rewardName, settings_.rewardAmount, settings_.placementName};
-        Callback("rewarded video clicked: " + placement.placementName);
-        RewardedVideoAdClickedEvent.Invoke(placement);
+        Callback("rewarded video clicked: ", placement_.placementName);
+        RewardedVideoAdClickedEvent.Invoke(placement_);
     });
 }
 
 void AdMediation::LoadBanner(BannerSize size, BannerPosition position) {
-    Record("call", std::string("load banner ") + SizeName(size) + (position == BannerPosition::Bottom ? " BOTTOM" : " TOP"));
+    text_.assign("load banner ");
+    text_ += SizeName(size);
+    text_ += position == BannerPosition::Bottom ? " BOTTOM" : " TOP";
+    Record("call", text_);
     Drop(s_.bannerLoad);
     s_.bannerLoad = After(LoadDelay(), [this] {
         s_.bannerLoad = 0;
@@ -267,7 +318,7 @@ void AdMediation::LoadBanner(BannerSize size, BannerPosition position) {
         }
         s_.bannerShown = false;
         const AdError& error = settings_.outcome == AdOutcome::NoFill ? kNoFill : kNetworkError;
-        Callback("banner load failed: " + error.ToString());
+        Callback("banner load failed: ", error);
         BannerAdLoadFailedEvent.Invoke(error);
     });
 }
@@ -290,8 +341,12 @@ void AdMediation::Reset() {
     AdOverlay::Close();
     ForEachEvent([](auto& event) { event.RemoveAllListeners(); });
     settings_ = AdSettings{};
-    calls_.clear();
+    placement_ = PlacementOf(settings_);
+    recorded_ = 0;
+    std::vector<Step> steps = std::move(s_.steps);  // keeps its room
+    steps.clear();
     s_ = State{};
+    s_.steps = std::move(steps);
 }
 
 }  // namespace Engine::Sdk

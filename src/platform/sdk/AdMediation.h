@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -146,7 +147,7 @@ public:
 
     /// The calls and callbacks so far (the latest few thousand), as logged without the "Ads: "
     /// prefix, oldest first.
-    const std::vector<std::string>& Calls() const { return calls_; }
+    std::span<const std::string> Calls() const { return {calls_.data(), recorded_}; }
     /// Back to a fresh agent: default settings, no listeners, nothing loaded or recorded (tests).
     void Reset();
 
@@ -166,8 +167,12 @@ private:
         f(InterstitialAdLoadFailedEvent), f(InterstitialAdReadyEvent), f(InterstitialAdShowSucceededEvent);
         f(InterstitialAdShowFailedEvent), f(InterstitialAdClosedEvent);
     }
-    void Record(std::string_view kind, std::string call);
-    void Callback(std::string call);
+    AdMediation();
+    /// Logs, writes and records one call or callback; `call` may be text_.
+    void Record(std::string_view kind, std::string_view call);
+    /// "what" followed by `detail`.
+    void Callback(std::string_view what, std::string_view detail = {});
+    void Callback(std::string_view what, const AdError& error);
     /// Runs `run` in the first Update at or after now + `delay`; returns the step's number.
     std::uint64_t After(double delay, std::function<void()> run);
     /// Drops a step that has not run, and forgets its number.
@@ -194,7 +199,13 @@ private:
     };
 
     AdSettings settings_;
+    /// What the network reports for rewarded videos, from settings_.
+    AdPlacement placement_;
+    // A ring of kept strings (the recorded ones first), and kept texts to compose a call's text and
+    // its log line in: recording a call takes nothing from the heap.
     std::vector<std::string> calls_;
+    std::size_t recorded_ = 0;
+    std::string text_, detail_, line_;
     State s_;
 };
 

@@ -102,7 +102,7 @@ struct Span {
 };
 
 template <class Key>
-Span<Key> FindSpan(const std::vector<Key>& keys, float t) {
+Span<Key> FindSpan(std::span<const Key> keys, float t) {
     const Key* a = &keys.front();
     const Key* b = &keys.back();
     for (const Key& k : keys) {
@@ -117,7 +117,7 @@ Span<Key> FindSpan(const std::vector<Key>& keys, float t) {
 }
 }  // namespace
 
-Color Gradient::Evaluate(float t) const {
+Color Gradient::Evaluate(std::span<const ColorKey> colorKeys, std::span<const AlphaKey> alphaKeys, float t) {
     Color out{1, 1, 1, 1};
     if (!colorKeys.empty()) {
         const auto [a, b, s] = FindSpan(colorKeys, t);

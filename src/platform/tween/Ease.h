@@ -77,7 +77,9 @@ struct Gradient {
     std::vector<AlphaKey> alphaKeys;
 
     /// The colour at `t` in [0, 1]; without keys white and opaque.
-    Color Evaluate(float t) const;
+    Color Evaluate(float t) const { return Evaluate(colorKeys, alphaKeys, t); }
+    /// As above, for keys held elsewhere (a tween's copy).
+    static Color Evaluate(std::span<const ColorKey> colorKeys, std::span<const AlphaKey> alphaKeys, float t);
     void DescribeFields(FieldVisitor& v) {
         v("colorKeys", colorKeys);
         v("alphaKeys", alphaKeys);

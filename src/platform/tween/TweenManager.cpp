@@ -38,16 +38,21 @@ private:
     int jumps_;
 };
 
+// Keeps the gradient's keys in kept blocks: starting one takes nothing from the heap.
 class GradientTween final : public Tween {
 public:
-    GradientTween(Gradient gradient, InplaceFunction<void(const Color&)> set, float duration)
-        : Tween(duration), gradient_(std::move(gradient)), set_(std::move(set)) {}
+    GradientTween(const Gradient& gradient, InplaceFunction<void(const Color&)> set, float duration)
+        : Tween(duration),
+          colorKeys_(gradient.colorKeys.begin(), gradient.colorKeys.end()),
+          alphaKeys_(gradient.alphaKeys.begin(), gradient.alphaKeys.end()),
+          set_(std::move(set)) {}
 
 protected:
-    void Apply(float e) override { set_(gradient_.Evaluate(e)); }
+    void Apply(float e) override { set_(Gradient::Evaluate(colorKeys_, alphaKeys_, e)); }
 
 private:
-    Gradient gradient_;
+    std::vector<Gradient::ColorKey, BlockAllocator<Gradient::ColorKey>> colorKeys_;
+    std::vector<Gradient::AlphaKey, BlockAllocator<Gradient::AlphaKey>> alphaKeys_;
     InplaceFunction<void(const Color&)> set_;
 };
 

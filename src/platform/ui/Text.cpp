@@ -7,6 +7,11 @@
 
 namespace Engine::Ui {
 
+namespace {
+// A label's room for the text written in while it plays.
+constexpr std::size_t kKeptRoom = 64;
+}  // namespace
+
 bool Text::Key::operator==(const Key& o) const {
     const TextStyle& a = style;
     const TextStyle& b = o.style;
@@ -84,6 +89,8 @@ void Text::Paint(DrawList2D& list, const RectFrame& frame, float groupAlpha) {
 void Text::DescribeFields(FieldVisitor& v) {
     Graphic::DescribeFields(v);
     v("text", text);
+    // Room for a count or a price written in later, so that writing it takes nothing from the heap.
+    if (text.capacity() < kKeptRoom) text.reserve(kKeptRoom);
     v("fontSize", fontSize);
     v("font", font);
     v("bold", bold);

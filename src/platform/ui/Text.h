@@ -4,6 +4,7 @@
 // layout is cached and redone only when the text, the style or the rectangle's size changes, so a
 // label that stays the same costs nothing but drawing.
 #include <string>
+#include <string_view>
 
 #include "platform/render/TextLabel3D.h"
 #include "platform/ui/Graphic.h"
@@ -39,8 +40,8 @@ public:
     /// Offset of the shadow, canvas units (down and to the right by default).
     Vector2 shadowOffset{4.0f, -4.0f};
 
-    /// Sets the text (the same as writing `text`).
-    void SetText(std::string value) { text = std::move(value); }
+    /// Sets the text (the same as writing `text`), in the room the label keeps.
+    void SetText(std::string_view value) { text.assign(value); }
 
     /// The font drawn with (null when none can be loaded).
     FontPtr GetFont() const;

@@ -3,10 +3,16 @@
 // called in the order they were added. Listeners may add or remove listeners, themselves included,
 // while the event runs: a listener removed during a run is not called afterwards, one added during
 // a run is first called by the next run.
+//
+// Listeners are kept in place (InplaceFunction) and every event has room for a few from the start:
+// a screen that wires its buttons when it first shows, long after the level loaded, takes nothing
+// from the heap.
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <utility>
 #include <vector>
+
+#include "platform/engine/InplaceFunction.h"
 
 namespace Engine::Ui {
 
@@ -16,11 +22,11 @@ using ListenerId = std::uint32_t;
 template <class... Args>
 class UiEvent {
 public:
-    using Listener = std::function<void(Args...)>;
+    using Listener = InplaceFunction<void(Args...)>;
 
-    UiEvent() = default;
+    UiEvent() { entries_.reserve(kKeptListeners); }
     // Listeners capture the objects that own them; a copied widget starts without any.
-    UiEvent(const UiEvent&) {}
+    UiEvent(const UiEvent&) : UiEvent() {}
     UiEvent& operator=(const UiEvent&) { return *this; }
 
     /// Adds a listener; returns the id that removes it.
@@ -68,6 +74,8 @@ public:
     }
 
 private:
+    static constexpr std::size_t kKeptListeners = 4;
+
     struct Entry {
         ListenerId id;
         Listener listener;

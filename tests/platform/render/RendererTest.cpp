@@ -379,11 +379,11 @@ TEST_F(RendererFixture, SteadyFramesAllocateNothing) {
         burst.Play();
         Draw();
     }
-    const std::uint64_t before = Testing::ThreadAllocationCount();
+    const std::uint64_t before = Testing::ThreadNewCount();
     skinned.GetTransform().SetLocalRotation(AngleAxis(30, Vectors::Up));
     burst.Play();
     gl.renderer->RenderFrame();
-    EXPECT_EQ(Testing::ThreadAllocationCount() - before, 0u);
+    EXPECT_EQ(Testing::ThreadNewCount() - before, 0u);
     EXPECT_GT(gl.renderer->Stats().drawCalls, 5);
 }
 

@@ -6,7 +6,7 @@
 #include "platform/sdk/AnalyticsSdk.h"
 #include "platform/sdk/EventLog.h"
 #include "platform/sdk/SocialSdk.h"
-#include "support/HeapCounter.h"
+#include "support/AllocationCounter.h"
 #include "support/TempDirectory.h"
 
 namespace {
@@ -28,15 +28,15 @@ void WriteEveryKind(int level) {
 }
 
 TEST(EventAllocation, EventsToTheFileAllocateNothingOnceWarm) {
-    if (!Engine::Testing::HeapCounting()) GTEST_SKIP() << "this build keeps the sanitizer's allocator";
+    if (!Engine::Testing::CountsCAllocations()) GTEST_SKIP() << "this build counts only operator new";
     Engine::Testing::TempDirectory dir{"events"};
     ASSERT_TRUE(EventLog::Open(dir.Path() / "events.jsonl"));
     SocialSdk::Init();
     WriteEveryKind(1);  // the kept line grows to its length
     const std::uint64_t lines = EventLog::Count();
-    const std::uint64_t before = Engine::Testing::ThreadHeapAllocations();
+    const std::uint64_t before = Engine::Testing::ThreadAllocationCount();
     for (int level = 2; level < 12; ++level) WriteEveryKind(level);
-    const std::uint64_t made = Engine::Testing::ThreadHeapAllocations() - before;
+    const std::uint64_t made = Engine::Testing::ThreadAllocationCount() - before;
     EXPECT_EQ(EventLog::Count() - lines, 50u) << "every event was written";
     EXPECT_EQ(made, 0u) << "allocations in 50 events";
     EventLog::Close();

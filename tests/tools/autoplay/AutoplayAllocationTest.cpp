@@ -1,20 +1,21 @@
 // Every shipped level played by the bot, winning and losing on purpose, counting each heap
-// allocation the main thread makes in each frame after the level's first second, up to the result
-// screen it ends on (until just before the bot taps on). A frame is sorted by what happened in it
-// (see Kind); the physics engine's own allocations are counted apart, through its allocator hook.
-// The kinds marked allocation-free must take nothing from the heap, the physics engine included;
-// the others are printed with their counts. The effect pools must have had a copy ready for every
-// effect.
+// allocation (every allocation function, on every thread) made in each frame after the level's
+// first second, up to the result screen it ends on (until just before the bot taps on). A frame is
+// sorted by what happened in it (see Kind); the physics engine's own allocations are counted apart
+// too, through its allocator hook. Every frame but a head cut's must take nothing from the heap,
+// on any thread, the physics engine included; the counts of each kind are printed. The effect
+// pools must have had a copy ready for every effect.
 //
 // The bot avoids saws, so the levels with saws are played a second time with the finger held in the
 // middle of the play area, which runs into them. The frames of a head cut (the frame it starts and
 // completes in, the frame its colliders arrive in, the frame the thrown-away piece goes) must make
 // no game object and no mesh (the pieces come from what the runner's spawn prepared), and at most
-// kCutAllocations heap allocations per cut, the physics engine's included: what is left are the
-// hand-offs to the workers and back (jobs, posted completions, callbacks), the upper piece's rigid
-// body, the baked colliders' components, and the physics engine's contacts of the flying piece
-// (about 30 a cut, 325 before the pieces were prepared).
+// kCutAllocations heap allocations per cut on the main thread, the physics engine's included: what
+// is left are the hand-offs to the workers and back (jobs, posted completions, callbacks), the upper
+// piece's rigid body, the baked colliders' components, and the physics engine's contacts of the
+// flying piece (about 30 a cut, 325 before the pieces were prepared).
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +33,7 @@
 #include "platform/sdk/EventLog.h"
 #include "running/Jumper.h"
 #include "running/LevelFixture.h"
-#include "support/HeapCounter.h"
+#include "support/AllocationCounter.h"
 #include "tools/autoplay/Autoplay.h"
 #include "obstacles/saws/HeadSawObstacle.h"
 #include "obstacles/saws/SplitingSystem.h"
@@ -43,10 +44,13 @@ namespace {
 
 using Pellwick::State;
 
-std::uint64_t physicsAllocations = 0;  // main thread only: the workers' bakes are not counted
+// On the main thread, and on all threads (the workers bake colliders for a cut).
+std::uint64_t physicsAllocations = 0;
+std::atomic<std::uint64_t> physicsAllocationsAll{0};
 thread_local bool mainThread = false;
 void* PhysicsAllocate(std::size_t size) {
     if (mainThread) ++physicsAllocations;
+    physicsAllocationsAll.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size);
 }
 void PhysicsFree(void* memory) { std::free(memory); }
@@ -74,22 +78,27 @@ enum class Kind {
 constexpr std::size_t kKinds = 11;
 constexpr std::array<const char*, kKinds> kKindNames = {"cut",     "ad network", "run end", "result screen", "final stage", "door",
                                                         "stopped", "jump",       "event",   "pickup",        "effect"};
-// The kinds that must take nothing from the heap.
-constexpr std::array<bool, kKinds> kAllocationFree = {false, false, false, true, false, true, true, true, true, true, true};
+
+/// A frame's allocations: on the main thread, and on all threads.
+struct FrameAllocations {
+    std::uint64_t main = 0, mainPhysics = 0;
+    std::uint64_t all = 0, allPhysics = 0;
+};
 
 struct FrameKind {
     int frames = 0;
-    std::uint64_t allocations = 0;  // besides the physics engine's
-    std::uint64_t physics = 0;
-    int allocatingFrames = 0;
+    std::uint64_t allocations = 0;  // main thread, besides the physics engine's
+    std::uint64_t physics = 0;      // main thread
+    std::uint64_t allThreads = 0;   // every thread, the physics engine's included
+    int allocatingFrames = 0;       // with an allocation on any thread
     int firstAllocatingFrame = -1;
 
-    void Add(int frame, std::uint64_t count, std::uint64_t physicsCount) {
+    void Add(int frame, const FrameAllocations& made) {
         ++frames;
-        physics += physicsCount;
-        count -= physicsCount;
-        allocations += count;
-        if (count == 0 && physicsCount == 0) return;
+        physics += made.mainPhysics;
+        allocations += made.main - made.mainPhysics;
+        allThreads += made.all;
+        if (made.all == 0 && made.main == 0) return;
         ++allocatingFrames;
         if (firstAllocatingFrame < 0) firstAllocatingFrame = frame;
     }
@@ -146,11 +155,13 @@ protected:
             const std::uint64_t lastId = Engine::Mesh().InstanceId();  // the next object made has a larger id
             const std::uint64_t events = Engine::Sdk::EventLog::Count();
             const std::size_t adCalls = Engine::Sdk::AdMediation::Agent().Calls().size();
-            const std::uint64_t before = Engine::Testing::ThreadHeapAllocations();
+            const std::uint64_t before = Engine::Testing::ThreadAllocationCount();
+            const std::uint64_t allBefore = Engine::Testing::AllocationCount();
             const std::uint64_t physicsBefore = physicsAllocations;
+            const std::uint64_t allPhysicsBefore = physicsAllocationsAll.load();
             Tick();
-            const std::uint64_t made = Engine::Testing::ThreadHeapAllocations() - before;
-            const std::uint64_t physics = physicsAllocations - physicsBefore;
+            const FrameAllocations made{Engine::Testing::ThreadAllocationCount() - before, physicsAllocations - physicsBefore,
+                                        Engine::Testing::AllocationCount() - allBefore, physicsAllocationsAll.load() - allPhysicsBefore};
             const State now = RunData().State;
             const bool ended = now == State::Win || now == State::Lose;
             if (ended && endFrame < 0) endFrame = frame;
@@ -182,7 +193,7 @@ protected:
             }
             state = now;
             if (frame < kFramesPerSecond) continue;
-            out.kinds[static_cast<std::size_t>(kind)].Add(frame, made, physics);
+            out.kinds[static_cast<std::size_t>(kind)].Add(frame, made);
             if (cut) {
                 out.cutsDone += cutDone ? 1 : 0;
                 if (const std::size_t n = MadeSince(lastId); n > 0) {
@@ -197,8 +208,8 @@ protected:
         std::printf("[ level ] %s (%s): %d frames, %d saws", GetParam().c_str(), player, frame, out.saws);
         for (std::size_t k = 0; k < kKinds; ++k) {
             const FrameKind& f = out.kinds[k];
-            std::printf("; %s %d frames, %llu allocations (+%llu physics) in %d", kKindNames[k], f.frames, n(f.allocations),
-                        n(f.physics), f.allocatingFrames);
+            std::printf("; %s %d frames, %llu allocations (+%llu physics; %llu on all threads) in %d", kKindNames[k], f.frames,
+                        n(f.allocations), n(f.physics), n(f.allThreads), f.allocatingFrames);
         }
         std::printf("; %d cuts, %zu objects and meshes made in their frames\n", out.cutsDone, out.made);
         return out;
@@ -227,7 +238,7 @@ std::string Where(const FrameKind& k) {
     return "in " + std::to_string(k.allocatingFrames) + " frames, the first at frame " + std::to_string(k.firstAllocatingFrame);
 }
 
-/// Runs of the bot, won or lost: every kind marked allocation-free took nothing from the heap.
+/// Runs of the bot, won or lost: every frame but a cut's took nothing from the heap, on any thread.
 void ExpectAllocationFree(const LevelFrames& run, const Pellwick::RuntimeData& data, bool toWin) {
     const auto kind = [&](Kind k) -> const FrameKind& { return run.kinds[static_cast<std::size_t>(k)]; };
     EXPECT_EQ(data.State, toWin ? State::Win : State::Lose) << "the bot plays the level to its end";
@@ -235,27 +246,28 @@ void ExpectAllocationFree(const LevelFrames& run, const Pellwick::RuntimeData& d
     if (toWin) EXPECT_GT(kind(Kind::Pickup).frames, 0) << "the bot took pickups";
     EXPECT_EQ(data.Effects.Misses(), 0u) << "an effect found no ready copy";
     for (std::size_t k = 0; k < kKinds; ++k) {
-        if (!kAllocationFree[k]) continue;
-        EXPECT_EQ(run.kinds[k].allocations + run.kinds[k].physics, 0u) << kKindNames[k] << ": " << Where(run.kinds[k]);
+        if (static_cast<Kind>(k) == Kind::Cut) continue;
+        EXPECT_EQ(run.kinds[k].allThreads, 0u) << kKindNames[k] << ": " << Where(run.kinds[k]);
+        EXPECT_EQ(run.kinds[k].allocations + run.kinds[k].physics, 0u) << kKindNames[k] << " on the main thread: " << Where(run.kinds[k]);
     }
 }
 
 TEST_P(LevelAllocations, TheBotsWinAllocatesNothingAfterTheFirstSecondUpToTheResultScreen) {
-    if (!Engine::Testing::HeapCounting()) GTEST_SKIP() << "this build keeps the sanitizer's allocator";
+    if (!Engine::Testing::CountsCAllocations()) GTEST_SKIP() << "this build counts only operator new";
     Pellwick::Autoplay bot(Pellwick::Autoplay::Aim::Best);
     const LevelFrames run = Play(bot, "bot", false, true);
     ExpectAllocationFree(run, RunData(), true);
 }
 
 TEST_P(LevelAllocations, TheLosingBotsRunAllocatesNothingAfterTheFirstSecondUpToTheResultScreen) {
-    if (!Engine::Testing::HeapCounting()) GTEST_SKIP() << "this build keeps the sanitizer's allocator";
+    if (!Engine::Testing::CountsCAllocations()) GTEST_SKIP() << "this build counts only operator new";
     Pellwick::Autoplay bot(Pellwick::Autoplay::Aim::Wrong);
     const LevelFrames run = Play(bot, "losing bot", false, true);
     ExpectAllocationFree(run, RunData(), false);
 }
 
 TEST_P(LevelAllocations, CutFramesMakeNoObjectsAndOnlyTheHandOffsAllocateAfterTheFirstSecond) {
-    if (!Engine::Testing::HeapCounting()) GTEST_SKIP() << "this build keeps the sanitizer's allocator";
+    if (!Engine::Testing::CountsCAllocations()) GTEST_SKIP() << "this build counts only operator new";
     Engine::ScriptedInput held(Engine::ParseInputScript("0.50 down 0.500 0.45\n", "held finger").events);
     const LevelFrames run = Play(held, "held finger", true);
     if (run.saws == 0) GTEST_SKIP() << "no saw in this level";
