@@ -22,6 +22,21 @@ void CopyBytes(std::vector<To, ToAlloc>& to, const std::vector<From, FromAlloc>&
     to.assign(first, first + from.size());
 }
 
+// The core's view of an engine channel: the same elements read as the core's type.
+template <typename To, typename From>
+std::span<const To> Viewed(const std::vector<From>& from) {
+    static_assert(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> && std::is_trivially_copyable_v<From>);
+    return {reinterpret_cast<const To*>(from.data()), from.size()};
+}
+
+void ConvertBoneWeights(const std::vector<Engine::BoneWeight>& from, Array<BoneWeight>& to) {
+    to.resize(from.size());
+    for (size_t i = 0; i < from.size(); ++i) {
+        const Engine::BoneWeight& w = from[i];
+        to[i] = {w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3, w.weight0, w.weight1, w.weight2, w.weight3};
+    }
+}
+
 }  // namespace
 
 Vector3 ToCore(const Engine::Vector3& v) { return {v.x, v.y, v.z}; }
@@ -32,6 +47,21 @@ Matrix4x4 ToCore(const Engine::Matrix4x4& m) {
     return out;
 }
 Engine::Vector3 ToEngine(Vector3 v) { return {v.x, v.y, v.z}; }
+
+const MeshView& EngineMeshView::Of(const Engine::Mesh& mesh) {
+    _view.vertices = Viewed<Vector3>(mesh.vertices);
+    _view.normals = Viewed<Vector3>(mesh.normals);
+    _view.tangents = Viewed<Vector4>(mesh.tangents);
+    _view.uv = Viewed<Vector2>(mesh.uv);
+    _view.uv2 = Viewed<Vector2>(mesh.uv2);
+    _view.colors = Viewed<Color>(mesh.colors);
+    _view.bindPoses = Viewed<Matrix4x4>(mesh.bindposes);
+    ConvertBoneWeights(mesh.boneWeights, _boneWeights);
+    _view.boneWeights = _boneWeights;
+    _view.subMeshes.resize(mesh.submeshes.size());
+    for (size_t i = 0; i < mesh.submeshes.size(); ++i) _view.subMeshes[i] = Viewed<int32_t>(mesh.submeshes[i]);
+    return _view;
+}
 
 MeshSnapshot TakeSnapshot(const Engine::Mesh& mesh) {
     MeshSnapshot s;
@@ -47,11 +77,7 @@ void TakeSnapshot(const Engine::Mesh& mesh, MeshSnapshot& s) {
     CopyBytes(s.uv2, mesh.uv2);
     CopyBytes(s.colors, mesh.colors);
     CopyBytes(s.bindPoses, mesh.bindposes);
-    s.boneWeights.resize(mesh.boneWeights.size());
-    for (size_t i = 0; i < mesh.boneWeights.size(); ++i) {
-        const Engine::BoneWeight& w = mesh.boneWeights[i];
-        s.boneWeights[i] = {w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3, w.weight0, w.weight1, w.weight2, w.weight3};
-    }
+    ConvertBoneWeights(mesh.boneWeights, s.boneWeights);
     s.subMeshes.resize(mesh.submeshes.size());
     for (size_t i = 0; i < mesh.submeshes.size(); ++i) CopyBytes(s.subMeshes[i], mesh.submeshes[i]);
 }
@@ -87,21 +113,25 @@ void FillMesh(const MeshData& data, Engine::Mesh& mesh, const Engine::Bounds* bo
 
 Engine::MeshPtr MakePieceMesh(const Engine::Mesh& source) {
     auto mesh = std::make_shared<Engine::Mesh>(source.Name());
-    const size_t vertices = 2 * source.vertices.size();
-    const auto room = [vertices](auto& channel, size_t present) {
-        if (present > 0) channel.reserve(vertices);
+    // The room is written once now, while the level loads: a piece written into it later then
+    // meets memory the system has already handed over, not a page fault per 4 KiB.
+    const auto room = [](auto& channel, size_t size) {
+        channel.resize(size);
+        channel.clear();
     };
-    room(mesh->vertices, source.vertices.size());
-    room(mesh->normals, source.normals.size());
-    room(mesh->tangents, source.tangents.size());
-    room(mesh->uv, source.uv.size());
-    room(mesh->uv2, source.uv2.size());
-    room(mesh->colors, source.colors.size());
-    room(mesh->boneWeights, source.boneWeights.size());
-    if (!source.bindposes.empty()) mesh->bindposes.reserve(source.bindposes.size());
+    const size_t vertices = 2 * source.vertices.size();
+    const auto channel = [&](auto& to, size_t present) { room(to, present > 0 ? vertices : 0); };
+    channel(mesh->vertices, source.vertices.size());
+    channel(mesh->normals, source.normals.size());
+    channel(mesh->tangents, source.tangents.size());
+    channel(mesh->uv, source.uv.size());
+    channel(mesh->uv2, source.uv2.size());
+    channel(mesh->colors, source.colors.size());
+    channel(mesh->boneWeights, source.boneWeights.size());
+    room(mesh->bindposes, source.bindposes.size());
     mesh->submeshes.resize(source.submeshes.size() + 1);
-    for (size_t i = 0; i < source.submeshes.size(); ++i) mesh->submeshes[i].reserve(2 * source.submeshes[i].size());
-    mesh->submeshes.back().reserve(3 * source.vertices.size());  // the cap
+    for (size_t i = 0; i < source.submeshes.size(); ++i) room(mesh->submeshes[i], 2 * source.submeshes[i].size());
+    room(mesh->submeshes.back(), 3 * source.vertices.size());  // the cap
     return mesh;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/geometry/Mesh.h"
 #include "splitting/core/MeshData.h"
 #include "splitting/core/MeshSnapshot.h"
+#include "splitting/core/MeshView.h"
 
 namespace Orvan::Splitting {
 
@@ -62,6 +63,18 @@ void FillMesh(const MeshData& data, Engine::Mesh& into, const Engine::Bounds* bo
 /// its vertices and indices, and a cap over as many vertices as it has; its submesh lists, one per
 /// source submesh and the cap's, are empty), so that filling it with such a piece allocates nothing.
 Engine::MeshPtr MakePieceMesh(const Engine::Mesh& source);
+
+/// An engine mesh's arrays as a split reads them in place, without a copy; the bone weights, laid
+/// out otherwise than the core's, are converted into memory of its own.
+class EngineMeshView {
+public:
+    /// `mesh`'s arrays, valid while `mesh` and its arrays stay as they are.
+    const MeshView& Of(const Engine::Mesh& mesh);
+
+private:
+    MeshView _view;
+    Array<BoneWeight> _boneWeights;
+};
 
 /// Copies every channel and submesh of `mesh` into the core's snapshot form.
 MeshSnapshot TakeSnapshot(const Engine::Mesh& mesh);

@@ -60,6 +60,13 @@ void EngineSplitterBase::AllocateMemory(const Engine::Transform& meshTransform, 
                                      slicePlane);
 }
 
+void EngineSplitterBase::BorrowMemory(const Engine::Transform& meshTransform, const Engine::MeshPtr& mesh, const PointPlane& slicePlane) {
+    originalMesh = mesh;
+    MeshSplitterBase::AllocateMemory(_borrowed.Of(*mesh), ToCore(meshTransform.LocalToWorldMatrix()), ToCore(meshTransform.Rotation()), slicePlane);
+}
+
+void EngineSplitterBase::Prepare(const Engine::Mesh& mesh) { MeshSplitterBase::Prepare(_borrowed.Of(mesh)); }
+
 void EngineSplitterBase::Recycle(EngineMeshSplitData&& used) {
     if (IsSplitting()) return;  // a worker may be filling outputs right now
     MeshSplitterBase::Recycle(MeshSplitData(std::move(used.posMeshData.arrays), std::move(used.negMeshData.arrays)));

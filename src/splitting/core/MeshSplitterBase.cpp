@@ -22,7 +22,8 @@ std::string Describe(Vector3 v) {
     return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
 }
 
-void CheckRequest(const MeshSnapshot& mesh, const PointPlane& slicePlane) {
+template <typename Mesh>
+void CheckRequest(const Mesh& mesh, const PointPlane& slicePlane) {
     if (!slicePlane.IsFinite())
         throw SplitRequestError("Cutting plane is not finite: point " + Describe(slicePlane.point) + ", normal " + Describe(slicePlane.normal) + ".");
     if (std::string e = mesh.Validate(); !e.empty()) throw SplitRequestError(e);
@@ -33,8 +34,6 @@ void CopyInto(Array<T>& to, const Array<T>& from) {
     to.assign(from.begin(), from.end());  // keeps the capacity of a reused splitter
 }
 
-// True when every index of p[0, n) is below `limit` (as unsigned: a negative index is huge),
-// sixteen at a time where SSE2 is there. With `Copy`, also copies them to `to` in the same pass.
 template <bool Copy>
 bool IndicesBelow(const int32_t* p, int32_t* to, size_t n, uint32_t limit) {
     size_t i = 0;
@@ -73,7 +72,7 @@ bool IndicesBelow(const int32_t* p, int32_t* to, size_t n, uint32_t limit) {
 
 // Every index must name a vertex: checked once, on the calling thread, so that the sorting loop
 // needs no test per triangle and a bad request is raised at once. Names the first bad index.
-void ThrowForBadIndex(const std::vector<Array<int32_t>>& lists, size_t vertexCount) {
+void ThrowForBadIndex(const std::vector<std::span<const int32_t>>& lists, size_t vertexCount) {
     for (size_t s = 0; s < lists.size(); ++s)
         for (size_t j = 0; j < lists[s].size(); ++j)
             if (static_cast<uint32_t>(lists[s][j]) >= vertexCount)
@@ -85,52 +84,66 @@ void ThrowForBadIndex(const std::vector<Array<int32_t>>& lists, size_t vertexCou
 
 void MeshSplitterBase::AllocateMemory(const MeshSnapshot& mesh, const Matrix4x4& localToWorld, Quaternion worldRotation, const PointPlane& slicePlane) {
     CheckRequest(mesh, slicePlane);
-    _work.ownRotation = worldRotation;
-    _work.localToWorldMatrix = localToWorld;
-    _work.plane = slicePlane;
-    CopyInto(_work.originalVertices, mesh.vertices);
-    CopyInto(_work.originalNormals, mesh.normals);
-    CopyInto(_work.originalTangents, mesh.tangents);
-    CopyInto(_work.originalUVs, mesh.uv);
-    CopyInto(_work.originalUV2s, mesh.uv2);
-    CopyInto(_work.originalColors, mesh.colors);
-    CopyInto(_work.originalBoneWeights, mesh.boneWeights);
-    _work.originalBindPoses = std::make_shared<const Array<Matrix4x4>>(mesh.bindPoses);
-    _work.originalSubMeshes.resize(mesh.subMeshes.size());
-    const uint32_t vertexCount = static_cast<uint32_t>(_work.originalVertices.size());
+    Place(localToWorld, worldRotation, slicePlane);
+    CopyInto(_source.vertices, mesh.vertices);
+    CopyInto(_source.normals, mesh.normals);
+    CopyInto(_source.tangents, mesh.tangents);
+    CopyInto(_source.uv, mesh.uv);
+    CopyInto(_source.uv2, mesh.uv2);
+    CopyInto(_source.colors, mesh.colors);
+    CopyInto(_source.boneWeights, mesh.boneWeights);
+    CopyInto(_source.bindPoses, mesh.bindPoses);
+    _source.subMeshes.resize(mesh.subMeshes.size());
+    const uint32_t vertexCount = static_cast<uint32_t>(mesh.vertices.size());
     bool inRange = true;
     for (size_t i = 0; i < mesh.subMeshes.size(); ++i) {
         const Array<int32_t>& from = mesh.subMeshes[i];
-        Array<int32_t>& to = _work.originalSubMeshes[i];
+        Array<int32_t>& to = _source.subMeshes[i];
         to.resize(from.size());
         inRange &= IndicesBelow<true>(from.data(), to.data(), from.size(), vertexCount);
     }
-    if (!inRange) ThrowForBadIndex(_work.originalSubMeshes, _work.originalVertices.size());
-    PrepareLists(mesh.IndexCount());
+    _source.View(_sourceView);
+    UseSource(_sourceView, inRange);
 }
 
 void MeshSplitterBase::AllocateMemory(MeshSnapshot&& mesh, const Matrix4x4& localToWorld, Quaternion worldRotation, const PointPlane& slicePlane) {
     CheckRequest(mesh, slicePlane);
+    Place(localToWorld, worldRotation, slicePlane);
+    // Swapped, not moved: the last split's arrays come back through SpareSnapshot to be refilled.
+    std::swap(_source, mesh);
+    _spareSnapshot = std::move(mesh);
+    _source.View(_sourceView);
+    UseSource(_sourceView, false);
+}
+
+void MeshSplitterBase::AllocateMemory(const MeshView& mesh, const Matrix4x4& localToWorld, Quaternion worldRotation, const PointPlane& slicePlane) {
+    CheckRequest(mesh, slicePlane);
+    Place(localToWorld, worldRotation, slicePlane);
+    UseSource(mesh, false);
+}
+
+void MeshSplitterBase::Place(const Matrix4x4& localToWorld, Quaternion worldRotation, const PointPlane& slicePlane) {
     _work.ownRotation = worldRotation;
     _work.localToWorldMatrix = localToWorld;
     _work.plane = slicePlane;
-    const int64_t indexCount = mesh.IndexCount();
-    // Swapped, not moved: the last split's arrays come back through SpareSnapshot to be refilled.
-    _work.originalVertices.swap(mesh.vertices);
-    _work.originalNormals.swap(mesh.normals);
-    _work.originalTangents.swap(mesh.tangents);
-    _work.originalUVs.swap(mesh.uv);
-    _work.originalUV2s.swap(mesh.uv2);
-    _work.originalColors.swap(mesh.colors);
-    _work.originalBoneWeights.swap(mesh.boneWeights);
-    _work.originalBindPoses = std::make_shared<const Array<Matrix4x4>>(std::move(mesh.bindPoses));
-    _work.originalSubMeshes.swap(mesh.subMeshes);
-    _spareSnapshot = std::move(mesh);
-    const uint32_t vertexCount = static_cast<uint32_t>(_work.originalVertices.size());
-    bool inRange = true;
-    for (const Array<int32_t>& list : _work.originalSubMeshes) inRange &= IndicesBelow<false>(list.data(), nullptr, list.size(), vertexCount);
-    if (!inRange) ThrowForBadIndex(_work.originalSubMeshes, _work.originalVertices.size());
-    PrepareLists(indexCount);
+}
+
+void MeshSplitterBase::UseSource(const MeshView& source, bool inRange) {
+    _work.originalVertices = source.vertices;
+    _work.originalNormals = source.normals;
+    _work.originalTangents = source.tangents;
+    _work.originalUVs = source.uv;
+    _work.originalUV2s = source.uv2;
+    _work.originalColors = source.colors;
+    _work.originalBoneWeights = source.boneWeights;
+    _work.originalBindPoses = std::make_shared<const Array<Matrix4x4>>(source.bindPoses.begin(), source.bindPoses.end());
+    _work.originalSubMeshes.assign(source.subMeshes.begin(), source.subMeshes.end());
+    if (!inRange) {
+        const uint32_t vertexCount = static_cast<uint32_t>(source.vertices.size());
+        for (const std::span<const int32_t> list : source.subMeshes) inRange &= IndicesBelow<false>(list.data(), nullptr, list.size(), vertexCount);
+        if (!inRange) ThrowForBadIndex(_work.originalSubMeshes, source.vertices.size());
+    }
+    PrepareLists(source.IndexCount());
 }
 
 MeshSnapshot MeshSplitterBase::SpareSnapshot() { return std::move(_spareSnapshot); }
@@ -320,7 +333,7 @@ void MeshSplitterBase::SortTriangles() {
     _work.subMeshesNeg.clear();
     const uint8_t* code = _sideCodes.data();
     for (size_t s = 0; s < _work.originalSubMeshes.size(); ++s) {
-        const Array<int32_t>& list = _work.originalSubMeshes[s];
+        const std::span<const int32_t> list = _work.originalSubMeshes[s];
         const int32_t* idx = list.data();
         const int64_t length = static_cast<int64_t>(list.size());
         const int startPos = _work.trisPos.Count, startNeg = _work.trisNeg.Count;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "splitting/core/MeshData.h"
 #include "splitting/core/MeshSet.h"
 #include "splitting/core/MeshSnapshot.h"
+#include "splitting/core/MeshView.h"
 #include "splitting/core/PointPlane.h"
 #include "splitting/core/SortedLoop.h"
 #include "splitting/core/Triangulator.h"
@@ -62,18 +64,19 @@ struct SplitScratch {
     Quaternion ownRotation = Quaternion::Identity();
     Matrix4x4 localToWorldMatrix = Matrix4x4::Identity();
     Array<float> dotProducts;
-    Array<Vector3> originalVertices;
+    // The source's arrays: the splitter's snapshot, or the caller's arrays read in place.
+    std::span<const Vector3> originalVertices;
     Array<Vector3> worldSpaceVertices;
     int32_t originalVerticesCount = 0;
-    std::vector<Array<int32_t>> originalSubMeshes;
+    std::vector<std::span<const int32_t>> originalSubMeshes;
     std::vector<int32_t> subMeshesPos;
     std::vector<int32_t> subMeshesNeg;
-    Array<Vector3> originalNormals;
-    Array<Vector4> originalTangents;
-    Array<Vector2> originalUVs;
-    Array<Vector2> originalUV2s;
-    Array<Color> originalColors;
-    Array<BoneWeight> originalBoneWeights;
+    std::span<const Vector3> originalNormals;
+    std::span<const Vector4> originalTangents;
+    std::span<const Vector2> originalUVs;
+    std::span<const Vector2> originalUV2s;
+    std::span<const Color> originalColors;
+    std::span<const BoneWeight> originalBoneWeights;
     std::shared_ptr<const Array<Matrix4x4>> originalBindPoses;
     FList<Vector3> verticesNew;
     FList<Vector3> worldSpaceVerticesNew;
@@ -108,6 +111,15 @@ public:
     void AllocateMemory(const MeshSnapshot& mesh, const Matrix4x4& localToWorld, Quaternion worldRotation, const PointPlane& slicePlane);
     /// The same, taking the snapshot's arrays over instead of copying them.
     void AllocateMemory(MeshSnapshot&& mesh, const Matrix4x4& localToWorld, Quaternion worldRotation, const PointPlane& slicePlane);
+    /// The same, reading `mesh`'s arrays in place instead of copying them: they must stay as they
+    /// are, where they are, until the compute stage has finished (a split run to its end at once).
+    void AllocateMemory(const MeshView& mesh, const Matrix4x4& localToWorld, Quaternion worldRotation, const PointPlane& slicePlane);
+    /// Readies this splitter, while a level loads, for splits of `mesh` and of the pieces cut from
+    /// it, without splitting: the snapshot arrays, the working lists and tables and the two sides'
+    /// recycled output arrays get room for such a split (see SideVertexRoom) and are written once,
+    /// so that the first split takes no memory the system has not handed over yet. Nothing of
+    /// `mesh` is kept.
+    void Prepare(const MeshView& mesh);
     /// The source arrays of the split before the last one taken over (their memory, contents
     /// stale), to fill with the next snapshot instead of allocating; empty when there are none.
     MeshSnapshot SpareSnapshot();
@@ -221,6 +233,11 @@ private:
         int count = 0;
     };
 
+    /// The object's matrix and rotation and the plane of the split under way.
+    void Place(const Matrix4x4& localToWorld, Quaternion worldRotation, const PointPlane& slicePlane);
+    /// Reads the split's source from `source` (checking its indices unless `inRange` says they
+    /// were checked) and sizes every list for it.
+    void UseSource(const MeshView& source, bool inRange);
     void PrepareLists(int64_t indexCount);
     template <bool Numbered>
     void SortTriangles();
@@ -258,6 +275,8 @@ private:
     Array<int32_t> _firstUse;   // output index -> combined index
     TriangulatorScratch _triangulatorScratch;
     std::vector<MeshData> _spare;  // recycled outputs, at most two
+    MeshSnapshot _source;          // the snapshot of the split under way, unless it reads a caller's arrays
+    MeshView _sourceView;          // _source as a view (its submesh list reused)
     MeshSnapshot _spareSnapshot;   // source arrays of the split before the last
     bool _sidesReady = false;      // set by the fused default world-position step
     Array<uint8_t> _sideCodes;     // per vertex: 1 below the plane, 2 at or above, 0 NaN

@@ -19,7 +19,7 @@ struct GatherChannel {
     const T* src = nullptr;
     const T* add = nullptr;
     T* dst = nullptr;
-    GatherChannel(Array<T>&& recycled, const Array<T>& source, const FList<T>& added, int n, int sourceCount) : out(std::move(recycled)) {
+    GatherChannel(Array<T>&& recycled, std::span<const T> source, const FList<T>& added, int n, int sourceCount) : out(std::move(recycled)) {
         out.clear();
         if (source.empty()) return;
         out.resize(static_cast<size_t>(n));
