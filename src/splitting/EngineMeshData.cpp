@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 namespace Orvan::Splitting {
 
@@ -135,28 +136,181 @@ Engine::MeshPtr MakePieceMesh(const Engine::Mesh& source) {
     return mesh;
 }
 
+namespace {
+
+// Every array, the index format and the bounds of a and b change places; names and identities stay.
+void SwapArrays(Engine::Mesh& a, Engine::Mesh& b) {
+    a.vertices.swap(b.vertices);
+    a.normals.swap(b.normals);
+    a.tangents.swap(b.tangents);
+    a.uv.swap(b.uv);
+    a.uv2.swap(b.uv2);
+    a.colors.swap(b.colors);
+    a.boneWeights.swap(b.boneWeights);
+    a.bindposes.swap(b.bindposes);
+    a.submeshes.swap(b.submeshes);
+    std::swap(a.indexFormat, b.indexFormat);
+    std::swap(a.bounds, b.bounds);
+}
+
+// `to` gets from's arrays, index format and bounds, into the memory it holds; its name stays.
+void CopyArrays(const Engine::Mesh& from, Engine::Mesh& to) {
+    to.vertices = from.vertices;
+    to.normals = from.normals;
+    to.tangents = from.tangents;
+    to.uv = from.uv;
+    to.uv2 = from.uv2;
+    to.colors = from.colors;
+    to.boneWeights = from.boneWeights;
+    to.bindposes = from.bindposes;
+    to.submeshes = from.submeshes;
+    to.indexFormat = from.indexFormat;
+    to.bounds = from.bounds;
+}
+
+// One channel of a side into the display mesh's array, then copied from there (while it is in
+// the cache) into the physics mesh's.
+template <typename E, typename C>
+void WriteChannel(std::vector<E>& shown, std::vector<E>& physics, const SideChannel<C>& from) {
+    shown.assign(from.template begin<E>(), from.template end<E>());
+    physics.assign(shown.begin(), shown.end());
+}
+
+}  // namespace
+
+EngineMeshData::EngineMeshData(MeshData counts, Engine::MeshPtr shown, Engine::MeshPtr physics)
+    : arrays(std::move(counts)), _shown(std::move(shown)), _physics(physics), _holder(std::move(physics)) {}
+
+Engine::MeshPtr EngineMeshData::HandOut(Engine::MeshPtr& written, std::string name) {
+    auto mesh = std::make_shared<Engine::Mesh>(std::move(name));
+    SwapArrays(*mesh, *written);
+    if (_holder == written) _holder = mesh;
+    _spent.push_back(std::move(written));
+    return mesh;
+}
+
+void EngineMeshData::HandOn(Engine::MeshPtr& written, Engine::Mesh& into) {
+    SwapArrays(into, *written);
+    into.MarkChanged();  // drawn or baked before: read again
+    _spent.push_back(std::move(written));
+}
+
 const Engine::MeshPtr& EngineMeshData::Mesh() {
-    if (!_mesh || _mesh->IsDestroyRequested()) _mesh = CreateMesh(std::string());
+    if (_mesh && !_mesh->IsDestroyRequested()) return _mesh;
+    _mesh = _physics ? HandOut(_physics, std::string()) : CreateMesh(std::string());
     return _mesh;
 }
 
 void EngineMeshData::FillMesh(Engine::Mesh& into) {
-    Orvan::Splitting::FillMesh(arrays, into, _bounds ? &*_bounds : nullptr);
-    _bounds = into.bounds;
+    if (_shown) {
+        // A display mesh never holds the arrays for later copies: they come from the physics side.
+        HandOn(_shown, into);
+        return;
+    }
+    if (_holder) {
+        CopyArrays(*_holder, into);
+    } else {
+        Orvan::Splitting::FillMesh(arrays, into, _bounds ? &*_bounds : nullptr);
+        _bounds = into.bounds;
+    }
     into.MarkChanged();  // drawn or baked before: read again
 }
 
 void EngineMeshData::AdoptMesh(Engine::MeshPtr mesh) {
     if (!mesh) return;
-    FillMesh(*mesh);
+    if (_physics) {
+        HandOn(_physics, *mesh);
+        _holder = mesh;
+    } else {
+        FillMesh(*mesh);
+    }
     _mesh = std::move(mesh);
 }
 
 Engine::MeshPtr EngineMeshData::CreateMesh(std::string name) {
+    if (_shown) return HandOut(_shown, std::move(name));
+    if (_holder) {
+        auto mesh = std::make_shared<Engine::Mesh>(std::move(name));
+        CopyArrays(*_holder, *mesh);
+        return mesh;
+    }
     // Both meshes of a side hold the same positions: their bounds are computed once.
     Engine::MeshPtr mesh = Orvan::Splitting::CreateMesh(arrays, std::move(name), _bounds ? &*_bounds : nullptr);
     _bounds = mesh->bounds;
     return mesh;
+}
+
+void SplitMeshes::Side::Write(const SideRanges& side) {
+    Engine::Mesh& a = *shown;
+    Engine::Mesh& b = *physics;
+    WriteChannel(a.vertices, b.vertices, side.vertices);
+    WriteChannel(a.normals, b.normals, side.normals);
+    WriteChannel(a.tangents, b.tangents, side.tangents);
+    WriteChannel(a.uv, b.uv, side.uv);
+    WriteChannel(a.uv2, b.uv2, side.uv2);
+    WriteChannel(a.colors, b.colors, side.colors);
+    a.boneWeights.clear();
+    for (auto w = side.boneWeights.begin(); w != side.boneWeights.end(); ++w) {
+        const BoneWeight c = *w;
+        a.boneWeights.push_back({c.weight0, c.weight1, c.weight2, c.weight3, c.boneIndex0, c.boneIndex1, c.boneIndex2, c.boneIndex3});
+    }
+    b.boneWeights.assign(a.boneWeights.begin(), a.boneWeights.end());
+    const auto* bind = reinterpret_cast<const Engine::Matrix4x4*>(side.bindPoses.data());
+    a.bindposes.assign(bind, bind + side.bindPoses.size());
+    b.bindposes.assign(a.bindposes.begin(), a.bindposes.end());
+    a.submeshes.resize(side.triangles.size());
+    b.submeshes.resize(side.triangles.size());
+    for (size_t i = 0; i < side.triangles.size(); ++i) {
+        const auto* first = reinterpret_cast<const uint32_t*>(side.triangles[i].data());
+        a.submeshes[i].assign(first, first + side.triangles[i].size());
+        b.submeshes[i].assign(a.submeshes[i].begin(), a.submeshes[i].end());
+    }
+    a.indexFormat = b.indexFormat = side.vertices.size() > 65535 ? Engine::IndexFormat::UInt32 : Engine::IndexFormat::UInt16;
+    a.RecalculateBounds();
+    b.bounds = a.bounds;
+    a.MarkChanged();
+    b.MarkChanged();
+    written = true;
+}
+
+Engine::MeshPtr SplitMeshes::Spare() {
+    if (_spare.empty()) return std::make_shared<Engine::Mesh>();
+    Engine::MeshPtr mesh = std::move(_spare.back());
+    _spare.pop_back();
+    return mesh;
+}
+
+void SplitMeshes::Prepare(const Engine::Mesh& source) {
+    for (Side& side : _sides)
+        for (Engine::MeshPtr* mesh : {&side.shown, &side.physics}) {
+            if (*mesh) continue;
+            *mesh = MakePieceMesh(source);
+            (*mesh)->SetName(std::string());
+        }
+}
+
+SideSink& SplitMeshes::Sink(int s) {
+    Side& side = _sides[s];
+    if (!side.shown) side.shown = Spare();
+    if (!side.physics) side.physics = Spare();
+    side.written = false;
+    return side;
+}
+
+EngineMeshSplitData SplitMeshes::Take(MeshSplitData&& split) {
+    auto take = [this](int s, MeshData&& data) {
+        Side& side = _sides[s];
+        if (!std::exchange(side.written, false)) return EngineMeshData(std::move(data));
+        return EngineMeshData(std::move(data), std::move(side.shown), std::move(side.physics));
+    };
+    EngineMeshData pos = take(0, std::move(split.posMeshData));
+    EngineMeshData neg = take(1, std::move(split.negMeshData));
+    return EngineMeshSplitData(std::move(pos), std::move(neg));
+}
+
+void SplitMeshes::Recycle(EngineMeshSplitData& used) {
+    for (EngineMeshData* side : {&used.posMeshData, &used.negMeshData})
+        for (Engine::MeshPtr& mesh : side->TakeSpentMeshes()) _spare.push_back(std::move(mesh));
 }
 
 }  // namespace Orvan::Splitting

@@ -89,6 +89,11 @@ protected:
     /// to its end before anything can change the mesh (SplitMesh). Main thread.
     void BorrowMemory(const Engine::Transform& meshTransform, const Engine::MeshPtr& mesh, const PointPlane& slicePlane);
 
+    /// The compute stage after AllocateMemory or BorrowMemory, the sides written into this
+    /// splitter's own engine meshes (see SplitMeshes); nothing when the plane missed. Raises the
+    /// core's errors. Main thread.
+    std::optional<EngineMeshSplitData> ComputeIntoMeshes();
+
     /// The asynchronous split after the request checks: drops the request when `mesh` is being
     /// split, else enters it, runs `snapshot` here, and hands the compute stage to a worker.
     /// Errors of `snapshot` are raised here (the mesh leaves the set first).
@@ -113,6 +118,7 @@ private:
 
     std::atomic<bool> _busy{false};
     EngineMeshView _borrowed;  // the mesh a synchronous split reads
+    SplitMeshes _meshes;       // what a synchronous split writes
 };
 
 /// Installs the core's log sink so its lines go to the engine log (done by every splitter).

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -561,6 +562,8 @@ SplitOutcome MeshSplitterBase::ComputeSplit() noexcept {
 }
 
 std::optional<MeshSplitData> MeshSplitterBase::ComputeSplitOrThrow() {
+    SideSink* const posSink = std::exchange(_sinks[0], nullptr);
+    SideSink* const negSink = std::exchange(_sinks[1], nullptr);
     _sidesReady = false;
     WorldPositionsStep();
     if (!_sidesReady) CalculateSides();
@@ -583,7 +586,7 @@ std::optional<MeshSplitData> MeshSplitterBase::ComputeSplitOrThrow() {
     SortTriangles<true>();
     if (!BothSidesHaveTriangles()) return std::nullopt;
     CreateCaps(_work.newEdges, MeshSpaceNormal());
-    return AssembleSides();
+    return AssembleSides(posSink, negSink);
 }
 
 }  // namespace Orvan::Splitting

@@ -29,6 +29,7 @@
 #include "splitting/core/MeshSnapshot.h"
 #include "splitting/core/MeshView.h"
 #include "splitting/core/PointPlane.h"
+#include "splitting/core/SideSink.h"
 #include "splitting/core/SortedLoop.h"
 #include "splitting/core/Triangulator.h"
 
@@ -188,6 +189,12 @@ public:
     /// One side's MeshData: `triangles` (storage of trisPos or trisNeg) per count list
     /// `subMeshes`; vertices renumbered by first use, unused ones left out.
     MeshData CreateMeshData(const int32_t* triangles, const std::vector<int32_t>& subMeshes);
+    /// Has the next compute stage write the positive and the negative side into `pos` and `neg`
+    /// instead of the MeshData arrays: the MeshData it returns then hold only their count lists
+    /// (unfilteredSubmeshes) and bind poses. Once: the stage after it writes MeshData again. A
+    /// split whose side values are not all numbers writes MeshData all the same (the sinks are
+    /// not called).
+    void WriteSidesTo(SideSink* pos, SideSink* neg) { _sinks[0] = pos, _sinks[1] = neg; }
     /// Hands finished output back so that the next CreateMeshData calls reuse its arrays instead
     /// of allocating (and faulting in) fresh memory; call it once the engine has copied the data.
     void Recycle(MeshSplitData&& used);
@@ -262,10 +269,13 @@ private:
     /// What a triangle list entry of the side holds for `combined`: itself, or its output number while numbering.
     int32_t PosIndex(int32_t combined) { return _numbering ? Number(combined, _numbered[0]) : combined; }
     int32_t NegIndex(int32_t combined) { return _numbering ? Number(combined, _numbered[1]) : combined; }
-    /// Both sides' MeshData from the triangle lists written in output numbering.
-    MeshSplitData AssembleSides();
+    /// Both sides' MeshData from the triangle lists written in output numbering; a side with a
+    /// sink is written into it.
+    MeshSplitData AssembleSides(SideSink* posSink, SideSink* negSink);
     /// One side's MeshData from its triangle lists in output numbering, filling `spare`'s arrays.
     MeshData AssembleSide(MeshData&& spare, const int32_t* numbered, const std::vector<int32_t>& subMeshes, const Numbering& side) const;
+    /// One side's count list and bind poses after `sink` was given the side's arrays.
+    MeshData WriteSide(SideSink& sink, int side, const int32_t* numbered, const std::vector<int32_t>& subMeshes, const Numbering& numbering);
     MeshData GatherSide(MeshData&& spare, std::vector<Array<int32_t>>&& trianglesSubmeshes, const std::vector<int32_t>& subMeshes,
                         const int32_t* firstUse, int n) const;
     MeshData TakeSpare();
@@ -285,6 +295,8 @@ private:
     bool _numbering = false;        // triangle lists take output numbers (ComputeSplit)
     Array<int32_t> _sourceNumber;   // source vertex -> output number on its side, -1 between splits
     Numbering _numbered[2];         // positive, negative
+    SideSink* _sinks[2] = {nullptr, nullptr};               // for the next compute stage
+    std::vector<std::span<const int32_t>> _sinkLists[2];  // a side's triangle lists as handed to its sink
 };
 
 }  // namespace Orvan::Splitting

@@ -122,15 +122,48 @@ MeshData MeshSplitterBase::CreateMeshData(const int32_t* triangles, const std::v
     return GatherSide(std::move(spare), std::move(trianglesSubmeshes), subMeshes, firstUse, n);
 }
 
-MeshSplitData MeshSplitterBase::AssembleSides() {
+MeshSplitData MeshSplitterBase::AssembleSides(SideSink* posSink, SideSink* negSink) {
+    SideSink* const sinks[2] = {posSink, negSink};
     // The spares are taken here: the sides may then run at once, each reading only the scratch.
-    MeshData posSpare = TakeSpare();
-    MeshData negSpare = TakeSpare();
+    MeshData posSpare = sinks[0] ? MeshData() : TakeSpare();
+    MeshData negSpare = sinks[1] ? MeshData() : TakeSpare();
     MeshData pos, neg;
-    RunBoth(_numbered[0].count + _numbered[1].count >= ParallelSidesFrom,
-            [&] { pos = AssembleSide(std::move(posSpare), _work.trisPos.RawArray(), _work.subMeshesPos, _numbered[0]); },
-            [&] { neg = AssembleSide(std::move(negSpare), _work.trisNeg.RawArray(), _work.subMeshesNeg, _numbered[1]); });
+    const int32_t* const lists[2] = {_work.trisPos.RawArray(), _work.trisNeg.RawArray()};
+    const std::vector<int32_t>* const counts[2] = {&_work.subMeshesPos, &_work.subMeshesNeg};
+    auto side = [&](int s, MeshData& out, MeshData&& spare) {
+        out = sinks[s] ? WriteSide(*sinks[s], s, lists[s], *counts[s], _numbered[s]) : AssembleSide(std::move(spare), lists[s], *counts[s], _numbered[s]);
+    };
+    RunBoth(_numbered[0].count + _numbered[1].count >= ParallelSidesFrom, [&] { side(0, pos, std::move(posSpare)); },
+            [&] { side(1, neg, std::move(negSpare)); });
     return MeshSplitData(std::move(pos), std::move(neg));
+}
+
+MeshData MeshSplitterBase::WriteSide(SideSink& sink, int s, const int32_t* numbered, const std::vector<int32_t>& subMeshes, const Numbering& side) {
+    std::vector<std::span<const int32_t>>& lists = _sinkLists[s];
+    lists.clear();
+    int64_t offset = 0;
+    for (const int32_t count : subMeshes) {
+        if (count <= 0) continue;
+        lists.emplace_back(numbered + offset, static_cast<size_t>(count));
+        offset += count;
+    }
+    const int32_t* firstUse = side.firstUse.data();
+    const size_t n = static_cast<size_t>(side.count);
+    SideRanges ranges;
+    ranges.vertices = SideChannel<Vector3>(firstUse, n, _work.originalVertices, _work.verticesNew.RawArray());
+    ranges.normals = SideChannel<Vector3>(firstUse, n, _work.originalNormals, _work.normalsNew.RawArray());
+    ranges.tangents = SideChannel<Vector4>(firstUse, n, _work.originalTangents, _work.tangentsNew.RawArray());
+    ranges.uv = SideChannel<Vector2>(firstUse, n, _work.originalUVs, _work.uvsNew.RawArray());
+    ranges.uv2 = SideChannel<Vector2>(firstUse, n, _work.originalUV2s, _work.uv2sNew.RawArray());
+    ranges.colors = SideChannel<Color>(firstUse, n, _work.originalColors, _work.colorsNew.RawArray());
+    ranges.boneWeights = SideChannel<BoneWeight>(firstUse, n, _work.originalBoneWeights, _work.boneWeightsNew.RawArray());
+    ranges.bindPoses = *_work.originalBindPoses;
+    ranges.triangles = lists;
+    sink.Write(ranges);
+    MeshData out;
+    out.bindPoses = _work.originalBindPoses;
+    out.unfilteredSubmeshes = subMeshes;
+    return out;
 }
 
 MeshData MeshSplitterBase::AssembleSide(MeshData&& spare, const int32_t* numbered, const std::vector<int32_t>& subMeshes, const Numbering& side) const {
