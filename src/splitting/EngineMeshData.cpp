@@ -172,7 +172,7 @@ void CopyArrays(const Engine::Mesh& from, Engine::Mesh& to) {
 // the cache) into the physics mesh's.
 template <typename E, typename C>
 void WriteChannel(std::vector<E>& shown, std::vector<E>& physics, const SideChannel<C>& from) {
-    shown.assign(from.template begin<E>(), from.template end<E>());
+    from.CopyTo(shown);
     physics.assign(shown.begin(), shown.end());
 }
 
@@ -250,10 +250,10 @@ void SplitMeshes::Side::Write(const SideRanges& side) {
     WriteChannel(a.uv2, b.uv2, side.uv2);
     WriteChannel(a.colors, b.colors, side.colors);
     a.boneWeights.clear();
-    for (auto w = side.boneWeights.begin(); w != side.boneWeights.end(); ++w) {
-        const BoneWeight c = *w;
-        a.boneWeights.push_back({c.weight0, c.weight1, c.weight2, c.weight3, c.boneIndex0, c.boneIndex1, c.boneIndex2, c.boneIndex3});
-    }
+    side.boneWeights.ForEachRun([&a](const BoneWeight* w, size_t count) {
+        for (const BoneWeight& c : std::span(w, count))
+            a.boneWeights.push_back({c.weight0, c.weight1, c.weight2, c.weight3, c.boneIndex0, c.boneIndex1, c.boneIndex2, c.boneIndex3});
+    });
     b.boneWeights.assign(a.boneWeights.begin(), a.boneWeights.end());
     const auto* bind = reinterpret_cast<const Engine::Matrix4x4*>(side.bindPoses.data());
     a.bindposes.assign(bind, bind + side.bindPoses.size());

@@ -120,7 +120,10 @@ void MeshSplitterBase::AllocateMemory(MeshSnapshot&& mesh, const Matrix4x4& loca
 void MeshSplitterBase::AllocateMemory(const MeshView& mesh, const Matrix4x4& localToWorld, Quaternion worldRotation, const PointPlane& slicePlane) {
     CheckRequest(mesh, slicePlane);
     Place(localToWorld, worldRotation, slicePlane);
-    UseSource(mesh, false);
+    UseSource(mesh, true);
+    // The same thread sorts the triangles next: it checks the indices as it reads them, which
+    // saves a pass over them.
+    _indicesToCheck = true;
 }
 
 void MeshSplitterBase::Place(const Matrix4x4& localToWorld, Quaternion worldRotation, const PointPlane& slicePlane) {
@@ -139,6 +142,7 @@ void MeshSplitterBase::UseSource(const MeshView& source, bool inRange) {
     _work.originalBoneWeights = source.boneWeights;
     _work.originalBindPoses = std::make_shared<const Array<Matrix4x4>>(source.bindPoses.begin(), source.bindPoses.end());
     _work.originalSubMeshes.assign(source.subMeshes.begin(), source.subMeshes.end());
+    _indicesToCheck = false;
     if (!inRange) {
         const uint32_t vertexCount = static_cast<uint32_t>(source.vertices.size());
         for (const std::span<const int32_t> list : source.subMeshes) inRange &= IndicesBelow<false>(list.data(), nullptr, list.size(), vertexCount);
@@ -333,6 +337,8 @@ void MeshSplitterBase::SortTriangles() {
     _work.subMeshesPos.clear();
     _work.subMeshesNeg.clear();
     const uint8_t* code = _sideCodes.data();
+    // Indices not checked yet are checked here, before they are read; checked ones meet no limit.
+    const uint32_t limit = _indicesToCheck ? static_cast<uint32_t>(_work.originalVerticesCount) : UINT32_MAX;
     for (size_t s = 0; s < _work.originalSubMeshes.size(); ++s) {
         const std::span<const int32_t> list = _work.originalSubMeshes[s];
         const int32_t* idx = list.data();
@@ -342,22 +348,39 @@ void MeshSplitterBase::SortTriangles() {
         int32_t* pos = _work.trisPos.RawArray();
         int32_t* neg = _work.trisNeg.RawArray();
         int pc = _work.trisPos.Count, nc = _work.trisNeg.Count;
+        // The numbering of whole triangles in locals, put back around a cut (which numbers too).
+        int32_t* const number = _sourceNumber.data();
+        int32_t* firstPos = _numbered[0].firstUse.data();
+        int32_t* firstNeg = _numbered[1].firstUse.data();
+        int countPos = _numbered[0].count, countNeg = _numbered[1].count;
+        const auto numberPos = [&](int32_t v) {
+            int32_t r = number[v];
+            if (r < 0) number[v] = r = countPos, firstPos[countPos++] = v;
+            return r;
+        };
+        const auto numberNeg = [&](int32_t v) {
+            int32_t r = number[v];
+            if (r < 0) number[v] = r = countNeg, firstNeg[countNeg++] = v;
+            return r;
+        };
         for (int64_t j = 0; j < length - 2; j += 3) {
             const int32_t i0 = idx[j], i1 = idx[j + 1], i2 = idx[j + 2];
+            if ((static_cast<uint32_t>(i0) >= limit) | (static_cast<uint32_t>(i1) >= limit) | (static_cast<uint32_t>(i2) >= limit)) [[unlikely]]
+                ThrowForBadIndex(_work.originalSubMeshes, static_cast<size_t>(_work.originalVerticesCount));
             const unsigned c0 = code[i0], c1 = code[i1], c2 = code[i2];
             // Codes 2 and 1 are single bits: all three alike is the usual case, no table needed.
             const unsigned all = c0 & c1 & c2;
             const uint8_t action = all == 2 ? uint8_t{kWholePos} : all == 1 ? uint8_t{kWholeNeg} : kActions.action[c0 | c1 << 2 | c2 << 4];
             if (action == kWholePos) {
                 if constexpr (Numbered) {
-                    pos[pc] = NumberSource(i0, _numbered[0]); pos[pc + 1] = NumberSource(i1, _numbered[0]); pos[pc + 2] = NumberSource(i2, _numbered[0]);
+                    pos[pc] = numberPos(i0); pos[pc + 1] = numberPos(i1); pos[pc + 2] = numberPos(i2);
                 } else {
                     pos[pc] = i0; pos[pc + 1] = i1; pos[pc + 2] = i2;
                 }
                 pc += 3;
             } else if (action == kWholeNeg) {
                 if constexpr (Numbered) {
-                    neg[nc] = NumberSource(i0, _numbered[1]); neg[nc + 1] = NumberSource(i1, _numbered[1]); neg[nc + 2] = NumberSource(i2, _numbered[1]);
+                    neg[nc] = numberNeg(i0); neg[nc + 1] = numberNeg(i1); neg[nc + 2] = numberNeg(i2);
                 } else {
                     neg[nc] = i0; neg[nc + 1] = i1; neg[nc + 2] = i2;
                 }
@@ -365,15 +388,21 @@ void MeshSplitterBase::SortTriangles() {
             } else if (action != kDrop) {
                 _work.trisPos.Count = pc;
                 _work.trisNeg.Count = nc;
+                _numbered[0].count = countPos;
+                _numbered[1].count = countNeg;
                 const int32_t* tri = idx + j;
                 if (action < kSliceNeg0) SliceTrianglePos(action - kSlicePos0, tri);
                 else SliceTriangleNeg(action - kSliceNeg0, tri);
                 pc = _work.trisPos.Count;
                 nc = _work.trisNeg.Count;
+                countPos = _numbered[0].count, countNeg = _numbered[1].count;
+                firstPos = _numbered[0].firstUse.data(), firstNeg = _numbered[1].firstUse.data();  // may have grown
             }
         }
         _work.trisPos.Count = pc;
         _work.trisNeg.Count = nc;
+        _numbered[0].count = countPos;
+        _numbered[1].count = countNeg;
         _work.subMeshesPos.push_back(_work.trisPos.Count - startPos);
         _work.subMeshesNeg.push_back(_work.trisNeg.Count - startNeg);
     }

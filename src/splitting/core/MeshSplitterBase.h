@@ -114,6 +114,7 @@ public:
     void AllocateMemory(MeshSnapshot&& mesh, const Matrix4x4& localToWorld, Quaternion worldRotation, const PointPlane& slicePlane);
     /// The same, reading `mesh`'s arrays in place instead of copying them: they must stay as they
     /// are, where they are, until the compute stage has finished (a split run to its end at once).
+    /// Its indices are checked as the triangles are sorted: a bad one is raised from there.
     void AllocateMemory(const MeshView& mesh, const Matrix4x4& localToWorld, Quaternion worldRotation, const PointPlane& slicePlane);
     /// Readies this splitter, while a level loads, for splits of `mesh` and of the pieces cut from
     /// it, without splitting: the snapshot arrays, the working lists and tables and the two sides'
@@ -293,10 +294,12 @@ private:
     Vector3 _capTangentNormal{0, 0, 0};  // every cap vertex of a side has one normal: its tangent once
     Vector4 _capTangent{0, 0, 0, 0};
     bool _numbering = false;        // triangle lists take output numbers (ComputeSplit)
+    bool _indicesToCheck = false;   // the source's indices are checked while the triangles are sorted
     Array<int32_t> _sourceNumber;   // source vertex -> output number on its side, -1 between splits
     Numbering _numbered[2];         // positive, negative
     SideSink* _sinks[2] = {nullptr, nullptr};               // for the next compute stage
     std::vector<std::span<const int32_t>> _sinkLists[2];  // a side's triangle lists as handed to its sink
+    std::vector<SideRun> _sinkRuns[2];                    // and its numbering as runs
 };
 
 }  // namespace Orvan::Splitting

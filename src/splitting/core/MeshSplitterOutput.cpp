@@ -147,16 +147,26 @@ MeshData MeshSplitterBase::WriteSide(SideSink& sink, int s, const int32_t* numbe
         lists.emplace_back(numbered + offset, static_cast<size_t>(count));
         offset += count;
     }
+    // The numbering as runs of consecutive vertices of one array: most of a side comes from
+    // stretches of the source in its own order, which the sink then copies a stretch at a time.
     const int32_t* firstUse = side.firstUse.data();
     const size_t n = static_cast<size_t>(side.count);
+    const int32_t sources = _work.originalVerticesCount;
+    std::vector<SideRun>& runs = _sinkRuns[s];
+    runs.clear();
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t v = firstUse[i];
+        if (!runs.empty() && v == runs.back().first + runs.back().count && v != sources) ++runs.back().count;
+        else runs.push_back({v, 1});
+    }
     SideRanges ranges;
-    ranges.vertices = SideChannel<Vector3>(firstUse, n, _work.originalVertices, _work.verticesNew.RawArray());
-    ranges.normals = SideChannel<Vector3>(firstUse, n, _work.originalNormals, _work.normalsNew.RawArray());
-    ranges.tangents = SideChannel<Vector4>(firstUse, n, _work.originalTangents, _work.tangentsNew.RawArray());
-    ranges.uv = SideChannel<Vector2>(firstUse, n, _work.originalUVs, _work.uvsNew.RawArray());
-    ranges.uv2 = SideChannel<Vector2>(firstUse, n, _work.originalUV2s, _work.uv2sNew.RawArray());
-    ranges.colors = SideChannel<Color>(firstUse, n, _work.originalColors, _work.colorsNew.RawArray());
-    ranges.boneWeights = SideChannel<BoneWeight>(firstUse, n, _work.originalBoneWeights, _work.boneWeightsNew.RawArray());
+    ranges.vertices = SideChannel<Vector3>(runs, n, _work.originalVertices, _work.verticesNew.RawArray());
+    ranges.normals = SideChannel<Vector3>(runs, n, _work.originalNormals, _work.normalsNew.RawArray());
+    ranges.tangents = SideChannel<Vector4>(runs, n, _work.originalTangents, _work.tangentsNew.RawArray());
+    ranges.uv = SideChannel<Vector2>(runs, n, _work.originalUVs, _work.uvsNew.RawArray());
+    ranges.uv2 = SideChannel<Vector2>(runs, n, _work.originalUV2s, _work.uv2sNew.RawArray());
+    ranges.colors = SideChannel<Color>(runs, n, _work.originalColors, _work.colorsNew.RawArray());
+    ranges.boneWeights = SideChannel<BoneWeight>(runs, n, _work.originalBoneWeights, _work.boneWeightsNew.RawArray());
     ranges.bindPoses = *_work.originalBindPoses;
     ranges.triangles = lists;
     sink.Write(ranges);

@@ -51,7 +51,7 @@ void MeshSplitterBase::Prepare(const MeshView& mesh) {
 
     // The working lists as a split of this mesh sizes them, then left without a source.
     Place(Matrix4x4::Identity(), Quaternion::Identity(), PointPlane());
-    UseSource(mesh, false);
+    UseSource(mesh, true);  // sized, not read: its indices need no check
     Ready(_work.verticesNew);
     Ready(_work.worldSpaceVerticesNew);
     Ready(_work.normalsNew);
@@ -77,6 +77,13 @@ void MeshSplitterBase::Prepare(const MeshView& mesh) {
         Ready(side.firstUse, vertices + added);
         side.firstUse.resize(std::max(side.firstUse.size(), vertices + added));
         if (side.newNumber.size() < added) side.newNumber.resize(added, -1);
+    }
+
+    // What a side written to a sink is handed over as: its lists, and its numbering as runs (at
+    // most one a vertex).
+    for (int side = 0; side < 2; ++side) {
+        _sinkLists[side].reserve(lists + 1);
+        _sinkRuns[side].reserve(SideVertexRoom(vertices));
     }
 
     // Both sides' outputs, as recycled ones.

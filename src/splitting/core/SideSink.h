@@ -4,71 +4,61 @@
 // source and the new vertices through the side's numbering while they are walked, so its values
 // are written once, where they are to stay.
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "splitting/core/Math.h"
 
 namespace Orvan::Splitting {
 
+/// A stretch of a side's output vertices that are consecutive vertices of one array: the source's
+/// (combined index below the source count) or the new vertices'.
+struct SideRun {
+    int32_t first;  // combined index of its first vertex
+    int32_t count;
+};
+
 /// One channel of a side: its values in output order. Empty when the source lacks the channel.
 template <typename T>
 class SideChannel {
 public:
     SideChannel() = default;
-    /// Output vertex i is combined index firstUse[i]: source[v] below sourceCount, added[v - sourceCount] above.
-    SideChannel(const int32_t* firstUse, size_t count, std::span<const T> source, const T* added)
-        : _firstUse(firstUse), _count(source.empty() ? 0 : count), _source(source.data()),
+    /// The runs of `runs` read from `source` below its size and from `added` above it.
+    SideChannel(std::span<const SideRun> runs, size_t count, std::span<const T> source, const T* added)
+        : _runs(runs), _count(source.empty() ? 0 : count), _source(source.data()),
           _added(added - static_cast<std::ptrdiff_t>(source.size())), _sourceCount(static_cast<int32_t>(source.size())) {}
-
-    /// The values as `Out`, a type laid out as T: a random-access range for a container's assign.
-    template <typename Out>
-    class Iterator {
-    public:
-        using iterator_category = std::random_access_iterator_tag;
-        using value_type = Out;
-        using difference_type = std::ptrdiff_t;
-        using pointer = void;
-        using reference = Out;
-
-        Iterator() = default;
-        Iterator(const SideChannel* c, const int32_t* at) : _c(c), _at(at) {}
-        Out operator*() const {
-            const int32_t v = *_at;
-            return std::bit_cast<Out>(v < _c->_sourceCount ? _c->_source[v] : _c->_added[v]);
-        }
-        Out operator[](difference_type k) const { return *(*this + k); }
-        Iterator& operator++() { return ++_at, *this; }
-        Iterator operator++(int) { Iterator t = *this; ++_at; return t; }
-        Iterator& operator--() { return --_at, *this; }
-        Iterator operator--(int) { Iterator t = *this; --_at; return t; }
-        Iterator& operator+=(difference_type k) { return _at += k, *this; }
-        Iterator& operator-=(difference_type k) { return _at -= k, *this; }
-        friend Iterator operator+(Iterator i, difference_type k) { return i += k; }
-        friend Iterator operator+(difference_type k, Iterator i) { return i += k; }
-        friend Iterator operator-(Iterator i, difference_type k) { return i -= k; }
-        friend difference_type operator-(const Iterator& a, const Iterator& b) { return a._at - b._at; }
-        friend bool operator==(const Iterator& a, const Iterator& b) { return a._at == b._at; }
-        friend auto operator<=>(const Iterator& a, const Iterator& b) { return a._at <=> b._at; }
-
-    private:
-        const SideChannel* _c = nullptr;
-        const int32_t* _at = nullptr;
-    };
 
     bool empty() const { return _count == 0; }
     size_t size() const { return _count; }
-    template <typename Out = T>
-    Iterator<Out> begin() const { return {this, _firstUse}; }
-    template <typename Out = T>
-    Iterator<Out> end() const { return {this, _firstUse + _count}; }
+
+    /// visit(const T* first, size_t count) for each run of values, in order.
+    template <typename Visit>
+    void ForEachRun(Visit&& visit) const {
+        if (empty()) return;
+        for (const SideRun& r : _runs) visit((r.first < _sourceCount ? _source : _added) + r.first, static_cast<size_t>(r.count));
+    }
+    /// The values into `out`, a vector of a type laid out as T (its memory reused), a run at a time.
+    template <typename E, typename A>
+    void CopyTo(std::vector<E, A>& out) const {
+        static_assert(sizeof(E) == sizeof(T) && std::is_trivially_copyable_v<E> && std::is_trivially_copyable_v<T>);
+        out.clear();
+        out.reserve(_count);
+        ForEachRun([&out](const T* first, size_t count) {
+            const E* from = reinterpret_cast<const E*>(first);
+            if (count >= kLongRun) {
+                out.insert(out.end(), from, from + count);
+                return;
+            }
+            for (size_t k = 0; k < count; ++k) out.push_back(from[k]);  // a call per run would cost more
+        });
+    }
 
 private:
-    const int32_t* _firstUse = nullptr;
+    static constexpr size_t kLongRun = 32;
+    std::span<const SideRun> _runs;
     size_t _count = 0;
     const T* _source = nullptr;
     const T* _added = nullptr;  // offset so that a combined index reads it directly
