@@ -15,9 +15,10 @@
 //   before destroyed. Page faults are the process's minor faults over the split.
 //
 // A further line per size, from a process of its own, parts the split into its stages: the
-// snapshot copy alone, MeshSplitter::SplitMesh (snapshot and geometry: the core's share), and the
-// four engine meshes of the pieces (each side's display mesh and physics mesh); what the whole
-// split costs beyond them is the piece objects.
+// snapshot copy alone (what an asynchronous split copies; a synchronous one reads the mesh in
+// place), MeshSplitter::SplitMesh (geometry, and each side written into its display and physics
+// meshes), and the four engine meshes handed out for the pieces (CreateMesh and Mesh of each
+// side); what the whole split costs beyond them is the piece objects.
 //
 //   bench_splitting_engine [triangles ...]      default: 100000 1000000, 16 splits each
 //   bench_splitting_engine --splits N [--prepared] triangles  N splits in this process (for a profiler)
@@ -149,8 +150,8 @@ void RunStages(int triangles, int splits) {
     geometry.erase(geometry.begin());
     meshes.erase(meshes.begin());
     const double g = MedianSeconds(geometry), m = MedianSeconds(meshes), c = MedianSeconds(snapshots);
-    std::printf("  stages (warm medians; memcpy %.3f ms): snapshot copy %.3f ms = %.1fx | SplitMesh (snapshot + geometry) %.3f ms = %.1fx, cold %.3f ms = %.1fx, "
-                "%ld faults | four engine meshes %.3f ms = %.1fx\n",
+    std::printf("  stages (warm medians; memcpy %.3f ms): snapshot copy %.3f ms = %.1fx | SplitMesh %.3f ms = %.1fx, cold %.3f ms = %.1fx, "
+                "%ld faults | four engine meshes handed out %.3f ms = %.1fx\n",
                 copy * 1e3, c * 1e3, c / copy, g * 1e3, g / copy, cold.seconds * 1e3, cold.seconds / copy, cold.faults, m * 1e3, m / copy);
 }
 

@@ -365,8 +365,12 @@ void MeshSplitterBase::SortTriangles() {
         };
         for (int64_t j = 0; j < length - 2; j += 3) {
             const int32_t i0 = idx[j], i1 = idx[j + 1], i2 = idx[j + 2];
-            if ((static_cast<uint32_t>(i0) >= limit) | (static_cast<uint32_t>(i1) >= limit) | (static_cast<uint32_t>(i2) >= limit)) [[unlikely]]
+            if ((static_cast<uint32_t>(i0) >= limit) | (static_cast<uint32_t>(i1) >= limit) | (static_cast<uint32_t>(i2) >= limit)) [[unlikely]] {
+                // What was numbered so far is put back first, so that the tables are reset for the next split.
+                _numbered[0].count = countPos;
+                _numbered[1].count = countNeg;
                 ThrowForBadIndex(_work.originalSubMeshes, static_cast<size_t>(_work.originalVerticesCount));
+            }
             const unsigned c0 = code[i0], c1 = code[i1], c2 = code[i2];
             // Codes 2 and 1 are single bits: all three alike is the usual case, no table needed.
             const unsigned all = c0 & c1 & c2;
