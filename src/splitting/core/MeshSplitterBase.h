@@ -65,7 +65,8 @@ struct SplitScratch {
     Quaternion ownRotation = Quaternion::Identity();
     Matrix4x4 localToWorldMatrix = Matrix4x4::Identity();
     Array<float> dotProducts;
-    // The source's arrays: the splitter's snapshot, or the caller's arrays read in place.
+    // The source's arrays: the splitter's snapshot, or the caller's arrays read in place (then
+    // valid only as long as those are, which is not past the split).
     std::span<const Vector3> originalVertices;
     Array<Vector3> worldSpaceVertices;
     int32_t originalVerticesCount = 0;
