@@ -119,8 +119,10 @@ TEST_F(GoldenEngineSplit, ReadyPiecesCutTwiceHoldTheStoredArraysInTheirDisplayAn
         Splittable& s = Holder(cases[i]);
         s.generateMeshColliders = true;  // the collider holds the side's physics mesh
         s.PrepareCuts(4);
-        // The second cut runs on the memory the first one's meshes took back from the copies.
+        // The second cut runs on the memory the first one's meshes took back from the copies, and
+        // writes its two sides at once, one on a thread of its own.
         for (int cut = 0; cut < 2; ++cut) {
+            s.Splitter()->ParallelSidesFrom = cut == 0 ? 1 << 30 : 0;
             const SplitResult r = s.Split(cases[i].plane);
             ASSERT_FALSE(r.IsEmpty()) << cases[i].name;
             for (auto [piece, want, sideCounts] : {std::tuple{r.posMeshObject.Get(), expected[i].pos, &counts->first},
