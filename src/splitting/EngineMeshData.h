@@ -114,7 +114,8 @@ void FillMesh(const MeshData& data, Engine::Mesh& into, const Engine::Bounds* bo
 
 /// A mesh named as `source` without vertices, with room for a piece cut from it by a plane (twice
 /// its vertices and indices, and a cap over as many vertices as it has; its submesh lists, one per
-/// source submesh and the cap's, are empty), so that filling it with such a piece allocates nothing.
+/// source submesh and the cap's, are empty), so that filling it with such a piece allocates nothing;
+/// the room is written once now, so that it meets no page fault then either.
 Engine::MeshPtr MakePieceMesh(const Engine::Mesh& source);
 
 /// An engine mesh's arrays as a split reads them in place, without a copy; the bone weights, laid
