@@ -30,13 +30,9 @@ void CheckRequest(const Mesh& mesh, const PointPlane& slicePlane) {
     if (std::string e = mesh.Validate(); !e.empty()) throw SplitRequestError(e);
 }
 
-template <typename T>
-void CopyInto(Array<T>& to, const Array<T>& from) {
-    to.assign(from.begin(), from.end());  // keeps the capacity of a reused splitter
-}
-
-template <bool Copy>
-bool IndicesBelow(const int32_t* p, int32_t* to, size_t n, uint32_t limit) {
+// True when every index of p[0, n) is below `limit` (as unsigned: a negative index is huge),
+// sixteen at a time where SSE2 is there.
+bool IndicesBelow(const int32_t* p, size_t n, uint32_t limit) {
     size_t i = 0;
     bool inRange = true;
 #if defined(__SSE2__)
@@ -50,12 +46,6 @@ bool IndicesBelow(const int32_t* p, int32_t* to, size_t n, uint32_t limit) {
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 4));
             const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8));
             const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 12));
-            if constexpr (Copy) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), a);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 4), b);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), c);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 12), d);
-            }
             const __m128i ab = _mm_or_si128(_mm_cmpgt_epi32(_mm_xor_si128(a, flip), last), _mm_cmpgt_epi32(_mm_xor_si128(b, flip), last));
             const __m128i cd = _mm_or_si128(_mm_cmpgt_epi32(_mm_xor_si128(c, flip), last), _mm_cmpgt_epi32(_mm_xor_si128(d, flip), last));
             bad = _mm_or_si128(bad, _mm_or_si128(ab, cd));
@@ -63,16 +53,12 @@ bool IndicesBelow(const int32_t* p, int32_t* to, size_t n, uint32_t limit) {
         inRange = _mm_movemask_epi8(bad) == 0;
     }
 #endif
-    for (; i < n; ++i) {
-        const int32_t v = p[i];
-        if constexpr (Copy) to[i] = v;
-        inRange = inRange && static_cast<uint32_t>(v) < limit;
-    }
+    for (; i < n; ++i) inRange = inRange && static_cast<uint32_t>(p[i]) < limit;
     return inRange;
 }
 
-// Every index must name a vertex: checked once, on the calling thread, so that the sorting loop
-// needs no test per triangle and a bad request is raised at once. Names the first bad index.
+// Every index must name a vertex: a snapshot's are checked on the calling thread, so that a bad
+// request is raised at once, a borrowed mesh's while they are sorted. Names the first bad index.
 void ThrowForBadIndex(const std::vector<std::span<const int32_t>>& lists, size_t vertexCount) {
     for (size_t s = 0; s < lists.size(); ++s)
         for (size_t j = 0; j < lists[s].size(); ++j)
@@ -86,25 +72,9 @@ void ThrowForBadIndex(const std::vector<std::span<const int32_t>>& lists, size_t
 void MeshSplitterBase::AllocateMemory(const MeshSnapshot& mesh, const Matrix4x4& localToWorld, Quaternion worldRotation, const PointPlane& slicePlane) {
     CheckRequest(mesh, slicePlane);
     Place(localToWorld, worldRotation, slicePlane);
-    CopyInto(_source.vertices, mesh.vertices);
-    CopyInto(_source.normals, mesh.normals);
-    CopyInto(_source.tangents, mesh.tangents);
-    CopyInto(_source.uv, mesh.uv);
-    CopyInto(_source.uv2, mesh.uv2);
-    CopyInto(_source.colors, mesh.colors);
-    CopyInto(_source.boneWeights, mesh.boneWeights);
-    CopyInto(_source.bindPoses, mesh.bindPoses);
-    _source.subMeshes.resize(mesh.subMeshes.size());
-    const uint32_t vertexCount = static_cast<uint32_t>(mesh.vertices.size());
-    bool inRange = true;
-    for (size_t i = 0; i < mesh.subMeshes.size(); ++i) {
-        const Array<int32_t>& from = mesh.subMeshes[i];
-        Array<int32_t>& to = _source.subMeshes[i];
-        to.resize(from.size());
-        inRange &= IndicesBelow<true>(from.data(), to.data(), from.size(), vertexCount);
-    }
+    _source = mesh;  // array by array into the memory a reused splitter holds
     _source.View(_sourceView);
-    UseSource(_sourceView, inRange);
+    UseSource(_sourceView, false);
 }
 
 void MeshSplitterBase::AllocateMemory(MeshSnapshot&& mesh, const Matrix4x4& localToWorld, Quaternion worldRotation, const PointPlane& slicePlane) {
@@ -145,7 +115,7 @@ void MeshSplitterBase::UseSource(const MeshView& source, bool inRange) {
     _indicesToCheck = false;
     if (!inRange) {
         const uint32_t vertexCount = static_cast<uint32_t>(source.vertices.size());
-        for (const std::span<const int32_t> list : source.subMeshes) inRange &= IndicesBelow<false>(list.data(), nullptr, list.size(), vertexCount);
+        for (const std::span<const int32_t> list : source.subMeshes) inRange &= IndicesBelow(list.data(), list.size(), vertexCount);
         if (!inRange) ThrowForBadIndex(_work.originalSubMeshes, source.vertices.size());
     }
     PrepareLists(source.IndexCount());
