@@ -30,6 +30,11 @@ std::span<const To> Viewed(const std::vector<From>& from) {
     return {reinterpret_cast<const To*>(from.data()), from.size()};
 }
 
+// The same influences in the engine's layout (weights first).
+Engine::BoneWeight ToEngine(const BoneWeight& w) {
+    return {w.weight0, w.weight1, w.weight2, w.weight3, w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3};
+}
+
 void ConvertBoneWeights(const std::vector<Engine::BoneWeight>& from, Array<BoneWeight>& to) {
     to.resize(from.size());
     for (size_t i = 0; i < from.size(); ++i) {
@@ -98,12 +103,7 @@ void FillMesh(const MeshData& data, Engine::Mesh& mesh, const Engine::Bounds* bo
     CopyBytes(mesh.uv2, data.uv2);
     CopyBytes(mesh.colors, data.colors);
     mesh.boneWeights.resize(data.boneWeights.size());
-    for (size_t i = 0; i < data.boneWeights.size(); ++i) {
-        const BoneWeight& w = data.boneWeights[i];
-        Engine::BoneWeight& e = mesh.boneWeights[i];
-        e.weight0 = w.weight0, e.weight1 = w.weight1, e.weight2 = w.weight2, e.weight3 = w.weight3;
-        e.boneIndex0 = w.boneIndex0, e.boneIndex1 = w.boneIndex1, e.boneIndex2 = w.boneIndex2, e.boneIndex3 = w.boneIndex3;
-    }
+    for (size_t i = 0; i < data.boneWeights.size(); ++i) mesh.boneWeights[i] = ToEngine(data.boneWeights[i]);
     if (data.bindPoses) CopyBytes(mesh.bindposes, *data.bindPoses);
     else mesh.bindposes.clear();
     mesh.submeshes.resize(data.trianglesSubmeshes.size());
@@ -250,9 +250,9 @@ void SplitMeshes::Side::Write(const SideRanges& side) {
     WriteChannel(a.uv2, b.uv2, side.uv2);
     WriteChannel(a.colors, b.colors, side.colors);
     a.boneWeights.clear();
+    a.boneWeights.reserve(side.boneWeights.size());
     side.boneWeights.ForEachRun([&a](const BoneWeight* w, size_t count) {
-        for (const BoneWeight& c : std::span(w, count))
-            a.boneWeights.push_back({c.weight0, c.weight1, c.weight2, c.weight3, c.boneIndex0, c.boneIndex1, c.boneIndex2, c.boneIndex3});
+        for (const BoneWeight& c : std::span(w, count)) a.boneWeights.push_back(ToEngine(c));
     });
     b.boneWeights.assign(a.boneWeights.begin(), a.boneWeights.end());
     const auto* bind = reinterpret_cast<const Engine::Matrix4x4*>(side.bindPoses.data());

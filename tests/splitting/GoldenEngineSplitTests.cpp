@@ -141,6 +141,31 @@ TEST_F(GoldenEngineSplit, ReadyPiecesCutTwiceHoldTheStoredArraysInTheirDisplayAn
     EXPECT_GE(checked, 5);
 }
 
+TEST_F(GoldenEngineSplit, EveryChannelWrittenIntoMeshesIsWhatTheCoreGives) {
+    // The moved case's mesh (bone weights, bind poses, colours, both texture channels) at the
+    // origin, where the engine's holder stands: its sides as meshes against the core's arrays.
+    const std::vector<G::Case> cases = G::Cases();
+    G::Case c = cases[6];
+    ASSERT_FALSE(c.mesh.boneWeights.empty());
+    c.localToWorld = S::Matrix4x4::Identity();
+    c.rotation = S::Quaternion::Identity();
+    c.plane = S::PointPlane({0.1f, 0.2f, 0.0f}, S::Vector3{0.6f, 0.3f, -0.2f});
+    S::MeshSplitterBase core;
+    core.AllocateMemory(c.mesh, c.localToWorld, c.rotation, c.plane);
+    std::optional<S::MeshSplitData> want = core.ComputeSplitOrThrow();
+    ASSERT_TRUE(want);
+    Splittable& s = Holder(c);
+    std::optional<EngineMeshSplitData> got = s.Splitter()->SplitMesh(*s.targetMeshFilter, c.plane);
+    ASSERT_TRUE(got);
+    for (auto [side, arrays] : {std::pair{&got->posMeshData, &want->posMeshData}, std::pair{&got->negMeshData, &want->negMeshData}}) {
+        const MeshPtr expected = S::CreateMesh(*arrays, "side");
+        EXPECT_EQ(side->unfilteredSubmeshes(), arrays->unfilteredSubmeshes);
+        EXPECT_TRUE(SameArrays(*side->CreateMesh("side"), *expected));
+        EXPECT_TRUE(SameArrays(*side->Mesh(), *expected));
+        EXPECT_EQ(side->Mesh()->bindposes.size(), c.mesh.bindPoses.size());
+    }
+}
+
 TEST_F(GoldenEngineSplit, ABadIndexInTheShownMeshIsRefusedAndTheNextSplitIsWhole) {
     const std::vector<G::Case> cases = G::Cases();
     const G::Case& c = cases[0];
