@@ -1,21 +1,27 @@
 // A split the game's way, end to end on the main thread: Splittable::Split on a sphere whose mesh
 // carries every static channel (position, normal, tangent, two texture coordinates, colour: 18
-// floats a vertex), snapshot, geometry, caps, both sides' arrays and the pieces with their display
-// and physics meshes; collider bakes left out. Compared with a memcpy of the source mesh's bytes
-// between two touched buffers.
+// floats a vertex, about 24 words a vertex with its share of the indices), snapshot, geometry,
+// caps, both sides' arrays and the pieces with their display and physics meshes; collider bakes
+// left out. Compared with a memcpy of the source mesh's bytes between two touched buffers.
 //
-// The process keeps freed memory as the game does (Engine::KeepFreedMemory).
-// cold: the first split of a fresh process whose free memory has been handed back to the system
-// (nothing warmed up); warm: the median of the splits after it, each on the same source, the
-// pieces of the one before destroyed. Page faults are the process's minor faults over the split.
+// The process keeps freed memory as the game does (Engine::KeepFreedMemory). Three figures:
+// cold: the first split of a fresh process whose free memory has been handed back to the system,
+//   nothing made ready for it;
+// prepared cold: the same, after Splittable::PrepareCuts(2) as a runner's spawn does it while the
+//   level loads (ready copies with their meshes, the splitter's working memory), the caches then
+//   flushed by writing a buffer twice the last-level cache, as the frames between a spawn and the
+//   first cut would;
+// warm: the median of the splits after the first, each on the same source, the pieces of the one
+//   before destroyed. Page faults are the process's minor faults over the split.
 //
-// A second line per size, from a process of its own, parts the split into its stages: the
-// snapshot copy alone, MeshSplitter::SplitMesh (snapshot and geometry: the core's share), and the
-// four engine meshes of the pieces (each side's display mesh and physics mesh); what the whole
-// split costs beyond them is the piece objects.
+// A further line per size, from a process of its own, parts the split into its stages: the
+// snapshot copy alone (what an asynchronous split copies; a synchronous one reads the mesh in
+// place), MeshSplitter::SplitMesh (geometry, and each side written into its display and physics
+// meshes), and the four engine meshes handed out for the pieces (CreateMesh and Mesh of each
+// side); what the whole split costs beyond them is the piece objects.
 //
 //   bench_splitting_engine [triangles ...]      default: 100000 1000000, 16 splits each
-//   bench_splitting_engine --splits N triangles  N splits in this process (for a profiler)
+//   bench_splitting_engine --splits N [--prepared] triangles  N splits in this process (for a profiler)
 //   bench_splitting_engine --stages [triangles ...]  the stage lines only
 #include <malloc.h>
 #include <sys/resource.h>
@@ -144,12 +150,19 @@ void RunStages(int triangles, int splits) {
     geometry.erase(geometry.begin());
     meshes.erase(meshes.begin());
     const double g = MedianSeconds(geometry), m = MedianSeconds(meshes), c = MedianSeconds(snapshots);
-    std::printf("  stages (warm medians; memcpy %.3f ms): snapshot copy %.3f ms = %.1fx | SplitMesh (snapshot + geometry) %.3f ms = %.1fx, cold %.3f ms = %.1fx, "
-                "%ld faults | four engine meshes %.3f ms = %.1fx\n",
+    std::printf("  stages (warm medians; memcpy %.3f ms): snapshot copy %.3f ms = %.1fx | SplitMesh %.3f ms = %.1fx, cold %.3f ms = %.1fx, "
+                "%ld faults | four engine meshes handed out %.3f ms = %.1fx\n",
                 copy * 1e3, c * 1e3, c / copy, g * 1e3, g / copy, cold.seconds * 1e3, cold.seconds / copy, cold.faults, m * 1e3, m / copy);
 }
 
-void Run(int triangles, int splits) {
+// Evicts what the set-up left in the caches: writes and reads a buffer well beyond the last level.
+void FlushCaches() {
+    std::vector<char> sweep(64u << 20);
+    for (int pass = 0; pass < 2; ++pass) std::memset(sweep.data(), pass + 1, sweep.size());
+    asm volatile("" : : "r"(sweep.data()) : "memory");
+}
+
+void Run(int triangles, int splits, bool prepared) {
     Log::SetMinimumLevel(LogLevel::Warning);
     Runtime runtime;
     ComponentRegistry& registry = ComponentRegistry::Default();
@@ -168,6 +181,10 @@ void Run(int triangles, int splits) {
     const Mesh& source = *filter.sharedMesh;
     const size_t bytes = MeshBytes(source);
     const double copy = MemcpySeconds(bytes);
+    if (prepared) {
+        splittable.PrepareCuts(2);
+        FlushCaches();
+    }
     malloc_trim(0);  // whatever the set-up freed goes back: the first split meets a fresh heap
 
     std::vector<Figures> runs;
@@ -185,9 +202,10 @@ void Run(int triangles, int splits) {
     std::vector<Figures> warm(runs.begin() + 1, runs.end());
     std::sort(warm.begin(), warm.end(), [](const Figures& a, const Figures& b) { return a.seconds < b.seconds; });
     const Figures& median = warm[warm.size() / 2];
-    std::printf("triangles %zu  vertices %zu  %.1f MB  memcpy %.3f ms | cold %.3f ms = %.1fx memcpy, %ld faults | warm median %.3f ms = %.1fx, %ld faults, best %.3f ms\n",
-                source.TriangleCount(), source.vertices.size(), bytes / 1048576.0, copy * 1e3, runs[0].seconds * 1e3, runs[0].seconds / copy,
-                runs[0].faults, median.seconds * 1e3, median.seconds / copy, median.faults, warm.front().seconds * 1e3);
+    std::printf("%s %zu  vertices %zu  %.1f MB  memcpy %.3f ms | %s %.3f ms = %.1fx memcpy, %ld faults | warm median %.3f ms = %.1fx, %ld faults, best %.3f ms\n",
+                prepared ? "  prepared:" : "triangles", source.TriangleCount(), source.vertices.size(), bytes / 1048576.0, copy * 1e3,
+                prepared ? "prepared cold" : "cold", runs[0].seconds * 1e3, runs[0].seconds / copy, runs[0].faults, median.seconds * 1e3,
+                median.seconds / copy, median.faults, warm.front().seconds * 1e3);
 }
 
 }  // namespace
@@ -196,22 +214,23 @@ int main(int argc, char** argv) {
     Engine::KeepFreedMemory();
     std::vector<int> sizes;
     int splits = 16;
-    bool stages = false;
+    bool stages = false, prepared = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--splits") == 0 && i + 1 < argc) splits = std::max(2, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--stages") == 0) stages = true;
+        else if (std::strcmp(argv[i], "--prepared") == 0) prepared = true;
         else sizes.push_back(std::atoi(argv[i]));
     }
     if (sizes.empty()) sizes = {100000, 1000000};
     // Each size and each line in a process of its own, so that every cold figure is a first split.
     if (sizes.size() == 1) {
         if (stages) RunStages(sizes[0], splits);
-        else Run(sizes[0], splits);
+        else Run(sizes[0], splits, prepared);
         return 0;
     }
     for (int n : sizes)
-        for (const char* mode : {"", " --stages"}) {
-            if (stages && !*mode) continue;
+        for (const char* mode : {"", " --prepared", " --stages"}) {
+            if (stages && std::strcmp(mode, " --stages") != 0) continue;
             const std::string cmd = std::string(argv[0]) + mode + " --splits " + std::to_string(splits) + " " + std::to_string(n);
             if (std::system(cmd.c_str()) != 0) return 1;
         }

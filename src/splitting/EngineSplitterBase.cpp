@@ -60,7 +60,25 @@ void EngineSplitterBase::AllocateMemory(const Engine::Transform& meshTransform, 
                                      slicePlane);
 }
 
+void EngineSplitterBase::BorrowMemory(const Engine::Transform& meshTransform, const Engine::MeshPtr& mesh, const PointPlane& slicePlane) {
+    originalMesh = mesh;
+    MeshSplitterBase::AllocateMemory(_borrowed.Of(*mesh), ToCore(meshTransform.LocalToWorldMatrix()), ToCore(meshTransform.Rotation()), slicePlane);
+}
+
+void EngineSplitterBase::Prepare(const Engine::Mesh& mesh) {
+    MeshSplitterBase::Prepare(_borrowed.Of(mesh));
+    _meshes.Prepare(mesh);
+}
+
+std::optional<EngineMeshSplitData> EngineSplitterBase::ComputeIntoMeshes() {
+    WriteSidesTo(&_meshes.Sink(0), &_meshes.Sink(1));
+    std::optional<MeshSplitData> data = ComputeSplitOrThrow();
+    if (!data) return std::nullopt;
+    return _meshes.Take(std::move(*data));
+}
+
 void EngineSplitterBase::Recycle(EngineMeshSplitData&& used) {
+    _meshes.Recycle(used);
     if (IsSplitting()) return;  // a worker may be filling outputs right now
     MeshSplitterBase::Recycle(MeshSplitData(std::move(used.posMeshData.arrays), std::move(used.negMeshData.arrays)));
 }

@@ -62,6 +62,10 @@ public:
     /// negObject's rigid bodies (those still there). Start it on a behaviour.
     static Engine::Routine ResetCenterOfMassNextFrame(SplitResult gameobjects);
 
+    using MeshSplitterBase::Prepare;
+    /// MeshSplitterBase::Prepare for `mesh`, the synchronous split's view of it included. Main thread.
+    void Prepare(const Engine::Mesh& mesh);
+
     using MeshSplitterBase::Recycle;
     /// Hands a split's arrays back for the next split to fill, once its engine meshes are made
     /// (the sides' arrays are left empty). Nothing while an asynchronous split runs. Main thread.
@@ -81,6 +85,14 @@ protected:
     /// Takes the snapshot: the transform's object-to-world matrix and world rotation, every
     /// channel of `mesh`, and the plane. Main thread.
     void AllocateMemory(const Engine::Transform& meshTransform, const Engine::MeshPtr& mesh, const PointPlane& slicePlane);
+    /// The same, reading `mesh`'s arrays in place instead of copying them: only for a split run
+    /// to its end before anything can change the mesh (SplitMesh). Main thread.
+    void BorrowMemory(const Engine::Transform& meshTransform, const Engine::MeshPtr& mesh, const PointPlane& slicePlane);
+
+    /// The compute stage after AllocateMemory or BorrowMemory, the sides written into this
+    /// splitter's own engine meshes (see SplitMeshes); nothing when the plane missed. Raises the
+    /// core's errors. Main thread.
+    std::optional<EngineMeshSplitData> ComputeIntoMeshes();
 
     /// The asynchronous split after the request checks: drops the request when `mesh` is being
     /// split, else enters it, runs `snapshot` here, and hands the compute stage to a worker.
@@ -105,6 +117,8 @@ private:
                                        float originalMass, float originalVolume);
 
     std::atomic<bool> _busy{false};
+    EngineMeshView _borrowed;  // the mesh a synchronous split reads
+    SplitMeshes _meshes;       // what a synchronous split writes
 };
 
 /// Installs the core's log sink so its lines go to the engine log (done by every splitter).

@@ -20,11 +20,9 @@ std::optional<EngineMeshSplitData> MeshSplitter::SplitMesh(Engine::MeshFilter& m
     CheckRequest(mesh, meshFilter.GetGameObject().Name());
     if (meshesBeingSplit.Contains(mesh.get())) return std::nullopt;
     if (IsSplitting()) throw std::logic_error("This splitter is still running an asynchronous split of another mesh.");
-    AllocateMemory(meshFilter.GetTransform(), mesh, slicePlane);
+    BorrowMemory(meshFilter.GetTransform(), mesh, slicePlane);
     // The default world-position step is CalculateWorldPositions (fused with the side values).
-    std::optional<MeshSplitData> data = ComputeSplitOrThrow();
-    if (!data) return std::nullopt;
-    return EngineMeshSplitData(std::move(*data));
+    return ComputeIntoMeshes();
 }
 
 void MeshSplitter::SplitMeshAsync(Engine::MeshFilter& meshFilter, const PointPlane& slicePlane, MeshSplitCallback callback) {

@@ -31,8 +31,8 @@ public:
     /// Readies this object for `count` pieces to be cut from it and from its pieces: as many ready
     /// copies (see PieceStock; `made`, which may be empty, sees each one first), which the splits
     /// take as their pieces while there are any, each with a mesh to be written into, and the
-    /// splitter's working memory sized by splits through the middle of the mesh whose pieces are
-    /// not built. A head cut again and again then makes no new objects or meshes. Main thread.
+    /// splitter's working memory made ready for the mesh (see MeshSplitterBase::Prepare). A head
+    /// cut again and again then makes no new objects or meshes. Main thread.
     void PrepareCuts(std::size_t count, const std::function<void(Engine::GameObject&)>& made = {});
     /// Ready copies left for this object and its pieces.
     std::size_t ReadyCopies() const { return _ready ? _ready->copies.Ready() : 0; }

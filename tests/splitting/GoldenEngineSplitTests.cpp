@@ -1,9 +1,12 @@
 // The engine path of a split gives the same bytes as the core: the pieces' display meshes and
-// physics meshes of MeshSplitter match the stored digests, and an asynchronous Splittable split
-// gives pieces with the same arrays as the synchronous one.
+// physics meshes of MeshSplitter match the stored digests, also when the pieces are ready copies
+// made beforehand (the split's meshes hand their arrays over to the copies' own), and an
+// asynchronous Splittable split gives pieces with the same arrays as the synchronous one.
 #include <cstring>
+#include <optional>
 
 #include "SplitFixture.h"
+#include "platform/physics/MeshCollider.h"
 #include "splitting/core/GoldenSplits.h"
 
 namespace SplittingTests {
@@ -94,6 +97,96 @@ TEST_F(GoldenEngineSplit, DisplayAndPhysicsMeshesOfEveryCaseGiveTheStoredDigests
         ++checked;
     }
     EXPECT_GE(checked, 5);
+}
+
+// A side's count list as the core gives it for case `c` (the pieces do not carry it).
+std::optional<std::pair<std::vector<int32_t>, std::vector<int32_t>>> CoreCounts(const G::Case& c) {
+    S::MeshSplitterBase core;
+    core.AllocateMemory(c.mesh, c.localToWorld, c.rotation, c.plane);
+    std::optional<S::MeshSplitData> data = core.ComputeSplitOrThrow();
+    if (!data) return std::nullopt;
+    return std::pair{data->posMeshData.unfilteredSubmeshes, data->negMeshData.unfilteredSubmeshes};
+}
+
+TEST_F(GoldenEngineSplit, ReadyPiecesCutTwiceHoldTheStoredArraysInTheirDisplayAndColliderMeshes) {
+    const std::vector<G::Case> cases = G::Cases();
+    const std::vector<G::Expected> expected = G::ExpectedResults();
+    int checked = 0;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        if (!AtOrigin(cases[i]) || expected[i].posVertices == 0) continue;
+        const auto counts = CoreCounts(cases[i]);
+        ASSERT_TRUE(counts) << cases[i].name;
+        Splittable& s = Holder(cases[i]);
+        s.generateMeshColliders = true;  // the collider holds the side's physics mesh
+        s.PrepareCuts(4);
+        // The second cut runs on the memory the first one's meshes took back from the copies, and
+        // writes its two sides at once, one on a thread of its own.
+        for (int cut = 0; cut < 2; ++cut) {
+            s.Splitter()->ParallelSidesFrom = cut == 0 ? 1 << 30 : 0;
+            const SplitResult r = s.Split(cases[i].plane);
+            ASSERT_FALSE(r.IsEmpty()) << cases[i].name;
+            for (auto [piece, want, sideCounts] : {std::tuple{r.posMeshObject.Get(), expected[i].pos, &counts->first},
+                                                   std::tuple{r.negMeshObject.Get(), expected[i].neg, &counts->second}}) {
+                const MeshPtr& display = piece->GetComponent<MeshFilter>()->sharedMesh;
+                const MeshPtr& physics = piece->GetComponent<MeshCollider>()->SharedMesh();
+                ASSERT_TRUE(display && physics) << cases[i].name;
+                EXPECT_NE(display, physics) << cases[i].name;
+                EXPECT_EQ(G::SideDigest(View(*display), *sideCounts), want) << cases[i].name << ", cut " << cut << ": display mesh";
+                EXPECT_EQ(G::SideDigest(View(*physics), *sideCounts), want) << cases[i].name << ", cut " << cut << ": collider mesh";
+            }
+        }
+        EXPECT_EQ(s.ReadyCopies(), 0u) << cases[i].name << ": both cuts took ready copies";
+        ++checked;
+    }
+    EXPECT_GE(checked, 5);
+}
+
+TEST_F(GoldenEngineSplit, EveryChannelWrittenIntoMeshesIsWhatTheCoreGives) {
+    // The moved case's mesh (bone weights, bind poses, colours, both texture channels) at the
+    // origin, where the engine's holder stands: its sides as meshes against the core's arrays.
+    const std::vector<G::Case> cases = G::Cases();
+    G::Case c = cases[6];
+    ASSERT_FALSE(c.mesh.boneWeights.empty());
+    c.localToWorld = S::Matrix4x4::Identity();
+    c.rotation = S::Quaternion::Identity();
+    c.plane = S::PointPlane({0.1f, 0.2f, 0.0f}, S::Vector3{0.6f, 0.3f, -0.2f});
+    S::MeshSplitterBase core;
+    core.AllocateMemory(c.mesh, c.localToWorld, c.rotation, c.plane);
+    std::optional<S::MeshSplitData> want = core.ComputeSplitOrThrow();
+    ASSERT_TRUE(want);
+    Splittable& s = Holder(c);
+    std::optional<EngineMeshSplitData> got = s.Splitter()->SplitMesh(*s.targetMeshFilter, c.plane);
+    ASSERT_TRUE(got);
+    for (auto [side, arrays] : {std::pair{&got->posMeshData, &want->posMeshData}, std::pair{&got->negMeshData, &want->negMeshData}}) {
+        const MeshPtr expected = S::CreateMesh(*arrays, "side");
+        EXPECT_EQ(side->unfilteredSubmeshes(), arrays->unfilteredSubmeshes);
+        EXPECT_TRUE(SameArrays(*side->CreateMesh("side"), *expected));
+        EXPECT_TRUE(SameArrays(*side->Mesh(), *expected));
+        EXPECT_EQ(side->Mesh()->bindposes.size(), c.mesh.bindPoses.size());
+    }
+}
+
+TEST_F(GoldenEngineSplit, ABadIndexInTheShownMeshIsRefusedAndTheNextSplitIsWhole) {
+    const std::vector<G::Case> cases = G::Cases();
+    const G::Case& c = cases[0];
+    Splittable& s = Holder(c);
+    Mesh& mesh = *s.targetMeshFilter->sharedMesh;
+    const uint32_t good = mesh.submeshes[0][7];
+    mesh.submeshes[0][7] = static_cast<uint32_t>(mesh.vertices.size()) + 5;
+    try {
+        s.Splitter()->SplitMesh(*s.targetMeshFilter, c.plane);
+        ADD_FAILURE() << "an index outside the vertices was read";
+    } catch (const S::SplitRequestError& e) {
+        EXPECT_NE(std::string(e.what()).find("outside the"), std::string::npos) << e.what();
+    }
+    mesh.submeshes[0][7] = good;
+    const std::optional<EngineMeshSplitData> data = s.Splitter()->SplitMesh(*s.targetMeshFilter, c.plane);
+    ASSERT_TRUE(data);
+    const auto counts = CoreCounts(c);
+    ASSERT_TRUE(counts);
+    EngineMeshSplitData pieces = *data;
+    EXPECT_EQ(G::SideDigest(View(*pieces.posMeshData.CreateMesh("p")), counts->first), G::ExpectedResults()[0].pos);
+    EXPECT_EQ(G::SideDigest(View(*pieces.negMeshData.Mesh()), counts->second), G::ExpectedResults()[0].neg);
 }
 
 TEST_F(GoldenEngineSplit, AnAsynchronousSplitGivesPiecesWithTheSynchronousArrays) {

@@ -1,7 +1,9 @@
 #include "splitting/core/MeshData.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <string>
 
 #include "splitting/core/MeshSnapshot.h"
 
@@ -51,24 +53,48 @@ MaterialPlan PlanMaterials(int materialCount, const std::vector<int32_t>& subMes
     return plan;
 }
 
-std::string MeshSnapshot::Validate() const {
-    const size_t n = vertices.size();
+namespace {
+
+// The checks of a snapshot and of a view, which hold the same channels in different containers.
+template <typename Mesh>
+int64_t IndicesOf(const Mesh& m) {
+    int64_t e = 0;
+    for (const auto& s : m.subMeshes) e += static_cast<int64_t>(s.size());
+    return e;
+}
+
+template <typename Mesh>
+std::string Check(const Mesh& m) {
+    const size_t n = m.vertices.size();
     auto check = [n](size_t size, const char* name) -> std::string {
         if (size == 0 || size == n) return {};
         return std::string("Mesh channel \"") + name + "\" has " + std::to_string(size) + " entries for " + std::to_string(n) + " vertices.";
     };
     if (n > static_cast<size_t>(INT32_MAX / 2)) return "Mesh has too many vertices (" + std::to_string(n) + ").";
-    for (const std::string& e : {check(normals.size(), "normals"), check(tangents.size(), "tangents"), check(uv.size(), "uv"),
-                                 check(uv2.size(), "uv2"), check(colors.size(), "colors"), check(boneWeights.size(), "boneWeights")})
+    for (const std::string& e : {check(m.normals.size(), "normals"), check(m.tangents.size(), "tangents"), check(m.uv.size(), "uv"),
+                                 check(m.uv2.size(), "uv2"), check(m.colors.size(), "colors"), check(m.boneWeights.size(), "boneWeights")})
         if (!e.empty()) return e;
-    if (IndexCount() > INT32_MAX / 4) return "Mesh has too many triangle indices (" + std::to_string(IndexCount()) + ").";
+    if (IndicesOf(m) > INT32_MAX / 4) return "Mesh has too many triangle indices (" + std::to_string(IndicesOf(m)) + ").";
     return {};
 }
 
-int64_t MeshSnapshot::IndexCount() const {
-    int64_t e = 0;
-    for (const auto& s : subMeshes) e += static_cast<int64_t>(s.size());
-    return e;
+}  // namespace
+
+std::string MeshSnapshot::Validate() const { return Check(*this); }
+int64_t MeshSnapshot::IndexCount() const { return IndicesOf(*this); }
+std::string MeshView::Validate() const { return Check(*this); }
+int64_t MeshView::IndexCount() const { return IndicesOf(*this); }
+
+void MeshSnapshot::View(MeshView& v) const {
+    v.vertices = vertices;
+    v.normals = normals;
+    v.tangents = tangents;
+    v.uv = uv;
+    v.uv2 = uv2;
+    v.colors = colors;
+    v.boneWeights = boneWeights;
+    v.bindPoses = bindPoses;
+    v.subMeshes.assign(subMeshes.begin(), subMeshes.end());
 }
 
 size_t MeshSnapshot::ByteSize() const {

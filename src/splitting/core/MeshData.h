@@ -55,6 +55,13 @@ struct MeshData {
     size_t TriangleCount() const;
 };
 
+/// Room for one side of a split of a mesh, by which memory is made ready for splits to come: twice
+/// the source's vertices, twice each submesh's indices, and a cap of three indices a source vertex.
+/// Only a mesh cut along most of its triangles gives a side beyond it.
+constexpr size_t SideVertexRoom(size_t sourceVertices) { return 2 * sourceVertices; }
+constexpr size_t SideIndexRoom(size_t sourceIndices) { return 2 * sourceIndices; }
+constexpr size_t SideCapRoom(size_t sourceVertices) { return 3 * sourceVertices; }
+
 /// The two sides of one split.
 struct MeshSplitData {
     MeshData posMeshData;

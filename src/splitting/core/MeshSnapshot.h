@@ -8,6 +8,7 @@
 
 #include "splitting/core/Array.h"
 #include "splitting/core/Math.h"
+#include "splitting/core/MeshView.h"
 
 namespace Orvan::Splitting {
 
@@ -38,6 +39,8 @@ struct MeshSnapshot {
     int64_t IndexCount() const;
     /// Bytes held by the vertex channels and index lists.
     size_t ByteSize() const;
+    /// These arrays as a view, into `into` (its list of submeshes reused).
+    void View(MeshView& into) const;
 };
 
 }  // namespace Orvan::Splitting

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -22,21 +23,16 @@ std::string Describe(Vector3 v) {
     return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
 }
 
-void CheckRequest(const MeshSnapshot& mesh, const PointPlane& slicePlane) {
+template <typename Mesh>
+void CheckRequest(const Mesh& mesh, const PointPlane& slicePlane) {
     if (!slicePlane.IsFinite())
         throw SplitRequestError("Cutting plane is not finite: point " + Describe(slicePlane.point) + ", normal " + Describe(slicePlane.normal) + ".");
     if (std::string e = mesh.Validate(); !e.empty()) throw SplitRequestError(e);
 }
 
-template <typename T>
-void CopyInto(Array<T>& to, const Array<T>& from) {
-    to.assign(from.begin(), from.end());  // keeps the capacity of a reused splitter
-}
-
 // True when every index of p[0, n) is below `limit` (as unsigned: a negative index is huge),
-// sixteen at a time where SSE2 is there. With `Copy`, also copies them to `to` in the same pass.
-template <bool Copy>
-bool IndicesBelow(const int32_t* p, int32_t* to, size_t n, uint32_t limit) {
+// sixteen at a time where SSE2 is there.
+bool IndicesBelow(const int32_t* p, size_t n, uint32_t limit) {
     size_t i = 0;
     bool inRange = true;
 #if defined(__SSE2__)
@@ -50,12 +46,6 @@ bool IndicesBelow(const int32_t* p, int32_t* to, size_t n, uint32_t limit) {
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 4));
             const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8));
             const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 12));
-            if constexpr (Copy) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), a);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 4), b);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), c);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 12), d);
-            }
             const __m128i ab = _mm_or_si128(_mm_cmpgt_epi32(_mm_xor_si128(a, flip), last), _mm_cmpgt_epi32(_mm_xor_si128(b, flip), last));
             const __m128i cd = _mm_or_si128(_mm_cmpgt_epi32(_mm_xor_si128(c, flip), last), _mm_cmpgt_epi32(_mm_xor_si128(d, flip), last));
             bad = _mm_or_si128(bad, _mm_or_si128(ab, cd));
@@ -63,17 +53,13 @@ bool IndicesBelow(const int32_t* p, int32_t* to, size_t n, uint32_t limit) {
         inRange = _mm_movemask_epi8(bad) == 0;
     }
 #endif
-    for (; i < n; ++i) {
-        const int32_t v = p[i];
-        if constexpr (Copy) to[i] = v;
-        inRange = inRange && static_cast<uint32_t>(v) < limit;
-    }
+    for (; i < n; ++i) inRange = inRange && static_cast<uint32_t>(p[i]) < limit;
     return inRange;
 }
 
-// Every index must name a vertex: checked once, on the calling thread, so that the sorting loop
-// needs no test per triangle and a bad request is raised at once. Names the first bad index.
-void ThrowForBadIndex(const std::vector<Array<int32_t>>& lists, size_t vertexCount) {
+// Every index must name a vertex: a snapshot's are checked on the calling thread, so that a bad
+// request is raised at once, a borrowed mesh's while they are sorted. Names the first bad index.
+void ThrowForBadIndex(const std::vector<std::span<const int32_t>>& lists, size_t vertexCount) {
     for (size_t s = 0; s < lists.size(); ++s)
         for (size_t j = 0; j < lists[s].size(); ++j)
             if (static_cast<uint32_t>(lists[s][j]) >= vertexCount)
@@ -85,52 +71,54 @@ void ThrowForBadIndex(const std::vector<Array<int32_t>>& lists, size_t vertexCou
 
 void MeshSplitterBase::AllocateMemory(const MeshSnapshot& mesh, const Matrix4x4& localToWorld, Quaternion worldRotation, const PointPlane& slicePlane) {
     CheckRequest(mesh, slicePlane);
-    _work.ownRotation = worldRotation;
-    _work.localToWorldMatrix = localToWorld;
-    _work.plane = slicePlane;
-    CopyInto(_work.originalVertices, mesh.vertices);
-    CopyInto(_work.originalNormals, mesh.normals);
-    CopyInto(_work.originalTangents, mesh.tangents);
-    CopyInto(_work.originalUVs, mesh.uv);
-    CopyInto(_work.originalUV2s, mesh.uv2);
-    CopyInto(_work.originalColors, mesh.colors);
-    CopyInto(_work.originalBoneWeights, mesh.boneWeights);
-    _work.originalBindPoses = std::make_shared<const Array<Matrix4x4>>(mesh.bindPoses);
-    _work.originalSubMeshes.resize(mesh.subMeshes.size());
-    const uint32_t vertexCount = static_cast<uint32_t>(_work.originalVertices.size());
-    bool inRange = true;
-    for (size_t i = 0; i < mesh.subMeshes.size(); ++i) {
-        const Array<int32_t>& from = mesh.subMeshes[i];
-        Array<int32_t>& to = _work.originalSubMeshes[i];
-        to.resize(from.size());
-        inRange &= IndicesBelow<true>(from.data(), to.data(), from.size(), vertexCount);
-    }
-    if (!inRange) ThrowForBadIndex(_work.originalSubMeshes, _work.originalVertices.size());
-    PrepareLists(mesh.IndexCount());
+    Place(localToWorld, worldRotation, slicePlane);
+    _source = mesh;  // array by array into the memory a reused splitter holds
+    _source.View(_sourceView);
+    UseSource(_sourceView, false);
 }
 
 void MeshSplitterBase::AllocateMemory(MeshSnapshot&& mesh, const Matrix4x4& localToWorld, Quaternion worldRotation, const PointPlane& slicePlane) {
     CheckRequest(mesh, slicePlane);
+    Place(localToWorld, worldRotation, slicePlane);
+    // Swapped, not moved: the last split's arrays come back through SpareSnapshot to be refilled.
+    std::swap(_source, mesh);
+    _spareSnapshot = std::move(mesh);
+    _source.View(_sourceView);
+    UseSource(_sourceView, false);
+}
+
+void MeshSplitterBase::AllocateMemory(const MeshView& mesh, const Matrix4x4& localToWorld, Quaternion worldRotation, const PointPlane& slicePlane) {
+    CheckRequest(mesh, slicePlane);
+    Place(localToWorld, worldRotation, slicePlane);
+    UseSource(mesh, true);
+    // The same thread sorts the triangles next: it checks the indices as it reads them, which
+    // saves a pass over them.
+    _indicesToCheck = true;
+}
+
+void MeshSplitterBase::Place(const Matrix4x4& localToWorld, Quaternion worldRotation, const PointPlane& slicePlane) {
     _work.ownRotation = worldRotation;
     _work.localToWorldMatrix = localToWorld;
     _work.plane = slicePlane;
-    const int64_t indexCount = mesh.IndexCount();
-    // Swapped, not moved: the last split's arrays come back through SpareSnapshot to be refilled.
-    _work.originalVertices.swap(mesh.vertices);
-    _work.originalNormals.swap(mesh.normals);
-    _work.originalTangents.swap(mesh.tangents);
-    _work.originalUVs.swap(mesh.uv);
-    _work.originalUV2s.swap(mesh.uv2);
-    _work.originalColors.swap(mesh.colors);
-    _work.originalBoneWeights.swap(mesh.boneWeights);
-    _work.originalBindPoses = std::make_shared<const Array<Matrix4x4>>(std::move(mesh.bindPoses));
-    _work.originalSubMeshes.swap(mesh.subMeshes);
-    _spareSnapshot = std::move(mesh);
-    const uint32_t vertexCount = static_cast<uint32_t>(_work.originalVertices.size());
-    bool inRange = true;
-    for (const Array<int32_t>& list : _work.originalSubMeshes) inRange &= IndicesBelow<false>(list.data(), nullptr, list.size(), vertexCount);
-    if (!inRange) ThrowForBadIndex(_work.originalSubMeshes, _work.originalVertices.size());
-    PrepareLists(indexCount);
+}
+
+void MeshSplitterBase::UseSource(const MeshView& source, bool inRange) {
+    _work.originalVertices = source.vertices;
+    _work.originalNormals = source.normals;
+    _work.originalTangents = source.tangents;
+    _work.originalUVs = source.uv;
+    _work.originalUV2s = source.uv2;
+    _work.originalColors = source.colors;
+    _work.originalBoneWeights = source.boneWeights;
+    _work.originalBindPoses = std::make_shared<const Array<Matrix4x4>>(source.bindPoses.begin(), source.bindPoses.end());
+    _work.originalSubMeshes.assign(source.subMeshes.begin(), source.subMeshes.end());
+    _indicesToCheck = false;
+    if (!inRange) {
+        const uint32_t vertexCount = static_cast<uint32_t>(source.vertices.size());
+        for (const std::span<const int32_t> list : source.subMeshes) inRange &= IndicesBelow(list.data(), list.size(), vertexCount);
+        if (!inRange) ThrowForBadIndex(_work.originalSubMeshes, source.vertices.size());
+    }
+    PrepareLists(source.IndexCount());
 }
 
 MeshSnapshot MeshSplitterBase::SpareSnapshot() { return std::move(_spareSnapshot); }
@@ -319,8 +307,10 @@ void MeshSplitterBase::SortTriangles() {
     _work.subMeshesPos.clear();
     _work.subMeshesNeg.clear();
     const uint8_t* code = _sideCodes.data();
+    // Indices not checked yet are checked here, before they are read; checked ones meet no limit.
+    const uint32_t limit = _indicesToCheck ? static_cast<uint32_t>(_work.originalVerticesCount) : UINT32_MAX;
     for (size_t s = 0; s < _work.originalSubMeshes.size(); ++s) {
-        const Array<int32_t>& list = _work.originalSubMeshes[s];
+        const std::span<const int32_t> list = _work.originalSubMeshes[s];
         const int32_t* idx = list.data();
         const int64_t length = static_cast<int64_t>(list.size());
         const int startPos = _work.trisPos.Count, startNeg = _work.trisNeg.Count;
@@ -328,22 +318,43 @@ void MeshSplitterBase::SortTriangles() {
         int32_t* pos = _work.trisPos.RawArray();
         int32_t* neg = _work.trisNeg.RawArray();
         int pc = _work.trisPos.Count, nc = _work.trisNeg.Count;
+        // The numbering of whole triangles in locals, put back around a cut (which numbers too).
+        int32_t* const number = _sourceNumber.data();
+        int32_t* firstPos = _numbered[0].firstUse.data();
+        int32_t* firstNeg = _numbered[1].firstUse.data();
+        int countPos = _numbered[0].count, countNeg = _numbered[1].count;
+        const auto numberPos = [&](int32_t v) {
+            int32_t r = number[v];
+            if (r < 0) number[v] = r = countPos, firstPos[countPos++] = v;
+            return r;
+        };
+        const auto numberNeg = [&](int32_t v) {
+            int32_t r = number[v];
+            if (r < 0) number[v] = r = countNeg, firstNeg[countNeg++] = v;
+            return r;
+        };
         for (int64_t j = 0; j < length - 2; j += 3) {
             const int32_t i0 = idx[j], i1 = idx[j + 1], i2 = idx[j + 2];
+            if ((static_cast<uint32_t>(i0) >= limit) | (static_cast<uint32_t>(i1) >= limit) | (static_cast<uint32_t>(i2) >= limit)) [[unlikely]] {
+                // What was numbered so far is put back first, so that the tables are reset for the next split.
+                _numbered[0].count = countPos;
+                _numbered[1].count = countNeg;
+                ThrowForBadIndex(_work.originalSubMeshes, static_cast<size_t>(_work.originalVerticesCount));
+            }
             const unsigned c0 = code[i0], c1 = code[i1], c2 = code[i2];
             // Codes 2 and 1 are single bits: all three alike is the usual case, no table needed.
             const unsigned all = c0 & c1 & c2;
             const uint8_t action = all == 2 ? uint8_t{kWholePos} : all == 1 ? uint8_t{kWholeNeg} : kActions.action[c0 | c1 << 2 | c2 << 4];
             if (action == kWholePos) {
                 if constexpr (Numbered) {
-                    pos[pc] = NumberSource(i0, _numbered[0]); pos[pc + 1] = NumberSource(i1, _numbered[0]); pos[pc + 2] = NumberSource(i2, _numbered[0]);
+                    pos[pc] = numberPos(i0); pos[pc + 1] = numberPos(i1); pos[pc + 2] = numberPos(i2);
                 } else {
                     pos[pc] = i0; pos[pc + 1] = i1; pos[pc + 2] = i2;
                 }
                 pc += 3;
             } else if (action == kWholeNeg) {
                 if constexpr (Numbered) {
-                    neg[nc] = NumberSource(i0, _numbered[1]); neg[nc + 1] = NumberSource(i1, _numbered[1]); neg[nc + 2] = NumberSource(i2, _numbered[1]);
+                    neg[nc] = numberNeg(i0); neg[nc + 1] = numberNeg(i1); neg[nc + 2] = numberNeg(i2);
                 } else {
                     neg[nc] = i0; neg[nc + 1] = i1; neg[nc + 2] = i2;
                 }
@@ -351,15 +362,21 @@ void MeshSplitterBase::SortTriangles() {
             } else if (action != kDrop) {
                 _work.trisPos.Count = pc;
                 _work.trisNeg.Count = nc;
+                _numbered[0].count = countPos;
+                _numbered[1].count = countNeg;
                 const int32_t* tri = idx + j;
                 if (action < kSliceNeg0) SliceTrianglePos(action - kSlicePos0, tri);
                 else SliceTriangleNeg(action - kSliceNeg0, tri);
                 pc = _work.trisPos.Count;
                 nc = _work.trisNeg.Count;
+                countPos = _numbered[0].count, countNeg = _numbered[1].count;
+                firstPos = _numbered[0].firstUse.data(), firstNeg = _numbered[1].firstUse.data();  // may have grown
             }
         }
         _work.trisPos.Count = pc;
         _work.trisNeg.Count = nc;
+        _numbered[0].count = countPos;
+        _numbered[1].count = countNeg;
         _work.subMeshesPos.push_back(_work.trisPos.Count - startPos);
         _work.subMeshesNeg.push_back(_work.trisNeg.Count - startNeg);
     }
@@ -548,6 +565,8 @@ SplitOutcome MeshSplitterBase::ComputeSplit() noexcept {
 }
 
 std::optional<MeshSplitData> MeshSplitterBase::ComputeSplitOrThrow() {
+    SideSink* const posSink = std::exchange(_sinks[0], nullptr);
+    SideSink* const negSink = std::exchange(_sinks[1], nullptr);
     _sidesReady = false;
     WorldPositionsStep();
     if (!_sidesReady) CalculateSides();
@@ -570,7 +589,7 @@ std::optional<MeshSplitData> MeshSplitterBase::ComputeSplitOrThrow() {
     SortTriangles<true>();
     if (!BothSidesHaveTriangles()) return std::nullopt;
     CreateCaps(_work.newEdges, MeshSpaceNormal());
-    return AssembleSides();
+    return AssembleSides(posSink, negSink);
 }
 
 }  // namespace Orvan::Splitting

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,7 +27,9 @@
 #include "splitting/core/MeshData.h"
 #include "splitting/core/MeshSet.h"
 #include "splitting/core/MeshSnapshot.h"
+#include "splitting/core/MeshView.h"
 #include "splitting/core/PointPlane.h"
+#include "splitting/core/SideSink.h"
 #include "splitting/core/SortedLoop.h"
 #include "splitting/core/Triangulator.h"
 
@@ -62,18 +65,20 @@ struct SplitScratch {
     Quaternion ownRotation = Quaternion::Identity();
     Matrix4x4 localToWorldMatrix = Matrix4x4::Identity();
     Array<float> dotProducts;
-    Array<Vector3> originalVertices;
+    // The source's arrays: the splitter's snapshot, or the caller's arrays read in place (then
+    // valid only as long as those are, which is not past the split).
+    std::span<const Vector3> originalVertices;
     Array<Vector3> worldSpaceVertices;
     int32_t originalVerticesCount = 0;
-    std::vector<Array<int32_t>> originalSubMeshes;
+    std::vector<std::span<const int32_t>> originalSubMeshes;
     std::vector<int32_t> subMeshesPos;
     std::vector<int32_t> subMeshesNeg;
-    Array<Vector3> originalNormals;
-    Array<Vector4> originalTangents;
-    Array<Vector2> originalUVs;
-    Array<Vector2> originalUV2s;
-    Array<Color> originalColors;
-    Array<BoneWeight> originalBoneWeights;
+    std::span<const Vector3> originalNormals;
+    std::span<const Vector4> originalTangents;
+    std::span<const Vector2> originalUVs;
+    std::span<const Vector2> originalUV2s;
+    std::span<const Color> originalColors;
+    std::span<const BoneWeight> originalBoneWeights;
     std::shared_ptr<const Array<Matrix4x4>> originalBindPoses;
     FList<Vector3> verticesNew;
     FList<Vector3> worldSpaceVerticesNew;
@@ -108,6 +113,16 @@ public:
     void AllocateMemory(const MeshSnapshot& mesh, const Matrix4x4& localToWorld, Quaternion worldRotation, const PointPlane& slicePlane);
     /// The same, taking the snapshot's arrays over instead of copying them.
     void AllocateMemory(MeshSnapshot&& mesh, const Matrix4x4& localToWorld, Quaternion worldRotation, const PointPlane& slicePlane);
+    /// The same, reading `mesh`'s arrays in place instead of copying them: they must stay as they
+    /// are, where they are, until the compute stage has finished (a split run to its end at once).
+    /// Its indices are checked as the triangles are sorted: a bad one is raised from there.
+    void AllocateMemory(const MeshView& mesh, const Matrix4x4& localToWorld, Quaternion worldRotation, const PointPlane& slicePlane);
+    /// Readies this splitter, while a level loads, for splits of `mesh` and of the pieces cut from
+    /// it, without splitting: the snapshot arrays, the working lists and tables and the two sides'
+    /// recycled output arrays get room for such a split (see SideVertexRoom) and are written once,
+    /// so that the first split takes no memory the system has not handed over yet. Nothing of
+    /// `mesh` is kept.
+    void Prepare(const MeshView& mesh);
     /// The source arrays of the split before the last one taken over (their memory, contents
     /// stale), to fill with the next snapshot instead of allocating; empty when there are none.
     MeshSnapshot SpareSnapshot();
@@ -176,6 +191,12 @@ public:
     /// One side's MeshData: `triangles` (storage of trisPos or trisNeg) per count list
     /// `subMeshes`; vertices renumbered by first use, unused ones left out.
     MeshData CreateMeshData(const int32_t* triangles, const std::vector<int32_t>& subMeshes);
+    /// Has the next compute stage write the positive and the negative side into `pos` and `neg`
+    /// instead of the MeshData arrays: the MeshData it returns then hold only their count lists
+    /// (unfilteredSubmeshes) and bind poses. Once: the stage after it writes MeshData again. A
+    /// split whose side values are not all numbers writes MeshData all the same (the sinks are
+    /// not called).
+    void WriteSidesTo(SideSink* pos, SideSink* neg) { _sinks[0] = pos, _sinks[1] = neg; }
     /// Hands finished output back so that the next CreateMeshData calls reuse its arrays instead
     /// of allocating (and faulting in) fresh memory; call it once the engine has copied the data.
     void Recycle(MeshSplitData&& used);
@@ -221,6 +242,11 @@ private:
         int count = 0;
     };
 
+    /// The object's matrix and rotation and the plane of the split under way.
+    void Place(const Matrix4x4& localToWorld, Quaternion worldRotation, const PointPlane& slicePlane);
+    /// Reads the split's source from `source` (checking its indices unless `inRange` says they
+    /// were checked) and sizes every list for it.
+    void UseSource(const MeshView& source, bool inRange);
     void PrepareLists(int64_t indexCount);
     template <bool Numbered>
     void SortTriangles();
@@ -245,10 +271,13 @@ private:
     /// What a triangle list entry of the side holds for `combined`: itself, or its output number while numbering.
     int32_t PosIndex(int32_t combined) { return _numbering ? Number(combined, _numbered[0]) : combined; }
     int32_t NegIndex(int32_t combined) { return _numbering ? Number(combined, _numbered[1]) : combined; }
-    /// Both sides' MeshData from the triangle lists written in output numbering.
-    MeshSplitData AssembleSides();
+    /// Both sides' MeshData from the triangle lists written in output numbering; a side with a
+    /// sink is written into it.
+    MeshSplitData AssembleSides(SideSink* posSink, SideSink* negSink);
     /// One side's MeshData from its triangle lists in output numbering, filling `spare`'s arrays.
     MeshData AssembleSide(MeshData&& spare, const int32_t* numbered, const std::vector<int32_t>& subMeshes, const Numbering& side) const;
+    /// One side's count list and bind poses after `sink` was given the side's arrays.
+    MeshData WriteSide(SideSink& sink, int side, const int32_t* numbered, const std::vector<int32_t>& subMeshes, const Numbering& numbering);
     MeshData GatherSide(MeshData&& spare, std::vector<Array<int32_t>>&& trianglesSubmeshes, const std::vector<int32_t>& subMeshes,
                         const int32_t* firstUse, int n) const;
     MeshData TakeSpare();
@@ -258,14 +287,20 @@ private:
     Array<int32_t> _firstUse;   // output index -> combined index
     TriangulatorScratch _triangulatorScratch;
     std::vector<MeshData> _spare;  // recycled outputs, at most two
+    MeshSnapshot _source;          // the snapshot of the split under way, unless it reads a caller's arrays
+    MeshView _sourceView;          // _source as a view (its submesh list reused)
     MeshSnapshot _spareSnapshot;   // source arrays of the split before the last
     bool _sidesReady = false;      // set by the fused default world-position step
     Array<uint8_t> _sideCodes;     // per vertex: 1 below the plane, 2 at or above, 0 NaN
     Vector3 _capTangentNormal{0, 0, 0};  // every cap vertex of a side has one normal: its tangent once
     Vector4 _capTangent{0, 0, 0, 0};
     bool _numbering = false;        // triangle lists take output numbers (ComputeSplit)
+    bool _indicesToCheck = false;   // the source's indices are checked while the triangles are sorted
     Array<int32_t> _sourceNumber;   // source vertex -> output number on its side, -1 between splits
     Numbering _numbered[2];         // positive, negative
+    SideSink* _sinks[2] = {nullptr, nullptr};               // for the next compute stage
+    std::vector<std::span<const int32_t>> _sinkLists[2];  // a side's triangle lists as handed to its sink
+    std::vector<SideRun> _sinkRuns[2];                    // and its numbering as runs
 };
 
 }  // namespace Orvan::Splitting

@@ -19,7 +19,7 @@ struct GatherChannel {
     const T* src = nullptr;
     const T* add = nullptr;
     T* dst = nullptr;
-    GatherChannel(Array<T>&& recycled, const Array<T>& source, const FList<T>& added, int n, int sourceCount) : out(std::move(recycled)) {
+    GatherChannel(Array<T>&& recycled, std::span<const T> source, const FList<T>& added, int n, int sourceCount) : out(std::move(recycled)) {
         out.clear();
         if (source.empty()) return;
         out.resize(static_cast<size_t>(n));
@@ -122,15 +122,58 @@ MeshData MeshSplitterBase::CreateMeshData(const int32_t* triangles, const std::v
     return GatherSide(std::move(spare), std::move(trianglesSubmeshes), subMeshes, firstUse, n);
 }
 
-MeshSplitData MeshSplitterBase::AssembleSides() {
+MeshSplitData MeshSplitterBase::AssembleSides(SideSink* posSink, SideSink* negSink) {
+    SideSink* const sinks[2] = {posSink, negSink};
     // The spares are taken here: the sides may then run at once, each reading only the scratch.
-    MeshData posSpare = TakeSpare();
-    MeshData negSpare = TakeSpare();
+    MeshData posSpare = sinks[0] ? MeshData() : TakeSpare();
+    MeshData negSpare = sinks[1] ? MeshData() : TakeSpare();
     MeshData pos, neg;
-    RunBoth(_numbered[0].count + _numbered[1].count >= ParallelSidesFrom,
-            [&] { pos = AssembleSide(std::move(posSpare), _work.trisPos.RawArray(), _work.subMeshesPos, _numbered[0]); },
-            [&] { neg = AssembleSide(std::move(negSpare), _work.trisNeg.RawArray(), _work.subMeshesNeg, _numbered[1]); });
+    const int32_t* const lists[2] = {_work.trisPos.RawArray(), _work.trisNeg.RawArray()};
+    const std::vector<int32_t>* const counts[2] = {&_work.subMeshesPos, &_work.subMeshesNeg};
+    auto side = [&](int s, MeshData& out, MeshData&& spare) {
+        out = sinks[s] ? WriteSide(*sinks[s], s, lists[s], *counts[s], _numbered[s]) : AssembleSide(std::move(spare), lists[s], *counts[s], _numbered[s]);
+    };
+    RunBoth(_numbered[0].count + _numbered[1].count >= ParallelSidesFrom, [&] { side(0, pos, std::move(posSpare)); },
+            [&] { side(1, neg, std::move(negSpare)); });
     return MeshSplitData(std::move(pos), std::move(neg));
+}
+
+MeshData MeshSplitterBase::WriteSide(SideSink& sink, int s, const int32_t* numbered, const std::vector<int32_t>& subMeshes, const Numbering& side) {
+    std::vector<std::span<const int32_t>>& lists = _sinkLists[s];
+    lists.clear();
+    int64_t offset = 0;
+    for (const int32_t count : subMeshes) {
+        if (count <= 0) continue;
+        lists.emplace_back(numbered + offset, static_cast<size_t>(count));
+        offset += count;
+    }
+    // The numbering as runs of consecutive vertices of one array: most of a side comes from
+    // stretches of the source in its own order, which the sink then copies a stretch at a time.
+    const int32_t* firstUse = side.firstUse.data();
+    const size_t n = static_cast<size_t>(side.count);
+    const int32_t sources = _work.originalVerticesCount;
+    std::vector<SideRun>& runs = _sinkRuns[s];
+    runs.clear();
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t v = firstUse[i];
+        if (!runs.empty() && v == runs.back().first + runs.back().count && v != sources) ++runs.back().count;
+        else runs.push_back({v, 1});
+    }
+    SideRanges ranges;
+    ranges.vertices = SideChannel<Vector3>(runs, n, _work.originalVertices, _work.verticesNew.RawArray());
+    ranges.normals = SideChannel<Vector3>(runs, n, _work.originalNormals, _work.normalsNew.RawArray());
+    ranges.tangents = SideChannel<Vector4>(runs, n, _work.originalTangents, _work.tangentsNew.RawArray());
+    ranges.uv = SideChannel<Vector2>(runs, n, _work.originalUVs, _work.uvsNew.RawArray());
+    ranges.uv2 = SideChannel<Vector2>(runs, n, _work.originalUV2s, _work.uv2sNew.RawArray());
+    ranges.colors = SideChannel<Color>(runs, n, _work.originalColors, _work.colorsNew.RawArray());
+    ranges.boneWeights = SideChannel<BoneWeight>(runs, n, _work.originalBoneWeights, _work.boneWeightsNew.RawArray());
+    ranges.bindPoses = *_work.originalBindPoses;
+    ranges.triangles = lists;
+    sink.Write(ranges);
+    MeshData out;
+    out.bindPoses = _work.originalBindPoses;
+    out.unfilteredSubmeshes = subMeshes;
+    return out;
 }
 
 MeshData MeshSplitterBase::AssembleSide(MeshData&& spare, const int32_t* numbered, const std::vector<int32_t>& subMeshes, const Numbering& side) const {

@@ -45,6 +45,66 @@ TEST(GoldenSplits, EachCaseOnAFreshSplitterGivesTheStoredArrays) {
     }
 }
 
+TEST(GoldenSplits, ASplitterMadeReadyForTheMeshesGivesTheStoredArrays) {
+    const std::vector<Golden::Case> cases = Golden::Cases();
+    const std::vector<Golden::Expected> expected = Golden::ExpectedResults();
+    ASSERT_EQ(cases.size(), expected.size());
+    // Made ready for a case's mesh, and for every mesh at once: the ready memory holds stale
+    // values of the other meshes' sizes, which the splits must overwrite, not read.
+    MeshSplitterBase shared;
+    MeshView view;
+    for (const Golden::Case& c : cases) {
+        c.mesh.View(view);
+        shared.Prepare(view);
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        MeshSplitterBase ready;
+        cases[i].mesh.View(view);
+        ready.Prepare(view);
+        ExpectMatches(Split(ready, cases[i], true), expected[i], cases[i].name, "made ready for it");
+        ExpectMatches(Split(shared, cases[i], true), expected[i], cases[i].name, "made ready for all");
+    }
+}
+
+TEST(GoldenSplits, ArraysReadInPlaceGiveTheStoredArrays) {
+    const std::vector<Golden::Case> cases = Golden::Cases();
+    const std::vector<Golden::Expected> expected = Golden::ExpectedResults();
+    MeshSplitterBase splitter;
+    MeshView view;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Golden::Case& c = cases[i];
+        c.mesh.View(view);
+        splitter.CapUVMin = c.capUVMin;
+        splitter.CapUVMax = c.capUVMax;
+        splitter.AllocateMemory(view, c.localToWorld, c.rotation, c.plane);
+        std::optional<MeshSplitData> data = splitter.ComputeSplitOrThrow();
+        Got got;
+        if (data) {
+            got = {Golden::SideDigest(Golden::View(data->posMeshData), data->posMeshData.unfilteredSubmeshes),
+                   Golden::SideDigest(Golden::View(data->negMeshData), data->negMeshData.unfilteredSubmeshes),
+                   data->posMeshData.vertices.size(), data->negMeshData.vertices.size()};
+        }
+        ExpectMatches(got, expected[i], c.name, "read in place");
+    }
+}
+
+TEST(GoldenSplits, ABadIndexReadInPlaceIsRefusedAndTheSplitterSplitsOnAfterIt) {
+    const std::vector<Golden::Case> cases = Golden::Cases();
+    MeshSnapshot bad = cases[0].mesh;
+    bad.subMeshes[0][7] = static_cast<int32_t>(bad.vertices.size());  // early: few vertices numbered before it
+    MeshView view;
+    bad.View(view);
+    MeshSplitterBase splitter;
+    splitter.AllocateMemory(view, cases[0].localToWorld, cases[0].rotation, cases[0].plane);
+    try {
+        splitter.ComputeSplitOrThrow();
+        ADD_FAILURE() << "an index outside the vertices was read";
+    } catch (const SplitRequestError& e) {
+        EXPECT_NE(std::string(e.what()).find("outside the " + std::to_string(bad.vertices.size()) + " vertices"), std::string::npos) << e.what();
+    }
+    ExpectMatches(Split(splitter, cases[0], true), Golden::ExpectedResults()[0], cases[0].name, "after a refused one");
+}
+
 TEST(GoldenSplits, OneSplitterReusedAcrossAllCasesGivesTheSameArrays) {
     const std::vector<Golden::Case> cases = Golden::Cases();
     const std::vector<Golden::Expected> expected = Golden::ExpectedResults();
