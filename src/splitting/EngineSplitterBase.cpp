@@ -7,6 +7,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Transform.h"
+#include "platform/reactive/BlockPool.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/reactive/MainThreadQueue.h"
 #include "platform/reactive/WorkerPool.h"
@@ -65,7 +66,7 @@ void EngineSplitterBase::Recycle(EngineMeshSplitData&& used) {
     MeshSplitterBase::Recycle(MeshSplitData(std::move(used.posMeshData.arrays), std::move(used.negMeshData.arrays)));
 }
 
-void EngineSplitterBase::StartAsync(const Engine::MeshPtr& mesh, const std::function<void()>& snapshot, MeshSplitCallback callback) {
+void EngineSplitterBase::StartAsync(const Engine::MeshPtr& mesh, const Engine::InplaceFunction<void()>& snapshot, MeshSplitCallback callback) {
     if (meshesBeingSplit.Contains(mesh.get())) return;  // dropped: no callback
     std::shared_ptr<EngineSplitterBase> self = weak_from_this().lock();
     if (!self) throw std::logic_error("An asynchronous split needs a splitter owned by a std::shared_ptr.");
@@ -97,7 +98,8 @@ void EngineSplitterBase::StartAsync(const Engine::MeshPtr& mesh, const std::func
         }
         ~Work() { Finish(); }
     };
-    auto work = std::make_shared<Work>();  // made in place: a temporary's end would finish it
+    // Made in place (a temporary's end would finish it), in a kept block.
+    auto work = std::allocate_shared<Work>(Engine::BlockAllocator<Work>{});
     work->splitter = std::move(self);
     work->target = mesh;
     work->callback = std::move(callback);

@@ -15,7 +15,6 @@
 // main thread to be dropped there.
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +23,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Routine.h"
 #include "platform/geometry/Mesh.h"
+#include "platform/reactive/InplaceFunction.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "splitting/EngineMeshData.h"
@@ -38,7 +38,7 @@ namespace Orvan::Splitting {
 
 /// Receives the two sides of an asynchronous split on the main thread, or nothing when the plane
 /// missed the mesh.
-using MeshSplitCallback = std::function<void(std::optional<EngineMeshSplitData>)>;
+using MeshSplitCallback = Engine::InplaceFunction<void(std::optional<EngineMeshSplitData>)>;
 
 class EngineSplitterBase : public MeshSplitterBase, public std::enable_shared_from_this<EngineSplitterBase> {
 public:
@@ -71,6 +71,9 @@ public:
     const Engine::MeshPtr& OriginalMesh() const { return originalMesh; }
     /// True from the start of an asynchronous split until its completion step or its failure.
     bool IsSplitting() const { return _busy.load(); }
+    /// Sizes the material scratch list for a renderer of `count` materials, so a split's first
+    /// piece building does not grow it.
+    void ReserveMaterials(std::size_t count) { sharedMaterials.reserve(count + 1); }
 
 protected:
     /// Raises SplitRequestError with the missing-mesh message (no mesh, or a destroyed one) or the
@@ -85,7 +88,7 @@ protected:
     /// The asynchronous split after the request checks: drops the request when `mesh` is being
     /// split, else enters it, runs `snapshot` here, and hands the compute stage to a worker.
     /// Errors of `snapshot` are raised here (the mesh leaves the set first).
-    void StartAsync(const Engine::MeshPtr& mesh, const std::function<void()>& snapshot, MeshSplitCallback callback);
+    void StartAsync(const Engine::MeshPtr& mesh, const Engine::InplaceFunction<void()>& snapshot, MeshSplitCallback callback);
 
     /// Shares negObject's rigid body settings and mass among the pieces and pushes them apart;
     /// nothing when negObject has no rigid body.

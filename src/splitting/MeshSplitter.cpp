@@ -6,6 +6,7 @@
 #include "platform/physics/ConvexBake.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/reactive/BlockPool.h"
 #include "platform/reactive/MainThreadQueue.h"
 #include "platform/reactive/WorkerPool.h"
 #include "platform/render/MeshRenderer.h"
@@ -110,7 +111,8 @@ void MeshSplitter::GenerateMeshCollidersAsync(std::initializer_list<ColliderRequ
     };
     // One job and one hand-back for all of them: each submission may wait on the pool's lock
     // and wake a worker, which the main thread pays for within its frame.
-    auto bakes = std::make_shared<std::vector<Bake>>();
+    using Bakes = std::vector<Bake, Engine::BlockAllocator<Bake>>;
+    auto bakes = std::allocate_shared<Bakes>(Engine::BlockAllocator<Bakes>{});
     bakes->reserve(requests.size());
     for (const ColliderRequest& r : requests)
         if (r.go && r.mesh) bakes->push_back(Bake{Engine::Ref<Engine::GameObject>(*r.go), r.mesh});

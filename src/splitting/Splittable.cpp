@@ -58,6 +58,8 @@ void Splittable::PrepareCuts(std::size_t count, const std::function<void(Engine:
     const PointPlane middle(ToCore(targetMeshFilter->GetTransform().TransformPoint(mesh->bounds.center)), Vector3{0, 1, 0});
     MeshSplitter& splitter = *Splitter();
     if (splitter.IsSplitting()) return;
+    if (auto* renderer = targetMeshFilter->GetGameObject().GetComponent<Engine::MeshRenderer>())
+        splitter.ReserveMaterials(renderer->sharedMaterials.size());
     // Twice: the splitter keeps the source arrays of the split before the last for the next one.
     for (int i = 0; i < 2; ++i)
         if (std::optional<EngineMeshSplitData> data = splitter.SplitMesh(*targetMeshFilter, middle)) splitter.Recycle(std::move(*data));

@@ -1,11 +1,10 @@
-#include "platform/engine/BlockPool.h"
+#include "platform/reactive/BlockPool.h"
 
 #include <array>
 #include <bit>
 #include <mutex>
 #include <new>
 
-#include "platform/engine/Routine.h"
 
 namespace Engine {
 
@@ -73,9 +72,5 @@ Pool& Blocks() {
 void* TakeBlock(std::size_t size) { return Blocks().Take(size); }
 
 void GiveBlock(void* block, std::size_t size) noexcept { Blocks().Give(block, size); }
-
-void* Routine::promise_type::operator new(std::size_t size) { return TakeBlock(size); }
-
-void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept { GiveBlock(frame, size); }
 
 }  // namespace Engine
