@@ -1,14 +1,16 @@
 #include "splitting/EngineSplitterBase.h"
 
+#include <exception>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Transform.h"
-#include "platform/reactive/BlockPool.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/reactive/BlockPool.h"
 #include "platform/reactive/MainThreadQueue.h"
 #include "platform/reactive/WorkerPool.h"
 #include "splitting/SplitWorkers.h"
@@ -66,7 +68,8 @@ void EngineSplitterBase::Recycle(EngineMeshSplitData&& used) {
     MeshSplitterBase::Recycle(MeshSplitData(std::move(used.posMeshData.arrays), std::move(used.negMeshData.arrays)));
 }
 
-void EngineSplitterBase::StartAsync(const Engine::MeshPtr& mesh, const Engine::InplaceFunction<void()>& snapshot, MeshSplitCallback callback) {
+void EngineSplitterBase::StartAsync(const Engine::MeshPtr& mesh, const Engine::InplaceFunction<void()>& snapshot, MeshSplitCallback callback,
+                                    bool bakeHulls) {
     if (meshesBeingSplit.Contains(mesh.get())) return;  // dropped: no callback
     std::shared_ptr<EngineSplitterBase> self = weak_from_this().lock();
     if (!self) throw std::logic_error("An asynchronous split needs a splitter owned by a std::shared_ptr.");
@@ -82,6 +85,7 @@ void EngineSplitterBase::StartAsync(const Engine::MeshPtr& mesh, const Engine::I
         throw;
     }
     _busy = true;
+    _bakedHulls = {};
 
     // However the work ends (completed, failed, or dropped unrun because the queue it was posted
     // to went away first), it frees the splitter and takes the mesh out of the set once.
@@ -104,7 +108,7 @@ void EngineSplitterBase::StartAsync(const Engine::MeshPtr& mesh, const Engine::I
     work->target = mesh;
     work->callback = std::move(callback);
 
-    const bool submitted = SplitWorkerPool().Submit([work, context]() mutable {
+    const bool submitted = SplitWorkerPool().Submit([work, context, bakeHulls]() mutable {
         SplitOutcome outcome = work->splitter->ComputeSplit();
         if (outcome.status == SplitOutcome::Status::Failed) {
             LogWrapper::LogError(outcome.error);
@@ -113,6 +117,9 @@ void EngineSplitterBase::StartAsync(const Engine::MeshPtr& mesh, const Engine::I
             context.Post([work = std::move(work)] {});
             return;
         }
+        // The hulls are baked here, with the split: no second job for the main thread to hand
+        // off, and the hulls are there when the pieces are built.
+        if (bakeHulls && outcome.data) work->splitter->BakeHulls(*outcome.data);
         work->data = std::move(outcome.data);
         // The posted step holds the only references from here on, so they are dropped on the main
         // thread; only when the queue is gone do they go here.
@@ -129,6 +136,19 @@ void EngineSplitterBase::StartAsync(const Engine::MeshPtr& mesh, const Engine::I
     if (!submitted) {
         work->Finish();
         LogWrapper::LogError("Split of mesh \"" + mesh->Name() + "\" not started: the worker pool is shut down.");
+    }
+}
+
+void EngineSplitterBase::BakeHulls(const MeshSplitData& data) {
+    static_assert(sizeof(Vector3) == 3 * sizeof(float));
+    const MeshData* sides[] = {&data.posMeshData, &data.negMeshData};
+    for (size_t i = 0; i < _bakedHulls.size(); ++i) {
+        const auto& points = sides[i]->vertices;
+        try {
+            _bakedHulls[i] = Engine::BakeConvexHull(points.empty() ? nullptr : &points[0].x, points.size(), sizeof(Vector3));
+        } catch (const std::exception& e) {
+            LogWrapper::LogError(std::string("Convex bake of a split's piece failed: ") + e.what());
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 // alive). It runs one split at a time; the references the worker holds are handed back to the
 // main thread to be dropped there.
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Routine.h"
 #include "platform/geometry/Mesh.h"
+#include "platform/physics/ConvexBake.h"
 #include "platform/reactive/InplaceFunction.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -71,6 +73,10 @@ public:
     const Engine::MeshPtr& OriginalMesh() const { return originalMesh; }
     /// True from the start of an asynchronous split until its completion step or its failure.
     bool IsSplitting() const { return _busy.load(); }
+    /// The hulls of the positive and the negative side the last asynchronous split baked on its
+    /// worker; null for a side not baked (not asked for, or its bake failed: that is logged).
+    /// Main thread, from the split's completion on.
+    const std::array<Engine::ConvexHullPtr, 2>& BakedHulls() const { return _bakedHulls; }
     /// Sizes the material scratch list for a renderer of `count` materials, so a split's first
     /// piece building does not grow it.
     void ReserveMaterials(std::size_t count) { sharedMaterials.reserve(count + 1); }
@@ -86,9 +92,11 @@ protected:
     void AllocateMemory(const Engine::Transform& meshTransform, const Engine::MeshPtr& mesh, const PointPlane& slicePlane);
 
     /// The asynchronous split after the request checks: drops the request when `mesh` is being
-    /// split, else enters it, runs `snapshot` here, and hands the compute stage to a worker.
-    /// Errors of `snapshot` are raised here (the mesh leaves the set first).
-    void StartAsync(const Engine::MeshPtr& mesh, const Engine::InplaceFunction<void()>& snapshot, MeshSplitCallback callback);
+    /// split, else enters it, runs `snapshot` here, and hands the compute stage to a worker; with
+    /// `bakeHulls`, that worker then bakes both sides' convex hulls too (see BakedHulls). Errors
+    /// of `snapshot` are raised here (the mesh leaves the set first).
+    void StartAsync(const Engine::MeshPtr& mesh, const Engine::InplaceFunction<void()>& snapshot, MeshSplitCallback callback,
+                    bool bakeHulls = false);
 
     /// Shares negObject's rigid body settings and mass among the pieces and pushes them apart;
     /// nothing when negObject has no rigid body.
@@ -107,7 +115,11 @@ private:
     Engine::Rigidbody* GeneratePhysics(Engine::GameObject& newObject, const Engine::MeshPtr& newMesh, Engine::Rigidbody& originalRb,
                                        float originalMass, float originalVolume);
 
+    /// Bakes BakedHulls from the split's two sides. On the split's worker.
+    void BakeHulls(const MeshSplitData& data);
+
     std::atomic<bool> _busy{false};
+    std::array<Engine::ConvexHullPtr, 2> _bakedHulls;
 };
 
 /// Installs the core's log sink so its lines go to the engine log (done by every splitter).

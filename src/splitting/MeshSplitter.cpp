@@ -1,5 +1,8 @@
 #include "splitting/MeshSplitter.h"
 
+#include <array>
+#include <stdexcept>
+
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TemplateCopy.h"
 #include "platform/physics/Collider.h"
@@ -28,10 +31,11 @@ std::optional<EngineMeshSplitData> MeshSplitter::SplitMesh(Engine::MeshFilter& m
     return EngineMeshSplitData(std::move(*data));
 }
 
-void MeshSplitter::SplitMeshAsync(Engine::MeshFilter& meshFilter, const PointPlane& slicePlane, MeshSplitCallback callback) {
+void MeshSplitter::SplitMeshAsync(Engine::MeshFilter& meshFilter, const PointPlane& slicePlane, MeshSplitCallback callback,
+                                  bool bakeColliders) {
     const Engine::MeshPtr mesh = meshFilter.sharedMesh;
     CheckRequest(mesh, meshFilter.GetGameObject().Name());
-    StartAsync(mesh, [&] { AllocateMemory(meshFilter.GetTransform(), mesh, slicePlane); }, std::move(callback));
+    StartAsync(mesh, [&] { AllocateMemory(meshFilter.GetTransform(), mesh, slicePlane); }, std::move(callback), bakeColliders);
 }
 
 SplitResult MeshSplitter::CreateSplitObjects(Engine::GameObject& rootObject, EngineMeshSplitData& meshSplitData,
@@ -137,10 +141,29 @@ void MeshSplitter::GenerateMeshCollidersAsync(std::initializer_list<ColliderRequ
     if (!submitted) LogWrapper::LogError("Convex bake not started: the worker pool is shut down.");
 }
 
-void MeshSplitter::AddMeshCollider(Engine::GameObject& go, const Engine::MeshPtr& mesh) {
+void MeshSplitter::AddBakedCollidersLater(Engine::GameObject* pos, Engine::MeshPtr posMesh, Engine::GameObject* neg,
+                                          Engine::MeshPtr negMesh) {
+    const Engine::SyncContext context = Engine::MainThreadQueue::Current();
+    if (context.IsEmpty()) throw std::logic_error("Baked colliders are added through a main-thread queue; this thread has none.");
+    struct Side {
+        Engine::Ref<Engine::GameObject> target;
+        Engine::MeshPtr mesh;
+        Engine::ConvexHullPtr hull;
+    };
+    const std::array<Engine::ConvexHullPtr, 2>& hulls = BakedHulls();
+    std::array<Side, 2> sides = {Side{Engine::Ref<Engine::GameObject>(pos), std::move(posMesh), hulls[0]},
+                                 Side{Engine::Ref<Engine::GameObject>(neg), std::move(negMesh), hulls[1]}};
+    context.Post([sides = std::move(sides)] {
+        for (const Side& side : sides)
+            if (Engine::GameObject* target = side.target.Get(); target && side.mesh && side.hull) AddMeshCollider(*target, side.mesh, side.hull);
+    });
+}
+
+void MeshSplitter::AddMeshCollider(Engine::GameObject& go, const Engine::MeshPtr& mesh, Engine::ConvexHullPtr hull) {
     auto& collider = go.AddComponent<Engine::MeshCollider>();
     collider.SetConvex(true);
     collider.SetSharedMesh(mesh);  // takes the hull baked for this mesh
+    if (hull) collider.SetBakedHull(std::move(hull));
 }
 
 }  // namespace Orvan::Splitting

@@ -30,8 +30,10 @@ public:
     /// or nothing when the plane missed, on the main thread in a later frame. A request for a mesh
     /// already being split is dropped without a callback; an error on the worker is logged and
     /// gives no callback. Request errors are raised here. Main thread; the splitter must be owned
-    /// by a std::shared_ptr.
-    void SplitMeshAsync(Engine::MeshFilter& meshFilter, const PointPlane& slicePlane, MeshSplitCallback callback);
+    /// by a std::shared_ptr. With `bakeColliders`, the worker also bakes the pieces' convex hulls
+    /// for AddBakedCollidersLater.
+    void SplitMeshAsync(Engine::MeshFilter& meshFilter, const PointPlane& slicePlane, MeshSplitCallback callback,
+                        bool bakeColliders = false);
 
     /// Builds the pieces of the last split: two copies of rootObject under its parent, each with
     /// its display mesh (named as the split mesh), without the copied collider on the mesh object,
@@ -57,11 +59,17 @@ public:
     /// GenerateMeshColliderAsync for each request (those with an object and a mesh), baked one
     /// after the other in a single worker job. Main thread.
     static void GenerateMeshCollidersAsync(std::initializer_list<ColliderRequest> requests);
+    /// Gives pos and neg (those there) convex mesh colliders of posMesh and negMesh with the hulls
+    /// the last asynchronous split baked (see SplitMeshAsync), in the next drain of the main
+    /// thread's queue, as a bake on a worker would arrive; a side without a hull gets none. Objects
+    /// gone by then are skipped. From the split's completion on; main thread.
+    void AddBakedCollidersLater(Engine::GameObject* pos, Engine::MeshPtr posMesh, Engine::GameObject* neg, Engine::MeshPtr negMesh);
 
 private:
     /// A ready copy of rootObject from `stock` (may be null; `ready` tells), else a new copy.
     static Engine::GameObject& NewPiece(Engine::GameObject& rootObject, Engine::Transform* parent, PieceStock* stock, bool& ready);
-    static void AddMeshCollider(Engine::GameObject& go, const Engine::MeshPtr& mesh);
+    /// A convex mesh collider of `mesh` on go; with a `hull`, that is its shape.
+    static void AddMeshCollider(Engine::GameObject& go, const Engine::MeshPtr& mesh, Engine::ConvexHullPtr hull = nullptr);
 };
 
 }  // namespace Orvan::Splitting

@@ -18,7 +18,7 @@ std::optional<EngineMeshSplitData> Splittable::SplitTarget(MeshSplitter& splitte
 }
 
 void Splittable::StartTargetSplit(MeshSplitter& splitter, const PointPlane& plane, MeshSplitCallback done) {
-    splitter.SplitMeshAsync(*targetMeshFilter, plane, std::move(done));
+    splitter.SplitMeshAsync(*targetMeshFilter, plane, std::move(done), generateMeshColliders);
 }
 
 SplitResult Splittable::BuildPieces(MeshSplitter& splitter, EngineMeshSplitData& data) {
@@ -65,9 +65,14 @@ void Splittable::PrepareCuts(std::size_t count, const std::function<void(Engine:
         if (std::optional<EngineMeshSplitData> data = splitter.SplitMesh(*targetMeshFilter, middle)) splitter.Recycle(std::move(*data));
 }
 
-void Splittable::GenerateColliders(const SplitResult& result, EngineMeshSplitData& data, bool async) {
+void Splittable::GenerateColliders(MeshSplitter& splitter, const SplitResult& result, EngineMeshSplitData& data, bool async) {
     if (!generateMeshColliders) return;
-    if (async) {
+    const auto& hulls = splitter.BakedHulls();
+    if (async && (hulls[0] || hulls[1])) {
+        splitter.AddBakedCollidersLater(result.posMeshObject.Get(), data.posMeshData.Mesh(), result.negMeshObject.Get(), data.negMeshData.Mesh());
+        return;
+    }
+    if (async) {  // the colliders were asked for only after the split started
         MeshSplitter::GenerateMeshCollidersAsync({{result.posMeshObject.Get(), data.posMeshData.Mesh()},
                                                   {result.negMeshObject.Get(), data.negMeshData.Mesh()}});
         return;

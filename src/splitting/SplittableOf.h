@@ -8,7 +8,7 @@
 //   std::optional<EngineMeshSplitData> SplitTarget(SplitterType&, const PointPlane&)
 //   void StartTargetSplit(SplitterType&, const PointPlane&, MeshSplitCallback)
 //   SplitResult BuildPieces(SplitterType&, EngineMeshSplitData&)
-//   void GenerateColliders(const SplitResult&, EngineMeshSplitData&, bool async)
+//   void GenerateColliders(SplitterType&, const SplitResult&, EngineMeshSplitData&, bool async)
 //   static constexpr bool kPiecesShareSplitter             the pieces are cut next with this
 //                                                          splitter (a head cut again and again)
 
@@ -83,7 +83,7 @@ private:
     SplitResult MakePieces(const std::shared_ptr<SplitterType>& splitter, EngineMeshSplitData& data, bool async) {
         Derived& self = static_cast<Derived&>(*this);
         SplitResult result = self.BuildPieces(*splitter, data);
-        self.GenerateColliders(result, data, async);
+        self.GenerateColliders(*splitter, result, data, async);
         splitter->Recycle(std::move(data));
         if constexpr (Derived::kPiecesShareSplitter) {
             // The pieces are cut next: their memory is warm from this split.
