@@ -48,7 +48,9 @@ SplitResult MeshSplitter::CreateSplitObjects(Engine::GameObject& rootObject, Eng
 
     Engine::MeshFilter* posFilter = posObject.GetComponentInChildren<Engine::MeshFilter>(true);
     Engine::MeshFilter* negFilter = negObject.GetComponentInChildren<Engine::MeshFilter>(true);
-    const std::string name = originalMesh ? originalMesh->Name() : std::string();
+    static const std::string kNoName;
+    // Read in place: a copy of a long name would take memory from the heap at every cut.
+    const std::string& name = originalMesh ? originalMesh->Name() : kNoName;
 
     struct Side {
         Engine::MeshFilter* filter;

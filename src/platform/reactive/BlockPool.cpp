@@ -5,14 +5,14 @@
 #include <mutex>
 #include <new>
 
-
 namespace Engine {
 
 namespace {
 
 constexpr std::size_t kSmallestBlock = 128;
-// Per size class, 128 B to 8 KiB: the stock made with the first block.
-constexpr std::array<int, 7> kStock = {64, 64, 64, 16, 8, 4, 4};
+// Per size class, 128 B to 8 KiB: the stock made with the first block. When a level's first cut
+// takes a 1 KiB block for its work record, more than 32 of them are in use already.
+constexpr std::array<int, 7> kStock = {64, 64, 64, 64, 8, 4, 4};
 
 struct FreeBlock {
     FreeBlock* next;

@@ -64,7 +64,6 @@ private:
     void WorkerLoop();
     Job PopFront();  // under the lock, with a job queued
 
-
     std::mutex mutex_;
     std::condition_variable workAvailable_;
     std::condition_variable idle_;
