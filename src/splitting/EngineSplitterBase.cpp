@@ -69,7 +69,7 @@ void EngineSplitterBase::Recycle(EngineMeshSplitData&& used) {
 }
 
 void EngineSplitterBase::StartAsync(const Engine::MeshPtr& mesh, const Engine::InplaceFunction<void()>& snapshot, MeshSplitCallback callback,
-                                    bool bakeHulls) {
+                                    SplitExtras extras) {
     if (meshesBeingSplit.Contains(mesh.get())) return;  // dropped: no callback
     std::shared_ptr<EngineSplitterBase> self = weak_from_this().lock();
     if (!self) throw std::logic_error("An asynchronous split needs a splitter owned by a std::shared_ptr.");
@@ -85,7 +85,9 @@ void EngineSplitterBase::StartAsync(const Engine::MeshPtr& mesh, const Engine::I
         throw;
     }
     _busy = true;
-    _bakedHulls = {};
+    ClearExtras();
+    _bakeHulls = extras.bakeHulls;
+    if (extras.meshes[0] && extras.meshes[1]) _meshesToFill = std::move(extras.meshes);
 
     // However the work ends (completed, failed, or dropped unrun because the queue it was posted
     // to went away first), it frees the splitter and takes the mesh out of the set once.
@@ -108,7 +110,7 @@ void EngineSplitterBase::StartAsync(const Engine::MeshPtr& mesh, const Engine::I
     work->target = mesh;
     work->callback = std::move(callback);
 
-    const bool submitted = SplitWorkerPool().Submit([work, context, bakeHulls]() mutable {
+    const bool submitted = SplitWorkerPool().Submit([work, context]() mutable {
         SplitOutcome outcome = work->splitter->ComputeSplit();
         if (outcome.status == SplitOutcome::Status::Failed) {
             LogWrapper::LogError(outcome.error);
@@ -117,9 +119,9 @@ void EngineSplitterBase::StartAsync(const Engine::MeshPtr& mesh, const Engine::I
             context.Post([work = std::move(work)] {});
             return;
         }
-        // The hulls are baked here, with the split: no second job for the main thread to hand
-        // off, and the hulls are there when the pieces are built.
-        if (bakeHulls && outcome.data) work->splitter->BakeHulls(*outcome.data);
+        // Here, with the split: no second job for the main thread to hand off, and less for it
+        // to do when the pieces are built.
+        if (outcome.data) work->splitter->DoExtras(*outcome.data);
         work->data = std::move(outcome.data);
         // The posted step holds the only references from here on, so they are dropped on the main
         // thread; only when the queue is gone do they go here.
@@ -139,9 +141,35 @@ void EngineSplitterBase::StartAsync(const Engine::MeshPtr& mesh, const Engine::I
     }
 }
 
-void EngineSplitterBase::BakeHulls(const MeshSplitData& data) {
+void EngineSplitterBase::ClearExtras() {
+    _bakeHulls = false;
+    _bakedHulls = {};
+    _meshesToFill = {};
+    _meshesFilled = false;
+}
+
+const std::array<Engine::MeshPtr, 2>& EngineSplitterBase::FilledMeshes() const {
+    static const std::array<Engine::MeshPtr, 2> kNone;
+    return _meshesFilled ? _meshesToFill : kNone;
+}
+
+const Engine::MeshPtr& EngineSplitterBase::PhysicsMesh(EngineMeshSplitData& data, bool positive) {
+    const Engine::MeshPtr& filled = FilledMeshes()[positive ? 0 : 1];
+    if (filled) return filled;
+    return positive ? data.posMeshData.Mesh() : data.negMeshData.Mesh();
+}
+
+void EngineSplitterBase::DoExtras(const MeshSplitData& data) {
     static_assert(sizeof(Vector3) == 3 * sizeof(float));
     const MeshData* sides[] = {&data.posMeshData, &data.negMeshData};
+    if (_meshesToFill[0]) {
+        for (size_t i = 0; i < _meshesToFill.size(); ++i) {
+            FillMesh(*sides[i], *_meshesToFill[i]);
+            _meshesToFill[i]->MarkChanged();
+        }
+        _meshesFilled = true;
+    }
+    if (!_bakeHulls) return;
     for (size_t i = 0; i < _bakedHulls.size(); ++i) {
         const auto& points = sides[i]->vertices;
         try {

@@ -42,6 +42,16 @@ namespace Orvan::Splitting {
 /// missed the mesh.
 using MeshSplitCallback = Engine::InplaceFunction<void(std::optional<EngineMeshSplitData>)>;
 
+/// What the worker of an asynchronous split does for its completion besides the split, so that the
+/// main thread finds it done.
+struct SplitExtras {
+    /// Bake both sides' convex hulls (see EngineSplitterBase::BakedHulls).
+    bool bakeHulls = false;
+    /// A mesh for the positive and one for the negative side (both or none), which nothing else
+    /// touches until the completion: each is filled with its side (see FilledMeshes).
+    std::array<Engine::MeshPtr, 2> meshes;
+};
+
 class EngineSplitterBase : public MeshSplitterBase, public std::enable_shared_from_this<EngineSplitterBase> {
 public:
     /// Cap texture rectangle (0, 0) to (1, 1). Routes the core's log lines to the engine log.
@@ -77,6 +87,14 @@ public:
     /// worker; null for a side not baked (not asked for, or its bake failed: that is logged).
     /// Main thread, from the split's completion on.
     const std::array<Engine::ConvexHullPtr, 2>& BakedHulls() const { return _bakedHulls; }
+    /// The meshes the last split's worker filled with the positive and the negative side (see
+    /// SplitExtras); both null when it filled none. Main thread, from the split's completion on.
+    const std::array<Engine::MeshPtr, 2>& FilledMeshes() const;
+    /// The physics mesh of the positive or the negative side of the last split: the filled mesh
+    /// when the worker filled one, else `data`'s (see EngineMeshData::Mesh). Main thread.
+    const Engine::MeshPtr& PhysicsMesh(EngineMeshSplitData& data, bool positive);
+    /// Forgets the last split's extras (the references it holds to hulls and meshes). Main thread.
+    void ClearExtras();
     /// Sizes the material scratch list for a renderer of `count` materials, so a split's first
     /// piece building does not grow it.
     void ReserveMaterials(std::size_t count) { sharedMaterials.reserve(count + 1); }
@@ -92,11 +110,10 @@ protected:
     void AllocateMemory(const Engine::Transform& meshTransform, const Engine::MeshPtr& mesh, const PointPlane& slicePlane);
 
     /// The asynchronous split after the request checks: drops the request when `mesh` is being
-    /// split, else enters it, runs `snapshot` here, and hands the compute stage to a worker; with
-    /// `bakeHulls`, that worker then bakes both sides' convex hulls too (see BakedHulls). Errors
-    /// of `snapshot` are raised here (the mesh leaves the set first).
+    /// split, else enters it, runs `snapshot` here, and hands the compute stage to a worker, which
+    /// then does the `extras`. Errors of `snapshot` are raised here (the mesh leaves the set first).
     void StartAsync(const Engine::MeshPtr& mesh, const Engine::InplaceFunction<void()>& snapshot, MeshSplitCallback callback,
-                    bool bakeHulls = false);
+                    SplitExtras extras = {});
 
     /// Shares negObject's rigid body settings and mass among the pieces and pushes them apart;
     /// nothing when negObject has no rigid body.
@@ -115,11 +132,16 @@ private:
     Engine::Rigidbody* GeneratePhysics(Engine::GameObject& newObject, const Engine::MeshPtr& newMesh, Engine::Rigidbody& originalRb,
                                        float originalMass, float originalVolume);
 
-    /// Bakes BakedHulls from the split's two sides. On the split's worker.
-    void BakeHulls(const MeshSplitData& data);
+    /// Does the split's extras with its two sides. On the split's worker.
+    void DoExtras(const MeshSplitData& data);
 
     std::atomic<bool> _busy{false};
+    // The current split's extras: set on the main thread before its worker starts, done by the
+    // worker, read on the main thread from the completion on (the hand-offs order them).
+    bool _bakeHulls = false;
     std::array<Engine::ConvexHullPtr, 2> _bakedHulls;
+    std::array<Engine::MeshPtr, 2> _meshesToFill;
+    bool _meshesFilled = false;
 };
 
 /// Installs the core's log sink so its lines go to the engine log (done by every splitter).

@@ -24,6 +24,7 @@ std::optional<EngineMeshSplitData> MeshSplitter::SplitMesh(Engine::MeshFilter& m
     CheckRequest(mesh, meshFilter.GetGameObject().Name());
     if (meshesBeingSplit.Contains(mesh.get())) return std::nullopt;
     if (IsSplitting()) throw std::logic_error("This splitter is still running an asynchronous split of another mesh.");
+    ClearExtras();
     AllocateMemory(meshFilter.GetTransform(), mesh, slicePlane);
     // The default world-position step is CalculateWorldPositions (fused with the side values).
     std::optional<MeshSplitData> data = ComputeSplitOrThrow();
@@ -32,10 +33,10 @@ std::optional<EngineMeshSplitData> MeshSplitter::SplitMesh(Engine::MeshFilter& m
 }
 
 void MeshSplitter::SplitMeshAsync(Engine::MeshFilter& meshFilter, const PointPlane& slicePlane, MeshSplitCallback callback,
-                                  bool bakeColliders) {
+                                  SplitExtras extras) {
     const Engine::MeshPtr mesh = meshFilter.sharedMesh;
     CheckRequest(mesh, meshFilter.GetGameObject().Name());
-    StartAsync(mesh, [&] { AllocateMemory(meshFilter.GetTransform(), mesh, slicePlane); }, std::move(callback), bakeColliders);
+    StartAsync(mesh, [&] { AllocateMemory(meshFilter.GetTransform(), mesh, slicePlane); }, std::move(callback), std::move(extras));
 }
 
 SplitResult MeshSplitter::CreateSplitObjects(Engine::GameObject& rootObject, EngineMeshSplitData& meshSplitData,
@@ -72,7 +73,7 @@ SplitResult MeshSplitter::CreateSplitObjects(Engine::GameObject& rootObject, Eng
             RemoveUnusedMaterials(*renderer, side.data.unfilteredSubmeshes(), capMaterial);
     }
 
-    TryGeneratePhysics(posObject, negObject, meshSplitData.posMeshData.Mesh(), meshSplitData.negMeshData.Mesh(), splitForce);
+    TryGeneratePhysics(posObject, negObject, PhysicsMesh(meshSplitData, true), PhysicsMesh(meshSplitData, false), splitForce);
 
     for (Engine::GameObject* piece : {&posObject, &negObject})
         if (auto* splittable = piece->GetComponent<Splittable>()) splittable->DestroyOriginalMeshWhenSplit = true;

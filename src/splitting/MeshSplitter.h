@@ -30,10 +30,10 @@ public:
     /// or nothing when the plane missed, on the main thread in a later frame. A request for a mesh
     /// already being split is dropped without a callback; an error on the worker is logged and
     /// gives no callback. Request errors are raised here. Main thread; the splitter must be owned
-    /// by a std::shared_ptr. With `bakeColliders`, the worker also bakes the pieces' convex hulls
-    /// for AddBakedCollidersLater.
+    /// by a std::shared_ptr. The worker also does the `extras` (hulls for AddBakedCollidersLater,
+    /// physics meshes for CreateSplitObjects).
     void SplitMeshAsync(Engine::MeshFilter& meshFilter, const PointPlane& slicePlane, MeshSplitCallback callback,
-                        bool bakeColliders = false);
+                        SplitExtras extras = {});
 
     /// Builds the pieces of the last split: two copies of rootObject under its parent, each with
     /// its display mesh (named as the split mesh), without the copied collider on the mesh object,
@@ -42,7 +42,8 @@ public:
     /// changed; its mesh is destroyed when destroyOriginalMeshWhenSplit. With a `stock`, the
     /// pieces are ready copies from it while it has them (see PieceStock), given the source's
     /// materials and rigid-body settings; a ready copy's mesh filter holds a mesh of its own (see MakePieceMesh), which
-    /// its piece's mesh is written into. Main thread.
+    /// its piece's mesh is written into. The physics meshes are those the split's worker filled, if
+    /// it did (see PhysicsMesh). Main thread.
     SplitResult CreateSplitObjects(Engine::GameObject& rootObject, EngineMeshSplitData& meshSplitData, const Engine::MaterialPtr& capMaterial,
                                    bool destroyOriginalMeshWhenSplit, float splitForce, PieceStock* stock = nullptr);
 

@@ -18,13 +18,22 @@ std::optional<EngineMeshSplitData> Splittable::SplitTarget(MeshSplitter& splitte
 }
 
 void Splittable::StartTargetSplit(MeshSplitter& splitter, const PointPlane& plane, MeshSplitCallback done) {
-    splitter.SplitMeshAsync(*targetMeshFilter, plane, std::move(done), generateMeshColliders);
+    SplitExtras extras;
+    extras.bakeHulls = generateMeshColliders;
+    // The pieces' physics meshes are filled on the worker too.
+    if (_ready && _ready->physicsMeshes.size() >= extras.meshes.size()) {
+        for (Engine::MeshPtr& mesh : extras.meshes) {
+            mesh = std::move(_ready->physicsMeshes.back());
+            _ready->physicsMeshes.pop_back();
+        }
+    }
+    splitter.SplitMeshAsync(*targetMeshFilter, plane, std::move(done), std::move(extras));
 }
 
 SplitResult Splittable::BuildPieces(MeshSplitter& splitter, EngineMeshSplitData& data) {
     if (!_ready) return splitter.CreateSplitObjects(GetGameObject(), data, CapMaterial, DestroyOriginalMeshWhenSplit, SplitForce);
     for (EngineMeshData* side : {&data.posMeshData, &data.negMeshData}) {
-        if (_ready->physicsMeshes.empty()) break;
+        if (_ready->physicsMeshes.empty() || splitter.FilledMeshes()[0]) break;
         side->AdoptMesh(std::move(_ready->physicsMeshes.back()));
         _ready->physicsMeshes.pop_back();
     }
@@ -69,12 +78,13 @@ void Splittable::GenerateColliders(MeshSplitter& splitter, const SplitResult& re
     if (!generateMeshColliders) return;
     const auto& hulls = splitter.BakedHulls();
     if (async && (hulls[0] || hulls[1])) {
-        splitter.AddBakedCollidersLater(result.posMeshObject.Get(), data.posMeshData.Mesh(), result.negMeshObject.Get(), data.negMeshData.Mesh());
+        splitter.AddBakedCollidersLater(result.posMeshObject.Get(), splitter.PhysicsMesh(data, true), result.negMeshObject.Get(),
+                                        splitter.PhysicsMesh(data, false));
         return;
     }
     if (async) {  // the colliders were asked for only after the split started
-        MeshSplitter::GenerateMeshCollidersAsync({{result.posMeshObject.Get(), data.posMeshData.Mesh()},
-                                                  {result.negMeshObject.Get(), data.negMeshData.Mesh()}});
+        MeshSplitter::GenerateMeshCollidersAsync({{result.posMeshObject.Get(), splitter.PhysicsMesh(data, true)},
+                                                  {result.negMeshObject.Get(), splitter.PhysicsMesh(data, false)}});
         return;
     }
     if (Engine::GameObject* pos = result.posMeshObject.Get()) MeshSplitter::GenerateMeshCollider(*pos, data.posMeshData.Mesh());

@@ -84,6 +84,7 @@ private:
         Derived& self = static_cast<Derived&>(*this);
         SplitResult result = self.BuildPieces(*splitter, data);
         self.GenerateColliders(*splitter, result, data, async);
+        splitter->ClearExtras();
         splitter->Recycle(std::move(data));
         if constexpr (Derived::kPiecesShareSplitter) {
             // The pieces are cut next: their memory is warm from this split.

@@ -105,6 +105,33 @@ TEST_F(PieceStock, PiecesFromReadyCopiesAreWhatNewCopiesWouldBeCutAfterCut) {
     }
 }
 
+TEST_F(PieceStock, AsynchronousCutsFromReadyCopiesMakeNothingAndTheirCollidersHoldThePiecesPhysicsMeshes) {
+    Splittable& head = Sphere("Head", {0, 0, 0});
+    head.PrepareCuts(4);
+    Splittable* source = &head;
+    const PointPlane planes[] = {Plane({0, 0.2f, 0}, {0, 1, 0}), Plane({0, -0.1f, 0}, {0.1f, 1, 0})};
+    for (const PointPlane& plane : planes) {
+        const std::uint64_t before = LastId();
+        SplitResult result;
+        source->SplitAsync(plane, [&](const SplitResult& r) { result = r; });
+        ASSERT_TRUE(TickUntil([&] { return !result.IsEmpty() && result.negMeshObject->GetComponent<MeshCollider>(); }));
+        EXPECT_EQ(MadeSince(before), 0u) << "the cut made game objects or meshes";
+        for (GameObject* piece : {result.posMeshObject.Get(), result.negMeshObject.Get()}) {
+            auto* collider = piece->GetComponent<MeshCollider>();
+            ASSERT_NE(collider, nullptr);
+            const Mesh& shown = *piece->GetComponent<MeshFilter>()->sharedMesh;
+            EXPECT_NE(collider->SharedMesh().get(), &shown);
+            EXPECT_EQ(collider->SharedMesh()->vertices, shown.vertices);
+            EXPECT_EQ(collider->SharedMesh()->submeshes, shown.submeshes);
+            EXPECT_EQ(collider->SharedMesh()->bounds.center, shown.bounds.center);
+            EXPECT_EQ(collider->SharedMesh()->bounds.extents, shown.bounds.extents);
+        }
+        // Each piece's body got its share by its physics mesh: the upper, smaller piece is lighter.
+        EXPECT_LT(result.posObject->GetComponent<Rigidbody>()->Mass(), result.negObject->GetComponent<Rigidbody>()->Mass());
+        source = result.negObject->GetComponent<Splittable>();
+    }
+}
+
 TEST_F(PieceStock, PastTheReadyCopiesTheSourceIsCopiedAsBefore) {
     Splittable& s = Sphere("Head", {0, 0, 0});
     s.PrepareCuts(2);
