@@ -87,7 +87,10 @@ void EngineSplitterBase::StartAsync(const Engine::MeshPtr& mesh, const Engine::I
     _busy = true;
     ClearExtras();
     _bakeHulls = extras.bakeHulls;
-    if (extras.meshes[0] && extras.meshes[1]) _meshesToFill = std::move(extras.meshes);
+    if (extras.physicsMeshes[0] && extras.physicsMeshes[1]) {
+        _physicsToFill = std::move(extras.physicsMeshes);
+        if (extras.displayMeshes[0] && extras.displayMeshes[1]) _displayToFill = std::move(extras.displayMeshes);
+    }
 
     // However the work ends (completed, failed, or dropped unrun because the queue it was posted
     // to went away first), it frees the splitter and takes the mesh out of the set once.
@@ -144,17 +147,23 @@ void EngineSplitterBase::StartAsync(const Engine::MeshPtr& mesh, const Engine::I
 void EngineSplitterBase::ClearExtras() {
     _bakeHulls = false;
     _bakedHulls = {};
-    _meshesToFill = {};
+    _physicsToFill = {};
+    _displayToFill = {};
     _meshesFilled = false;
 }
 
-const std::array<Engine::MeshPtr, 2>& EngineSplitterBase::FilledMeshes() const {
+const std::array<Engine::MeshPtr, 2>& EngineSplitterBase::FilledPhysicsMeshes() const {
     static const std::array<Engine::MeshPtr, 2> kNone;
-    return _meshesFilled ? _meshesToFill : kNone;
+    return _meshesFilled ? _physicsToFill : kNone;
+}
+
+std::array<Engine::MeshPtr, 2>& EngineSplitterBase::FilledDisplayMeshes() {
+    if (!_meshesFilled) _displayToFill = {};  // given, but the worker had no sides to fill them with
+    return _displayToFill;
 }
 
 const Engine::MeshPtr& EngineSplitterBase::PhysicsMesh(EngineMeshSplitData& data, bool positive) {
-    const Engine::MeshPtr& filled = FilledMeshes()[positive ? 0 : 1];
+    const Engine::MeshPtr& filled = FilledPhysicsMeshes()[positive ? 0 : 1];
     if (filled) return filled;
     return positive ? data.posMeshData.Mesh() : data.negMeshData.Mesh();
 }
@@ -162,10 +171,13 @@ const Engine::MeshPtr& EngineSplitterBase::PhysicsMesh(EngineMeshSplitData& data
 void EngineSplitterBase::DoExtras(const MeshSplitData& data) {
     static_assert(sizeof(Vector3) == 3 * sizeof(float));
     const MeshData* sides[] = {&data.posMeshData, &data.negMeshData};
-    if (_meshesToFill[0]) {
-        for (size_t i = 0; i < _meshesToFill.size(); ++i) {
-            FillMesh(*sides[i], *_meshesToFill[i]);
-            _meshesToFill[i]->MarkChanged();
+    if (_physicsToFill[0]) {
+        for (size_t i = 0; i < _physicsToFill.size(); ++i) {
+            FillMesh(*sides[i], *_physicsToFill[i]);
+            _physicsToFill[i]->MarkChanged();
+            if (!_displayToFill[i]) continue;
+            FillMesh(*sides[i], *_displayToFill[i], &_physicsToFill[i]->bounds);  // same positions, same bounds
+            _displayToFill[i]->MarkChanged();
         }
         _meshesFilled = true;
     }

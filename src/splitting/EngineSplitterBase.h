@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
@@ -48,8 +49,12 @@ struct SplitExtras {
     /// Bake both sides' convex hulls (see EngineSplitterBase::BakedHulls).
     bool bakeHulls = false;
     /// A mesh for the positive and one for the negative side (both or none), which nothing else
-    /// touches until the completion: each is filled with its side (see FilledMeshes).
-    std::array<Engine::MeshPtr, 2> meshes;
+    /// touches until the completion: each is filled with its side, as the pieces' physics meshes
+    /// (see PhysicsMesh).
+    std::array<Engine::MeshPtr, 2> physicsMeshes;
+    /// The same for the meshes the pieces show (see MeshSplitter::CreateSplitObjects); only with
+    /// physics meshes.
+    std::array<Engine::MeshPtr, 2> displayMeshes;
 };
 
 class EngineSplitterBase : public MeshSplitterBase, public std::enable_shared_from_this<EngineSplitterBase> {
@@ -87,14 +92,18 @@ public:
     /// worker; null for a side not baked (not asked for, or its bake failed: that is logged).
     /// Main thread, from the split's completion on.
     const std::array<Engine::ConvexHullPtr, 2>& BakedHulls() const { return _bakedHulls; }
-    /// The meshes the last split's worker filled with the positive and the negative side (see
-    /// SplitExtras); both null when it filled none. Main thread, from the split's completion on.
-    const std::array<Engine::MeshPtr, 2>& FilledMeshes() const;
+    /// The physics meshes the last split's worker filled with the positive and the negative side
+    /// (see SplitExtras); both null when it filled none. Main thread, from the split's completion on.
+    const std::array<Engine::MeshPtr, 2>& FilledPhysicsMeshes() const;
     /// The physics mesh of the positive or the negative side of the last split: the filled mesh
     /// when the worker filled one, else `data`'s (see EngineMeshData::Mesh). Main thread.
     const Engine::MeshPtr& PhysicsMesh(EngineMeshSplitData& data, bool positive);
     /// Forgets the last split's extras (the references it holds to hulls and meshes). Main thread.
     void ClearExtras();
+    /// The meshes the last piece building put aside (see MeshSplitter::CreateSplitObjects), for
+    /// other splits to fill; null where none. Main thread.
+    std::array<Engine::MeshPtr, 2> TakeFreedMeshes() { return std::exchange(FilledDisplayMeshes(), {}); }
+
     /// Sizes the material scratch list for a renderer of `count` materials, so a split's first
     /// piece building does not grow it.
     void ReserveMaterials(std::size_t count) { sharedMaterials.reserve(count + 1); }
@@ -123,6 +132,10 @@ protected:
     /// Destroys the mesh that was split.
     void DestroyOriginalMesh();
 
+    /// The display meshes the last split's worker filled (both null when none), which the piece
+    /// building swaps in for the ready copies' own meshes. Main thread, from the split's completion on.
+    std::array<Engine::MeshPtr, 2>& FilledDisplayMeshes();
+
     /// The mesh being split (kept alive for the split's duration).
     Engine::MeshPtr originalMesh;
     /// Scratch list for RemoveUnusedMaterials; empty between calls.
@@ -140,7 +153,8 @@ private:
     // worker, read on the main thread from the completion on (the hand-offs order them).
     bool _bakeHulls = false;
     std::array<Engine::ConvexHullPtr, 2> _bakedHulls;
-    std::array<Engine::MeshPtr, 2> _meshesToFill;
+    std::array<Engine::MeshPtr, 2> _physicsToFill;
+    std::array<Engine::MeshPtr, 2> _displayToFill;
     bool _meshesFilled = false;
 };
 

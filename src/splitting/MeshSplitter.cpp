@@ -57,11 +57,19 @@ SplitResult MeshSplitter::CreateSplitObjects(Engine::GameObject& rootObject, Eng
         Engine::MeshFilter* filter;
         EngineMeshData& data;
         bool ready;
+        Engine::MeshPtr& filled;  // filled by the worker; left holding the mesh it replaces when that is free
     };
-    for (Side side : {Side{posFilter, meshSplitData.posMeshData, posReady}, Side{negFilter, meshSplitData.negMeshData, negReady}}) {
+    std::array<Engine::MeshPtr, 2>& filled = FilledDisplayMeshes();
+    for (Side side : {Side{posFilter, meshSplitData.posMeshData, posReady, filled[0]},
+                      Side{negFilter, meshSplitData.negMeshData, negReady, filled[1]}}) {
         if (!side.filter) continue;
         Engine::GameObject& meshObject = side.filter->GetGameObject();
-        if (side.ready && side.filter->sharedMesh) {
+        if (side.filled) {
+            if (side.filled->Name() != name) side.filled->SetName(name);
+            std::swap(side.filter->sharedMesh, side.filled);
+            // A ready copy's own mesh is free for another piece; a new copy's is the source's.
+            if (!side.ready) side.filled.reset();
+        } else if (side.ready && side.filter->sharedMesh) {
             Engine::Mesh& mesh = *side.filter->sharedMesh;
             if (mesh.Name() != name) mesh.SetName(name);
             side.data.FillMesh(mesh);

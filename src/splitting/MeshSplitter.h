@@ -42,8 +42,9 @@ public:
     /// changed; its mesh is destroyed when destroyOriginalMeshWhenSplit. With a `stock`, the
     /// pieces are ready copies from it while it has them (see PieceStock), given the source's
     /// materials and rigid-body settings; a ready copy's mesh filter holds a mesh of its own (see MakePieceMesh), which
-    /// its piece's mesh is written into. The physics meshes are those the split's worker filled, if
-    /// it did (see PhysicsMesh). Main thread.
+    /// its piece's mesh is written into. The meshes the split's worker filled, if it did, are the
+    /// pieces' display meshes (a ready copy's own is put aside, see TakeFreedMeshes) and physics
+    /// meshes (see PhysicsMesh). Main thread.
     SplitResult CreateSplitObjects(Engine::GameObject& rootObject, EngineMeshSplitData& meshSplitData, const Engine::MaterialPtr& capMaterial,
                                    bool destroyOriginalMeshWhenSplit, float splitForce, PieceStock* stock = nullptr);
 

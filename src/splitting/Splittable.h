@@ -49,10 +49,12 @@ private:
     void GenerateColliders(MeshSplitter& splitter, const SplitResult& result, EngineMeshSplitData& data, bool async);
 
     /// What PrepareCuts made, shared with the pieces cut from this object as the splitter is: the
-    /// copies, and a mesh for each piece's physics side (see EngineMeshData::Mesh).
+    /// copies, a mesh for each piece's physics side (see EngineMeshData::Mesh), and display meshes
+    /// for a worker to fill (see MeshSplitter::TakeFreedMeshes).
     struct Ready {
         PieceStock copies;
         std::vector<Engine::MeshPtr> physicsMeshes;
+        std::vector<Engine::MeshPtr> displayMeshes;
     };
     std::shared_ptr<Ready> _ready;
 };

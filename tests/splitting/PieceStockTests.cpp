@@ -111,15 +111,31 @@ TEST_F(PieceStock, AsynchronousCutsFromReadyCopiesMakeNothingAndTheirCollidersHo
     Splittable* source = &head;
     const PointPlane planes[] = {Plane({0, 0.2f, 0}, {0, 1, 0}), Plane({0, -0.1f, 0}, {0.1f, 1, 0})};
     for (const PointPlane& plane : planes) {
+        // What the sides must hold: the same cut made at once by a splitter of its own.
+        std::optional<EngineMeshSplitData> expected = Orvan::Splitting::MeshSplitter().SplitMesh(*source->targetMeshFilter, plane);
+        ASSERT_TRUE(expected);
         const std::uint64_t before = LastId();
         SplitResult result;
         source->SplitAsync(plane, [&](const SplitResult& r) { result = r; });
         ASSERT_TRUE(TickUntil([&] { return !result.IsEmpty() && result.negMeshObject->GetComponent<MeshCollider>(); }));
         EXPECT_EQ(MadeSince(before), 0u) << "the cut made game objects or meshes";
+        const Orvan::Splitting::MeshData* sides[] = {&expected->posMeshData.arrays, &expected->negMeshData.arrays};
+        int side = 0;
         for (GameObject* piece : {result.posMeshObject.Get(), result.negMeshObject.Get()}) {
+            SCOPED_TRACE(side == 0 ? "upper" : "lower");
             auto* collider = piece->GetComponent<MeshCollider>();
             ASSERT_NE(collider, nullptr);
             const Mesh& shown = *piece->GetComponent<MeshFilter>()->sharedMesh;
+            EXPECT_EQ(shown.Name(), "HeadMesh");
+            const Orvan::Splitting::MeshData& want = *sides[side++];
+            ASSERT_EQ(shown.vertices.size(), want.vertices.size());
+            for (size_t i = 0; i < want.vertices.size(); ++i)
+                ASSERT_EQ(shown.vertices[i], Vector3(want.vertices[i].x, want.vertices[i].y, want.vertices[i].z)) << i;
+            ASSERT_EQ(shown.submeshes.size(), want.trianglesSubmeshes.size());
+            for (size_t i = 0; i < want.trianglesSubmeshes.size(); ++i)
+                EXPECT_TRUE(std::equal(shown.submeshes[i].begin(), shown.submeshes[i].end(), want.trianglesSubmeshes[i].begin(),
+                                       want.trianglesSubmeshes[i].end()))
+                    << "submesh " << i;
             EXPECT_NE(collider->SharedMesh().get(), &shown);
             EXPECT_EQ(collider->SharedMesh()->vertices, shown.vertices);
             EXPECT_EQ(collider->SharedMesh()->submeshes, shown.submeshes);
