@@ -76,7 +76,7 @@ SplitResult MeshSplitter::CreateSplitObjects(Engine::GameObject& rootObject, Eng
         } else {
             side.filter->sharedMesh = side.data.CreateMesh(name);
         }
-        if (auto* collider = meshObject.GetComponent<Engine::Collider>()) Engine::Destroy(*collider);
+        if (Engine::Collider* copied = CopiedCollider(meshObject)) Engine::Destroy(*copied);
         if (auto* renderer = meshObject.GetComponent<Engine::MeshRenderer>())
             RemoveUnusedMaterials(*renderer, side.data.unfilteredSubmeshes(), capMaterial);
     }
@@ -170,11 +170,37 @@ void MeshSplitter::AddBakedCollidersLater(Engine::GameObject* pos, Engine::MeshP
     });
 }
 
-void MeshSplitter::AddMeshCollider(Engine::GameObject& go, const Engine::MeshPtr& mesh, Engine::ConvexHullPtr hull) {
+void MeshSplitter::PrepareMeshCollider(Engine::GameObject& go) {
+    if (PreparedMeshCollider(go)) return;
     auto& collider = go.AddComponent<Engine::MeshCollider>();
+    collider.SetEnabled(false);
     collider.SetConvex(true);
-    collider.SetSharedMesh(mesh);  // takes the hull baked for this mesh
-    if (hull) collider.SetBakedHull(std::move(hull));
+}
+
+Engine::MeshCollider* MeshSplitter::PreparedMeshCollider(const Engine::GameObject& go) {
+    for (const auto& component : go.Components()) {
+        auto* collider = dynamic_cast<Engine::MeshCollider*>(component.get());
+        if (collider && !collider->Enabled() && !collider->SharedMesh() && !collider->IsDestroyRequested()) return collider;
+    }
+    return nullptr;
+}
+
+Engine::Collider* MeshSplitter::CopiedCollider(const Engine::GameObject& go) {
+    const Engine::MeshCollider* prepared = PreparedMeshCollider(go);
+    for (const auto& component : go.Components()) {
+        auto* collider = dynamic_cast<Engine::Collider*>(component.get());
+        if (collider && collider != prepared) return collider;
+    }
+    return nullptr;
+}
+
+void MeshSplitter::AddMeshCollider(Engine::GameObject& go, const Engine::MeshPtr& mesh, Engine::ConvexHullPtr hull) {
+    Engine::MeshCollider* collider = PreparedMeshCollider(go);
+    if (!collider) collider = &go.AddComponent<Engine::MeshCollider>();
+    collider->SetConvex(true);
+    collider->SetSharedMesh(mesh);  // takes the hull baked for this mesh
+    if (hull) collider->SetBakedHull(std::move(hull));
+    collider->SetEnabled(true);
 }
 
 }  // namespace Orvan::Splitting

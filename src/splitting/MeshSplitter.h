@@ -9,6 +9,8 @@
 #include "splitting/PieceStock.h"
 
 namespace Engine {
+class Collider;
+class MeshCollider;
 class MeshFilter;
 }
 
@@ -61,6 +63,10 @@ public:
     /// GenerateMeshColliderAsync for each request (those with an object and a mesh), baked one
     /// after the other in a single worker job. Main thread.
     static void GenerateMeshCollidersAsync(std::initializer_list<ColliderRequest> requests);
+    /// Gives go a switched-off convex mesh collider without mesh, which the collider of a piece
+    /// built on go later takes instead of a new one (a ready copy's, see Splittable::PrepareCuts);
+    /// the piece building keeps it when it removes the copied collider. Main thread.
+    static void PrepareMeshCollider(Engine::GameObject& go);
     /// Gives pos and neg (those there) convex mesh colliders of posMesh and negMesh with the hulls
     /// the last asynchronous split baked (see SplitMeshAsync), in the next drain of the main
     /// thread's queue, as a bake on a worker would arrive; a side without a hull gets none. Objects
@@ -70,8 +76,13 @@ public:
 private:
     /// A ready copy of rootObject from `stock` (may be null; `ready` tells), else a new copy.
     static Engine::GameObject& NewPiece(Engine::GameObject& rootObject, Engine::Transform* parent, PieceStock* stock, bool& ready);
-    /// A convex mesh collider of `mesh` on go; with a `hull`, that is its shape.
+    /// A convex mesh collider of `mesh` on go; with a `hull`, that is its shape. A prepared
+    /// collider on go (see PrepareMeshCollider) is switched on for it instead of adding one.
     static void AddMeshCollider(Engine::GameObject& go, const Engine::MeshPtr& mesh, Engine::ConvexHullPtr hull = nullptr);
+    /// The first collider on go that is not its prepared one (the copy of the source's).
+    static Engine::Collider* CopiedCollider(const Engine::GameObject& go);
+    /// go's prepared collider: a mesh collider switched off, without mesh; null when it has none.
+    static Engine::MeshCollider* PreparedMeshCollider(const Engine::GameObject& go);
 };
 
 }  // namespace Orvan::Splitting

@@ -71,10 +71,14 @@ void Splittable::PrepareCuts(std::size_t count, const std::function<void(Engine:
     // Two display meshes for a split under way; the ready copies' own meshes it replaces come back.
     _ready->displayMeshes.reserve(2);
     while (_ready->displayMeshes.size() < 2) _ready->displayMeshes.push_back(MakePieceMesh(*mesh));
-    _ready->copies.Prepare(GetGameObject(), count, [&mesh, &made](Engine::GameObject& copy) {
+    _ready->copies.Prepare(GetGameObject(), count, [this, &mesh, &made](Engine::GameObject& copy) {
         // Room for the cap's material, which a piece adds to the source's, and for its mesh.
         if (auto* renderer = copy.GetComponentInChildren<Engine::MeshRenderer>(true)) renderer->sharedMaterials.reserve(renderer->sharedMaterials.size() + 1);
-        if (auto* filter = copy.GetComponentInChildren<Engine::MeshFilter>(true)) filter->sharedMesh = MakePieceMesh(*mesh);
+        if (auto* filter = copy.GetComponentInChildren<Engine::MeshFilter>(true)) {
+            filter->sharedMesh = MakePieceMesh(*mesh);
+            // The piece's collider, switched on when its hull is there.
+            if (generateMeshColliders) MeshSplitter::PrepareMeshCollider(filter->GetGameObject());
+        }
         if (made) made(copy);
     });
     const PointPlane middle(ToCore(targetMeshFilter->GetTransform().TransformPoint(mesh->bounds.center)), Vector3{0, 1, 0});

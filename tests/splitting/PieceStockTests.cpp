@@ -116,15 +116,24 @@ TEST_F(PieceStock, AsynchronousCutsFromReadyCopiesMakeNothingAndTheirCollidersHo
         ASSERT_TRUE(expected);
         const std::uint64_t before = LastId();
         SplitResult result;
-        source->SplitAsync(plane, [&](const SplitResult& r) { result = r; });
-        ASSERT_TRUE(TickUntil([&] { return !result.IsEmpty() && result.negMeshObject->GetComponent<MeshCollider>(); }));
+        // The pieces' colliders are the ready copies' own, switched off until their hulls come.
+        MeshCollider* prepared[2] = {};
+        source->SplitAsync(plane, [&](const SplitResult& r) {
+            result = r;
+            prepared[0] = r.posMeshObject->GetComponent<MeshCollider>();
+            prepared[1] = r.negMeshObject->GetComponent<MeshCollider>();
+            for (MeshCollider* c : prepared) EXPECT_TRUE(c && !c->Enabled());
+        });
+        ASSERT_TRUE(TickUntil([&] { return !result.IsEmpty() && prepared[1] && prepared[1]->Enabled(); }));
         EXPECT_EQ(MadeSince(before), 0u) << "the cut made game objects or meshes";
         const Orvan::Splitting::MeshData* sides[] = {&expected->posMeshData.arrays, &expected->negMeshData.arrays};
         int side = 0;
         for (GameObject* piece : {result.posMeshObject.Get(), result.negMeshObject.Get()}) {
             SCOPED_TRACE(side == 0 ? "upper" : "lower");
             auto* collider = piece->GetComponent<MeshCollider>();
-            ASSERT_NE(collider, nullptr);
+            ASSERT_EQ(collider, prepared[side]);
+            ASSERT_TRUE(collider->Enabled());
+            EXPECT_EQ(piece->GetComponent<SphereCollider>(), nullptr);
             const Mesh& shown = *piece->GetComponent<MeshFilter>()->sharedMesh;
             EXPECT_EQ(shown.Name(), "HeadMesh");
             const Orvan::Splitting::MeshData& want = *sides[side++];
