@@ -172,6 +172,8 @@ void MeshSplitter::AddBakedCollidersLater(Engine::GameObject* pos, Engine::MeshP
 
 void MeshSplitter::PrepareMeshCollider(Engine::GameObject& go) {
     if (PreparedMeshCollider(go)) return;
+    // Gone now rather than at the cut: the copy then holds as many components as the source.
+    if (Engine::Collider* copied = CopiedCollider(go)) Engine::Destroy(*copied);
     auto& collider = go.AddComponent<Engine::MeshCollider>();
     collider.SetEnabled(false);
     collider.SetConvex(true);

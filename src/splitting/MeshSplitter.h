@@ -63,9 +63,9 @@ public:
     /// GenerateMeshColliderAsync for each request (those with an object and a mesh), baked one
     /// after the other in a single worker job. Main thread.
     static void GenerateMeshCollidersAsync(std::initializer_list<ColliderRequest> requests);
-    /// Gives go a switched-off convex mesh collider without mesh, which the collider of a piece
-    /// built on go later takes instead of a new one (a ready copy's, see Splittable::PrepareCuts);
-    /// the piece building keeps it when it removes the copied collider. Main thread.
+    /// Gives go, in place of its collider (the copy of the source's), a switched-off convex mesh
+    /// collider without mesh, which the collider of a piece built on go later takes instead of a
+    /// new one (a ready copy's, see Splittable::PrepareCuts). Main thread.
     static void PrepareMeshCollider(Engine::GameObject& go);
     /// Gives pos and neg (those there) convex mesh colliders of posMesh and negMesh with the hulls
     /// the last asynchronous split baked (see SplitMeshAsync), in the next drain of the main

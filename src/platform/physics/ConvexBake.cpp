@@ -43,7 +43,8 @@ void MassOfHull(const btConvexHullComputer& hull, ConvexHull& out) {
 std::shared_ptr<ConvexHull> ComputeHull(const float* points, std::size_t count, std::size_t strideBytes) {
     auto result = std::make_shared<ConvexHull>();
     if (count == 0) return result;
-    btConvexHullComputer hull;
+    // One per thread, kept: its result lists keep their memory from one bake to the next.
+    thread_local btConvexHullComputer hull;
     hull.compute(points, static_cast<int>(strideBytes), static_cast<int>(count), 0, 0);
     if (hull.vertices.size() == 0) {
         // All points coincide: keep one so the collider is a point with the shape's margin.
