@@ -33,7 +33,7 @@ public:
     /// already being split is dropped without a callback; an error on the worker is logged and
     /// gives no callback. Request errors are raised here. Main thread; the splitter must be owned
     /// by a std::shared_ptr. The worker also does the `extras` (hulls for AddBakedCollidersLater,
-    /// physics meshes for CreateSplitObjects).
+    /// the pieces' meshes for CreateSplitObjects).
     void SplitMeshAsync(Engine::MeshFilter& meshFilter, const PointPlane& slicePlane, MeshSplitCallback callback,
                         SplitExtras extras = {});
 

@@ -50,7 +50,7 @@ private:
 
     /// What PrepareCuts made, shared with the pieces cut from this object as the splitter is: the
     /// copies, a mesh for each piece's physics side (see EngineMeshData::Mesh), and display meshes
-    /// for a worker to fill (see MeshSplitter::TakeFreedMeshes).
+    /// for a worker to fill (see EngineSplitterBase::TakeFreedMeshes).
     struct Ready {
         PieceStock copies;
         std::vector<Engine::MeshPtr> physicsMeshes;
