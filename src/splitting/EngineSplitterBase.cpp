@@ -162,6 +162,13 @@ std::array<Engine::MeshPtr, 2>& EngineSplitterBase::FilledDisplayMeshes() {
     return _displayToFill;
 }
 
+void EngineSplitterBase::TakeUnfilledMeshes(std::vector<Engine::MeshPtr>& physics, std::vector<Engine::MeshPtr>& display) {
+    if (_meshesFilled) return;
+    for (auto [from, to] : {std::pair{&_physicsToFill, &physics}, std::pair{&_displayToFill, &display}})
+        for (Engine::MeshPtr& mesh : *from)
+            if (mesh) to->push_back(std::move(mesh));
+}
+
 const Engine::MeshPtr& EngineSplitterBase::PhysicsMesh(EngineMeshSplitData& data, bool positive) {
     const Engine::MeshPtr& filled = FilledPhysicsMeshes()[positive ? 0 : 1];
     if (filled) return filled;

@@ -100,6 +100,9 @@ public:
     const Engine::MeshPtr& PhysicsMesh(EngineMeshSplitData& data, bool positive);
     /// Forgets the last split's extras (the references it holds to hulls and meshes). Main thread.
     void ClearExtras();
+    /// Hands back the meshes given to the last split's worker that it did not fill (the plane
+    /// missed), physics ones onto `physics` and display ones onto `display`. Main thread.
+    void TakeUnfilledMeshes(std::vector<Engine::MeshPtr>& physics, std::vector<Engine::MeshPtr>& display);
     /// The meshes the last piece building put aside (see MeshSplitter::CreateSplitObjects), for
     /// other splits to fill; null where none. Main thread.
     std::array<Engine::MeshPtr, 2> TakeFreedMeshes() { return std::exchange(FilledDisplayMeshes(), {}); }

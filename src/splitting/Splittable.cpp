@@ -108,6 +108,11 @@ void Splittable::GenerateColliders(MeshSplitter& splitter, const SplitResult& re
     if (Engine::GameObject* neg = result.negMeshObject.Get()) MeshSplitter::GenerateMeshCollider(*neg, data.negMeshData.Mesh());
 }
 
+void Splittable::Missed(MeshSplitter& splitter) {
+    if (_ready) splitter.TakeUnfilledMeshes(_ready->physicsMeshes, _ready->displayMeshes);
+    splitter.ClearExtras();
+}
+
 void Splittable::DescribeFields(Engine::FieldVisitor& v) {
     DescribeBaseFields(v);
     v("targetMeshFilter", targetMeshFilter);

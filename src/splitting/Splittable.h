@@ -47,6 +47,8 @@ private:
     void StartTargetSplit(MeshSplitter& splitter, const PointPlane& plane, MeshSplitCallback done);
     SplitResult BuildPieces(MeshSplitter& splitter, EngineMeshSplitData& data);
     void GenerateColliders(MeshSplitter& splitter, const SplitResult& result, EngineMeshSplitData& data, bool async);
+    /// The meshes the split took from the ready stock go back to it.
+    void Missed(MeshSplitter& splitter);
 
     /// What PrepareCuts made, shared with the pieces cut from this object as the splitter is: the
     /// copies, a mesh for each piece's physics side (see EngineMeshData::Mesh), and display meshes

@@ -9,6 +9,7 @@
 //   void StartTargetSplit(SplitterType&, const PointPlane&, MeshSplitCallback)
 //   SplitResult BuildPieces(SplitterType&, EngineMeshSplitData&)
 //   void GenerateColliders(SplitterType&, const SplitResult&, EngineMeshSplitData&, bool async)
+//   void Missed(SplitterType&)                             an asynchronous split's plane missed
 //   static constexpr bool kPiecesShareSplitter             the pieces are cut next with this
 //                                                          splitter (a head cut again and again)
 
@@ -49,6 +50,7 @@ public:
                                   // The source was destroyed meanwhile: there is nothing to copy, the request is dropped.
                                   if (!me) return;
                                   if (!data) {
+                                      me->Missed(*splitter);
                                       if (callback) callback(SplitResult());
                                       return;
                                   }

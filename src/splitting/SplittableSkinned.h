@@ -34,6 +34,7 @@ private:
     void StartTargetSplit(MeshSplitterSkinned& splitter, const PointPlane& plane, MeshSplitCallback done);
     SplitResult BuildPieces(MeshSplitterSkinned& splitter, EngineMeshSplitData& data);
     void GenerateColliders(MeshSplitterSkinned&, const SplitResult&, EngineMeshSplitData&, bool) {}
+    void Missed(MeshSplitterSkinned&) {}
     const std::vector<Engine::Ref<Engine::Transform>>* RagdollList() const { return RagdollBones.empty() ? nullptr : &RagdollBones; }
 };
 

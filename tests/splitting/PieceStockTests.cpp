@@ -157,6 +157,19 @@ TEST_F(PieceStock, AsynchronousCutsFromReadyCopiesMakeNothingAndTheirCollidersHo
     }
 }
 
+TEST_F(PieceStock, AnAsynchronousCutWhosePlaneMissesLeavesTheReadyMeshesForTheNextCut) {
+    Splittable& head = Sphere("Head", {0, 0, 0});
+    head.PrepareCuts(2);
+    bool missed = false;
+    head.SplitAsync(Plane({0, 4, 0}, {0, 1, 0}), [&](const SplitResult& r) { missed = r.IsEmpty(); });
+    ASSERT_TRUE(TickUntil([&] { return missed; }));
+    const std::uint64_t before = LastId();
+    SplitResult result;
+    head.SplitAsync(Plane({0, 0.1f, 0}, {0, 1, 0}), [&](const SplitResult& r) { result = r; });
+    ASSERT_TRUE(TickUntil([&] { return !result.IsEmpty() && result.negMeshObject->GetComponent<MeshCollider>()->Enabled(); }));
+    EXPECT_EQ(MadeSince(before), 0u) << "the cut after the miss made game objects or meshes";
+}
+
 TEST_F(PieceStock, PastTheReadyCopiesTheSourceIsCopiedAsBefore) {
     Splittable& s = Sphere("Head", {0, 0, 0});
     s.PrepareCuts(2);
