@@ -1,8 +1,8 @@
 // The main thread's share of an asynchronous split of a head of about 2 000 triangles: starting it
-// (checks, snapshot, hand-off), the completion (piece objects, materials, physics, collider bakes
-// handed to workers) and attaching the baked colliders. The worker's geometry and bakes are not
-// counted. Target: at most 1 ms in all. With argument 1 the pieces come from ready copies made
-// before each split (Splittable::PrepareCuts, as a runner's spawn makes them; not timed).
+// (checks, snapshot, hand-off), the completion (piece objects, materials, physics, the colliders'
+// hand-over) and attaching the baked colliders in the next drain. The worker's geometry and bakes
+// are not counted. Target: at most 1 ms in all. With argument 1 the pieces come from ready copies
+// made before each split (Splittable::PrepareCuts, as a runner's spawn makes them; not timed).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -77,10 +77,10 @@ void BM_AsyncSplitMainThreadShare(benchmark::State& state) {
         pool.WaitIdle();  // the worker's geometry: not main-thread time
         const auto t2 = Clock::now();
         const double c2 = ThreadSeconds();
-        runtime.MainQueue().Drain();  // the completion: pieces, physics, bakes handed off
+        runtime.MainQueue().Drain();  // the completion: pieces, physics, colliders handed over
         const auto t3 = Clock::now();
         completeCpu += ThreadSeconds() - c2;
-        pool.WaitIdle();  // the bakes
+        pool.WaitIdle();  // bakes in a job of their own (none: they ran with the split)
         const auto t4 = Clock::now();
         runtime.MainQueue().Drain();  // the baked colliders attached
         const auto t5 = Clock::now();

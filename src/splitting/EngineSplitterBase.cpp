@@ -1,13 +1,16 @@
 #include "splitting/EngineSplitterBase.h"
 
+#include <exception>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/reactive/BlockPool.h"
 #include "platform/reactive/MainThreadQueue.h"
 #include "platform/reactive/WorkerPool.h"
 #include "splitting/SplitWorkers.h"
@@ -83,7 +86,8 @@ void EngineSplitterBase::Recycle(EngineMeshSplitData&& used) {
     MeshSplitterBase::Recycle(MeshSplitData(std::move(used.posMeshData.arrays), std::move(used.negMeshData.arrays)));
 }
 
-void EngineSplitterBase::StartAsync(const Engine::MeshPtr& mesh, const std::function<void()>& snapshot, MeshSplitCallback callback) {
+void EngineSplitterBase::StartAsync(const Engine::MeshPtr& mesh, const Engine::InplaceFunction<void()>& snapshot, MeshSplitCallback callback,
+                                    SplitExtras extras) {
     if (meshesBeingSplit.Contains(mesh.get())) return;  // dropped: no callback
     std::shared_ptr<EngineSplitterBase> self = weak_from_this().lock();
     if (!self) throw std::logic_error("An asynchronous split needs a splitter owned by a std::shared_ptr.");
@@ -99,6 +103,12 @@ void EngineSplitterBase::StartAsync(const Engine::MeshPtr& mesh, const std::func
         throw;
     }
     _busy = true;
+    ClearExtras();
+    _bakeHulls = extras.bakeHulls;
+    if (extras.physicsMeshes[0] && extras.physicsMeshes[1]) {
+        _physicsToFill = std::move(extras.physicsMeshes);
+        if (extras.displayMeshes[0] && extras.displayMeshes[1]) _displayToFill = std::move(extras.displayMeshes);
+    }
 
     // However the work ends (completed, failed, or dropped unrun because the queue it was posted
     // to went away first), it frees the splitter and takes the mesh out of the set once.
@@ -115,7 +125,8 @@ void EngineSplitterBase::StartAsync(const Engine::MeshPtr& mesh, const std::func
         }
         ~Work() { Finish(); }
     };
-    auto work = std::make_shared<Work>();  // made in place: a temporary's end would finish it
+    // Made in place (a temporary's end would finish it), in a kept block.
+    auto work = std::allocate_shared<Work>(Engine::BlockAllocator<Work>{});
     work->splitter = std::move(self);
     work->target = mesh;
     work->callback = std::move(callback);
@@ -129,6 +140,9 @@ void EngineSplitterBase::StartAsync(const Engine::MeshPtr& mesh, const std::func
             context.Post([work = std::move(work)] {});
             return;
         }
+        // Here, with the split: no second job for the main thread to hand off, and less for it
+        // to do when the pieces are built.
+        if (outcome.data) work->splitter->DoExtras(*outcome.data);
         work->data = std::move(outcome.data);
         // The posted step holds the only references from here on, so they are dropped on the main
         // thread; only when the queue is gone do they go here.
@@ -145,6 +159,61 @@ void EngineSplitterBase::StartAsync(const Engine::MeshPtr& mesh, const std::func
     if (!submitted) {
         work->Finish();
         LogWrapper::LogError("Split of mesh \"" + mesh->Name() + "\" not started: the worker pool is shut down.");
+    }
+}
+
+void EngineSplitterBase::ClearExtras() {
+    _bakeHulls = false;
+    _bakedHulls = {};
+    _physicsToFill = {};
+    _displayToFill = {};
+    _meshesFilled = false;
+}
+
+const std::array<Engine::MeshPtr, 2>& EngineSplitterBase::FilledPhysicsMeshes() const {
+    static const std::array<Engine::MeshPtr, 2> kNone;
+    return _meshesFilled ? _physicsToFill : kNone;
+}
+
+std::array<Engine::MeshPtr, 2>& EngineSplitterBase::FilledDisplayMeshes() {
+    if (!_meshesFilled) _displayToFill = {};  // given, but the worker had no sides to fill them with
+    return _displayToFill;
+}
+
+void EngineSplitterBase::TakeUnfilledMeshes(std::vector<Engine::MeshPtr>& physics, std::vector<Engine::MeshPtr>& display) {
+    if (_meshesFilled) return;
+    for (auto [from, to] : {std::pair{&_physicsToFill, &physics}, std::pair{&_displayToFill, &display}})
+        for (Engine::MeshPtr& mesh : *from)
+            if (mesh) to->push_back(std::move(mesh));
+}
+
+const Engine::MeshPtr& EngineSplitterBase::PhysicsMesh(EngineMeshSplitData& data, bool positive) {
+    const Engine::MeshPtr& filled = FilledPhysicsMeshes()[positive ? 0 : 1];
+    if (filled) return filled;
+    return positive ? data.posMeshData.Mesh() : data.negMeshData.Mesh();
+}
+
+void EngineSplitterBase::DoExtras(const MeshSplitData& data) {
+    static_assert(sizeof(Vector3) == 3 * sizeof(float));
+    const MeshData* sides[] = {&data.posMeshData, &data.negMeshData};
+    if (_physicsToFill[0]) {
+        for (size_t i = 0; i < _physicsToFill.size(); ++i) {
+            FillMesh(*sides[i], *_physicsToFill[i]);
+            _physicsToFill[i]->MarkChanged();
+            if (!_displayToFill[i]) continue;
+            FillMesh(*sides[i], *_displayToFill[i], &_physicsToFill[i]->bounds);  // same positions, same bounds
+            _displayToFill[i]->MarkChanged();
+        }
+        _meshesFilled = true;
+    }
+    if (!_bakeHulls) return;
+    for (size_t i = 0; i < _bakedHulls.size(); ++i) {
+        const auto& points = sides[i]->vertices;
+        try {
+            _bakedHulls[i] = Engine::BakeConvexHull(points.empty() ? nullptr : &points[0].x, points.size(), sizeof(Vector3));
+        } catch (const std::exception& e) {
+            LogWrapper::LogError(std::string("Convex bake of a split's piece failed: ") + e.what());
+        }
     }
 }
 

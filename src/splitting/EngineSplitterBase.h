@@ -14,16 +14,19 @@
 // alive). It runs one split at a time; the references the worker holds are handed back to the
 // main thread to be dropped there.
 
+#include <array>
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Routine.h"
 #include "platform/geometry/Mesh.h"
+#include "platform/physics/ConvexBake.h"
+#include "platform/reactive/InplaceFunction.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "splitting/EngineMeshData.h"
@@ -38,7 +41,21 @@ namespace Orvan::Splitting {
 
 /// Receives the two sides of an asynchronous split on the main thread, or nothing when the plane
 /// missed the mesh.
-using MeshSplitCallback = std::function<void(std::optional<EngineMeshSplitData>)>;
+using MeshSplitCallback = Engine::InplaceFunction<void(std::optional<EngineMeshSplitData>)>;
+
+/// What the worker of an asynchronous split does for its completion besides the split, so that the
+/// main thread finds it done.
+struct SplitExtras {
+    /// Bake both sides' convex hulls (see EngineSplitterBase::BakedHulls).
+    bool bakeHulls = false;
+    /// A mesh for the positive and one for the negative side (both or none), which nothing else
+    /// touches until the completion: each is filled with its side, as the pieces' physics meshes
+    /// (see PhysicsMesh).
+    std::array<Engine::MeshPtr, 2> physicsMeshes;
+    /// The same for the meshes the pieces show (see MeshSplitter::CreateSplitObjects); only with
+    /// physics meshes.
+    std::array<Engine::MeshPtr, 2> displayMeshes;
+};
 
 class EngineSplitterBase : public MeshSplitterBase, public std::enable_shared_from_this<EngineSplitterBase> {
 public:
@@ -75,6 +92,28 @@ public:
     const Engine::MeshPtr& OriginalMesh() const { return originalMesh; }
     /// True from the start of an asynchronous split until its completion step or its failure.
     bool IsSplitting() const { return _busy.load(); }
+    /// The hulls of the positive and the negative side the last asynchronous split baked on its
+    /// worker; null for a side not baked (not asked for, or its bake failed: that is logged).
+    /// Main thread, from the split's completion on.
+    const std::array<Engine::ConvexHullPtr, 2>& BakedHulls() const { return _bakedHulls; }
+    /// The physics meshes the last split's worker filled with the positive and the negative side
+    /// (see SplitExtras); both null when it filled none. Main thread, from the split's completion on.
+    const std::array<Engine::MeshPtr, 2>& FilledPhysicsMeshes() const;
+    /// The physics mesh of the positive or the negative side of the last split: the filled mesh
+    /// when the worker filled one, else `data`'s (see EngineMeshData::Mesh). Main thread.
+    const Engine::MeshPtr& PhysicsMesh(EngineMeshSplitData& data, bool positive);
+    /// Forgets the last split's extras (the references it holds to hulls and meshes). Main thread.
+    void ClearExtras();
+    /// Hands back the meshes given to the last split's worker that it did not fill (the plane
+    /// missed), physics ones onto `physics` and display ones onto `display`. Main thread.
+    void TakeUnfilledMeshes(std::vector<Engine::MeshPtr>& physics, std::vector<Engine::MeshPtr>& display);
+    /// The meshes the last piece building put aside (see MeshSplitter::CreateSplitObjects), for
+    /// other splits to fill; null where none. Main thread.
+    std::array<Engine::MeshPtr, 2> TakeFreedMeshes() { return std::exchange(FilledDisplayMeshes(), {}); }
+
+    /// Sizes the material scratch list for a renderer of `count` materials, so a split's first
+    /// piece building does not grow it.
+    void ReserveMaterials(std::size_t count) { sharedMaterials.reserve(count + 1); }
 
 protected:
     /// Raises SplitRequestError with the missing-mesh message (no mesh, or a destroyed one) or the
@@ -95,9 +134,10 @@ protected:
     std::optional<EngineMeshSplitData> ComputeIntoMeshes();
 
     /// The asynchronous split after the request checks: drops the request when `mesh` is being
-    /// split, else enters it, runs `snapshot` here, and hands the compute stage to a worker.
-    /// Errors of `snapshot` are raised here (the mesh leaves the set first).
-    void StartAsync(const Engine::MeshPtr& mesh, const std::function<void()>& snapshot, MeshSplitCallback callback);
+    /// split, else enters it, runs `snapshot` here, and hands the compute stage to a worker, which
+    /// then does the `extras`. Errors of `snapshot` are raised here (the mesh leaves the set first).
+    void StartAsync(const Engine::MeshPtr& mesh, const Engine::InplaceFunction<void()>& snapshot, MeshSplitCallback callback,
+                    SplitExtras extras = {});
 
     /// Shares negObject's rigid body settings and mass among the pieces and pushes them apart;
     /// nothing when negObject has no rigid body.
@@ -106,6 +146,10 @@ protected:
 
     /// Destroys the mesh that was split.
     void DestroyOriginalMesh();
+
+    /// The display meshes the last split's worker filled (both null when none), which the piece
+    /// building swaps in for the ready copies' own meshes. Main thread, from the split's completion on.
+    std::array<Engine::MeshPtr, 2>& FilledDisplayMeshes();
 
     /// The mesh being split (kept alive for the split's duration).
     Engine::MeshPtr originalMesh;
@@ -116,9 +160,19 @@ private:
     Engine::Rigidbody* GeneratePhysics(Engine::GameObject& newObject, const Engine::MeshPtr& newMesh, Engine::Rigidbody& originalRb,
                                        float originalMass, float originalVolume);
 
+    /// Does the split's extras with its two sides. On the split's worker.
+    void DoExtras(const MeshSplitData& data);
+
     std::atomic<bool> _busy{false};
     EngineMeshView _borrowed;  // the mesh a synchronous split reads
     SplitMeshes _meshes;       // what a synchronous split writes
+    // The current split's extras: set on the main thread before its worker starts, done by the
+    // worker, read on the main thread from the completion on (the hand-offs order them).
+    bool _bakeHulls = false;
+    std::array<Engine::ConvexHullPtr, 2> _bakedHulls;
+    std::array<Engine::MeshPtr, 2> _physicsToFill;
+    std::array<Engine::MeshPtr, 2> _displayToFill;
+    bool _meshesFilled = false;
 };
 
 /// Installs the core's log sink so its lines go to the engine log (done by every splitter).

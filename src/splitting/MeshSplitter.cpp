@@ -1,11 +1,15 @@
 #include "splitting/MeshSplitter.h"
 
+#include <array>
+#include <stdexcept>
+
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TemplateCopy.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConvexBake.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/reactive/BlockPool.h"
 #include "platform/reactive/MainThreadQueue.h"
 #include "platform/reactive/WorkerPool.h"
 #include "platform/render/MeshRenderer.h"
@@ -20,15 +24,17 @@ std::optional<EngineMeshSplitData> MeshSplitter::SplitMesh(Engine::MeshFilter& m
     CheckRequest(mesh, meshFilter.GetGameObject().Name());
     if (meshesBeingSplit.Contains(mesh.get())) return std::nullopt;
     if (IsSplitting()) throw std::logic_error("This splitter is still running an asynchronous split of another mesh.");
+    ClearExtras();
     BorrowMemory(meshFilter.GetTransform(), mesh, slicePlane);
     // The default world-position step is CalculateWorldPositions (fused with the side values).
     return ComputeIntoMeshes();
 }
 
-void MeshSplitter::SplitMeshAsync(Engine::MeshFilter& meshFilter, const PointPlane& slicePlane, MeshSplitCallback callback) {
+void MeshSplitter::SplitMeshAsync(Engine::MeshFilter& meshFilter, const PointPlane& slicePlane, MeshSplitCallback callback,
+                                  SplitExtras extras) {
     const Engine::MeshPtr mesh = meshFilter.sharedMesh;
     CheckRequest(mesh, meshFilter.GetGameObject().Name());
-    StartAsync(mesh, [&] { AllocateMemory(meshFilter.GetTransform(), mesh, slicePlane); }, std::move(callback));
+    StartAsync(mesh, [&] { AllocateMemory(meshFilter.GetTransform(), mesh, slicePlane); }, std::move(callback), std::move(extras));
 }
 
 SplitResult MeshSplitter::CreateSplitObjects(Engine::GameObject& rootObject, EngineMeshSplitData& meshSplitData,
@@ -41,29 +47,39 @@ SplitResult MeshSplitter::CreateSplitObjects(Engine::GameObject& rootObject, Eng
 
     Engine::MeshFilter* posFilter = posObject.GetComponentInChildren<Engine::MeshFilter>(true);
     Engine::MeshFilter* negFilter = negObject.GetComponentInChildren<Engine::MeshFilter>(true);
-    const std::string name = originalMesh ? originalMesh->Name() : std::string();
+    static const std::string kNoName;
+    // Read in place: a copy of a long name would take memory from the heap at every cut.
+    const std::string& name = originalMesh ? originalMesh->Name() : kNoName;
 
     struct Side {
         Engine::MeshFilter* filter;
         EngineMeshData& data;
         bool ready;
+        Engine::MeshPtr& filled;  // filled by the worker; left holding the mesh it replaces when that is free
     };
-    for (Side side : {Side{posFilter, meshSplitData.posMeshData, posReady}, Side{negFilter, meshSplitData.negMeshData, negReady}}) {
+    std::array<Engine::MeshPtr, 2>& filled = FilledDisplayMeshes();
+    for (Side side : {Side{posFilter, meshSplitData.posMeshData, posReady, filled[0]},
+                      Side{negFilter, meshSplitData.negMeshData, negReady, filled[1]}}) {
         if (!side.filter) continue;
         Engine::GameObject& meshObject = side.filter->GetGameObject();
-        if (side.ready && side.filter->sharedMesh) {
+        if (side.filled) {
+            if (side.filled->Name() != name) side.filled->SetName(name);
+            std::swap(side.filter->sharedMesh, side.filled);
+            // A ready copy's own mesh is free for another piece; a new copy's is the source's.
+            if (!side.ready) side.filled.reset();
+        } else if (side.ready && side.filter->sharedMesh) {
             Engine::Mesh& mesh = *side.filter->sharedMesh;
             if (mesh.Name() != name) mesh.SetName(name);
             side.data.FillMesh(mesh);
         } else {
             side.filter->sharedMesh = side.data.CreateMesh(name);
         }
-        if (auto* collider = meshObject.GetComponent<Engine::Collider>()) Engine::Destroy(*collider);
+        if (Engine::Collider* copied = CopiedCollider(meshObject)) Engine::Destroy(*copied);
         if (auto* renderer = meshObject.GetComponent<Engine::MeshRenderer>())
             RemoveUnusedMaterials(*renderer, side.data.unfilteredSubmeshes(), capMaterial);
     }
 
-    TryGeneratePhysics(posObject, negObject, meshSplitData.posMeshData.Mesh(), meshSplitData.negMeshData.Mesh(), splitForce);
+    TryGeneratePhysics(posObject, negObject, PhysicsMesh(meshSplitData, true), PhysicsMesh(meshSplitData, false), splitForce);
 
     for (Engine::GameObject* piece : {&posObject, &negObject})
         if (auto* splittable = piece->GetComponent<Splittable>()) splittable->DestroyOriginalMeshWhenSplit = true;
@@ -108,7 +124,8 @@ void MeshSplitter::GenerateMeshCollidersAsync(std::initializer_list<ColliderRequ
     };
     // One job and one hand-back for all of them: each submission may wait on the pool's lock
     // and wake a worker, which the main thread pays for within its frame.
-    auto bakes = std::make_shared<std::vector<Bake>>();
+    using Bakes = std::vector<Bake, Engine::BlockAllocator<Bake>>;
+    auto bakes = std::allocate_shared<Bakes>(Engine::BlockAllocator<Bakes>{});
     bakes->reserve(requests.size());
     for (const ColliderRequest& r : requests)
         if (r.go && r.mesh) bakes->push_back(Bake{Engine::Ref<Engine::GameObject>(*r.go), r.mesh});
@@ -133,10 +150,57 @@ void MeshSplitter::GenerateMeshCollidersAsync(std::initializer_list<ColliderRequ
     if (!submitted) LogWrapper::LogError("Convex bake not started: the worker pool is shut down.");
 }
 
-void MeshSplitter::AddMeshCollider(Engine::GameObject& go, const Engine::MeshPtr& mesh) {
+void MeshSplitter::AddBakedCollidersLater(Engine::GameObject* pos, Engine::MeshPtr posMesh, Engine::GameObject* neg,
+                                          Engine::MeshPtr negMesh) {
+    const Engine::SyncContext context = Engine::MainThreadQueue::Current();
+    if (context.IsEmpty()) throw std::logic_error("Baked colliders are added through a main-thread queue; this thread has none.");
+    struct Side {
+        Engine::Ref<Engine::GameObject> target;
+        Engine::MeshPtr mesh;
+        Engine::ConvexHullPtr hull;
+    };
+    const std::array<Engine::ConvexHullPtr, 2>& hulls = BakedHulls();
+    std::array<Side, 2> sides = {Side{Engine::Ref<Engine::GameObject>(pos), std::move(posMesh), hulls[0]},
+                                 Side{Engine::Ref<Engine::GameObject>(neg), std::move(negMesh), hulls[1]}};
+    context.Post([sides = std::move(sides)] {
+        for (const Side& side : sides)
+            if (Engine::GameObject* target = side.target.Get(); target && side.mesh && side.hull) AddMeshCollider(*target, side.mesh, side.hull);
+    });
+}
+
+void MeshSplitter::PrepareMeshCollider(Engine::GameObject& go) {
+    if (PreparedMeshCollider(go)) return;
+    // Gone now rather than at the cut: the copy then holds as many components as the source.
+    if (Engine::Collider* copied = CopiedCollider(go)) Engine::Destroy(*copied);
     auto& collider = go.AddComponent<Engine::MeshCollider>();
+    collider.SetEnabled(false);
     collider.SetConvex(true);
-    collider.SetSharedMesh(mesh);  // takes the hull baked for this mesh
+}
+
+Engine::MeshCollider* MeshSplitter::PreparedMeshCollider(const Engine::GameObject& go) {
+    for (const auto& component : go.Components()) {
+        auto* collider = dynamic_cast<Engine::MeshCollider*>(component.get());
+        if (collider && !collider->Enabled() && !collider->SharedMesh() && !collider->IsDestroyRequested()) return collider;
+    }
+    return nullptr;
+}
+
+Engine::Collider* MeshSplitter::CopiedCollider(const Engine::GameObject& go) {
+    const Engine::MeshCollider* prepared = PreparedMeshCollider(go);
+    for (const auto& component : go.Components()) {
+        auto* collider = dynamic_cast<Engine::Collider*>(component.get());
+        if (collider && collider != prepared) return collider;
+    }
+    return nullptr;
+}
+
+void MeshSplitter::AddMeshCollider(Engine::GameObject& go, const Engine::MeshPtr& mesh, Engine::ConvexHullPtr hull) {
+    Engine::MeshCollider* collider = PreparedMeshCollider(go);
+    if (!collider) collider = &go.AddComponent<Engine::MeshCollider>();
+    collider->SetConvex(true);
+    collider->SetSharedMesh(mesh);  // takes the hull baked for this mesh
+    if (hull) collider->SetBakedHull(std::move(hull));
+    collider->SetEnabled(true);
 }
 
 }  // namespace Orvan::Splitting

@@ -16,7 +16,7 @@ namespace Orvan::Splitting {
 
 /// Split: after a cut, two new copies of this object beside it, each with its piece; this object
 /// is unchanged; colliders are baked at once. SplitAsync: the same, with the geometry and the
-/// collider bakes on workers (colliders appear after the callback).
+/// collider bakes on a worker, in one job (colliders appear in the frame after the callback).
 class Splittable final : public SplittableOf<Splittable, MeshSplitter> {
     ENGINE_COMPONENT(Splittable)
 public:
@@ -46,13 +46,17 @@ private:
     std::optional<EngineMeshSplitData> SplitTarget(MeshSplitter& splitter, const PointPlane& plane);
     void StartTargetSplit(MeshSplitter& splitter, const PointPlane& plane, MeshSplitCallback done);
     SplitResult BuildPieces(MeshSplitter& splitter, EngineMeshSplitData& data);
-    void GenerateColliders(const SplitResult& result, EngineMeshSplitData& data, bool async);
+    void GenerateColliders(MeshSplitter& splitter, const SplitResult& result, EngineMeshSplitData& data, bool async);
+    /// The meshes the split took from the ready stock go back to it.
+    void Missed(MeshSplitter& splitter);
 
     /// What PrepareCuts made, shared with the pieces cut from this object as the splitter is: the
-    /// copies, and a mesh for each piece's physics side (see EngineMeshData::Mesh).
+    /// copies, a mesh for each piece's physics side (see EngineMeshData::Mesh), and display meshes
+    /// for a worker to fill (see EngineSplitterBase::TakeFreedMeshes).
     struct Ready {
         PieceStock copies;
         std::vector<Engine::MeshPtr> physicsMeshes;
+        std::vector<Engine::MeshPtr> displayMeshes;
     };
     std::shared_ptr<Ready> _ready;
 };

@@ -3,10 +3,10 @@
 // SplitAsync (geometry on a worker, callback on the main thread). The plane is in world space; the
 // side its normal points to becomes posObject.
 
-#include <functional>
 
 #include "platform/engine/Behaviour.h"
 #include "platform/render/Material.h"
+#include "platform/reactive/InplaceFunction.h"
 #include "splitting/SplitResult.h"
 #include "splitting/core/PointPlane.h"
 
@@ -14,7 +14,7 @@ namespace Orvan::Splitting {
 
 /// Receives the result of an asynchronous split on the main thread: the pieces, or an empty
 /// result when the plane missed.
-using SplitResultCallback = std::function<void(const SplitResult&)>;
+using SplitResultCallback = Engine::InplaceFunction<void(const SplitResult&)>;
 
 class SplittableBase : public Engine::Behaviour {
 public:

@@ -8,7 +8,8 @@
 //   std::optional<EngineMeshSplitData> SplitTarget(SplitterType&, const PointPlane&)
 //   void StartTargetSplit(SplitterType&, const PointPlane&, MeshSplitCallback)
 //   SplitResult BuildPieces(SplitterType&, EngineMeshSplitData&)
-//   void GenerateColliders(const SplitResult&, EngineMeshSplitData&, bool async)
+//   void GenerateColliders(SplitterType&, const SplitResult&, EngineMeshSplitData&, bool async)
+//   void Missed(SplitterType&)                             an asynchronous split's plane missed
 //   static constexpr bool kPiecesShareSplitter             the pieces are cut next with this
 //                                                          splitter (a head cut again and again)
 
@@ -49,6 +50,7 @@ public:
                                   // The source was destroyed meanwhile: there is nothing to copy, the request is dropped.
                                   if (!me) return;
                                   if (!data) {
+                                      me->Missed(*splitter);
                                       if (callback) callback(SplitResult());
                                       return;
                                   }
@@ -83,7 +85,8 @@ private:
     SplitResult MakePieces(const std::shared_ptr<SplitterType>& splitter, EngineMeshSplitData& data, bool async) {
         Derived& self = static_cast<Derived&>(*this);
         SplitResult result = self.BuildPieces(*splitter, data);
-        self.GenerateColliders(result, data, async);
+        self.GenerateColliders(*splitter, result, data, async);
+        splitter->ClearExtras();
         splitter->Recycle(std::move(data));
         if constexpr (Derived::kPiecesShareSplitter) {
             // The pieces are cut next: their memory is warm from this split.

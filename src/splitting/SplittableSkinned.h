@@ -33,7 +33,8 @@ private:
     std::optional<EngineMeshSplitData> SplitTarget(MeshSplitterSkinned& splitter, const PointPlane& plane);
     void StartTargetSplit(MeshSplitterSkinned& splitter, const PointPlane& plane, MeshSplitCallback done);
     SplitResult BuildPieces(MeshSplitterSkinned& splitter, EngineMeshSplitData& data);
-    void GenerateColliders(const SplitResult&, EngineMeshSplitData&, bool) {}
+    void GenerateColliders(MeshSplitterSkinned&, const SplitResult&, EngineMeshSplitData&, bool) {}
+    void Missed(MeshSplitterSkinned&) {}
     const std::vector<Engine::Ref<Engine::Transform>>* RagdollList() const { return RagdollBones.empty() ? nullptr : &RagdollBones; }
 };
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "SplitFixture.h"
+#include "platform/physics/ConvexBake.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/reactive/MainThreadQueue.h"
 #include "platform/render/SkinnedMeshRenderer.h"
@@ -223,6 +224,30 @@ TEST_F(SplittableAsync, PiecesAreBuiltBeforeTheCallbackAndTheirCollidersComeInAL
     EXPECT_NE(result.posMeshObject->GetComponent<MeshCollider>()->BakedHull(), nullptr);
     EXPECT_EQ(resultCalls, 1);
     EXPECT_EQ(MeshSplitterBase::meshesBeingSplit.Size(), 0u);
+}
+
+TEST_F(SplittableAsync, TheCollidersHullsAreBakedInTheSplitsOwnJobAndArriveInTheNextDrain) {
+    Splittable& s = *filter.GetGameObject().GetComponent<Splittable>();
+    SplitResult result;
+    s.SplitAsync(kThroughCentre, [&](const SplitResult& r) { result = r; });
+    pool.WaitIdle();
+    runtime.MainQueue().Drain();  // the completion: the pieces
+    ASSERT_FALSE(result.IsEmpty());
+    // No more work for the pool: held, it would keep a bake job from running.
+    pool.SetPaused(true);
+    EXPECT_EQ(result.posMeshObject->GetComponent<MeshCollider>(), nullptr);
+    runtime.MainQueue().Drain();
+    pool.SetPaused(false);
+    for (GameObject* piece : {result.posMeshObject.Get(), result.negMeshObject.Get()}) {
+        auto* collider = piece->GetComponent<MeshCollider>();
+        ASSERT_NE(collider, nullptr) << piece->Name();
+        ASSERT_NE(collider->BakedHull(), nullptr);
+        // The hull of the piece's own physics mesh.
+        const ConvexHullPtr expected = BakeConvexHull(collider->SharedMesh()->vertices);
+        EXPECT_EQ(collider->BakedHull()->points.size(), expected->points.size());
+        EXPECT_NEAR(collider->BakedHull()->volume, expected->volume, 1e-6f);
+        EXPECT_GT(collider->BakedHull()->volume, 0.0f);
+    }
 }
 
 TEST_F(SplittableAsync, WithoutCallbackThePiecesAreStillBuilt) {

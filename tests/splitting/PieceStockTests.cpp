@@ -105,6 +105,67 @@ TEST_F(PieceStock, PiecesFromReadyCopiesAreWhatNewCopiesWouldBeCutAfterCut) {
     }
 }
 
+TEST_F(PieceStock, AsynchronousCutsFromReadyCopiesMakeNothingAndTheirCollidersHoldThePiecesPhysicsMeshes) {
+    Splittable& head = Sphere("Head", {0, 0, 0});
+    head.PrepareCuts(4);
+    Splittable* source = &head;
+    const PointPlane planes[] = {Plane({0, 0.2f, 0}, {0, 1, 0}), Plane({0, -0.1f, 0}, {0.1f, 1, 0})};
+    for (const PointPlane& plane : planes) {
+        // What the sides must hold: the same cut made at once by a splitter of its own.
+        std::optional<EngineMeshSplitData> expected = Orvan::Splitting::MeshSplitter().SplitMesh(*source->targetMeshFilter, plane);
+        ASSERT_TRUE(expected);
+        const std::uint64_t before = LastId();
+        SplitResult result;
+        // The pieces' colliders are the ready copies' own, switched off until their hulls come.
+        MeshCollider* prepared[2] = {};
+        source->SplitAsync(plane, [&](const SplitResult& r) {
+            result = r;
+            prepared[0] = r.posMeshObject->GetComponent<MeshCollider>();
+            prepared[1] = r.negMeshObject->GetComponent<MeshCollider>();
+            for (MeshCollider* c : prepared) EXPECT_TRUE(c && !c->Enabled());
+        });
+        ASSERT_TRUE(TickUntil([&] { return !result.IsEmpty() && prepared[1] && prepared[1]->Enabled(); }));
+        EXPECT_EQ(MadeSince(before), 0u) << "the cut made game objects or meshes";
+        Orvan::Splitting::EngineMeshData* sides[] = {&expected->posMeshData, &expected->negMeshData};
+        int side = 0;
+        for (GameObject* piece : {result.posMeshObject.Get(), result.negMeshObject.Get()}) {
+            SCOPED_TRACE(side == 0 ? "upper" : "lower");
+            auto* collider = piece->GetComponent<MeshCollider>();
+            ASSERT_EQ(collider, prepared[side]);
+            ASSERT_TRUE(collider->Enabled());
+            EXPECT_EQ(piece->GetComponent<SphereCollider>(), nullptr);
+            const Mesh& shown = *piece->GetComponent<MeshFilter>()->sharedMesh;
+            EXPECT_EQ(shown.Name(), "HeadMesh");
+            // The splitter of its own writes its sides into engine meshes.
+            const Mesh& want = *sides[side++]->Mesh();
+            ASSERT_FALSE(want.vertices.empty());
+            EXPECT_EQ(shown.vertices, want.vertices);
+            EXPECT_EQ(shown.submeshes, want.submeshes);
+            EXPECT_NE(collider->SharedMesh().get(), &shown);
+            EXPECT_EQ(collider->SharedMesh()->vertices, shown.vertices);
+            EXPECT_EQ(collider->SharedMesh()->submeshes, shown.submeshes);
+            EXPECT_EQ(collider->SharedMesh()->bounds.center, shown.bounds.center);
+            EXPECT_EQ(collider->SharedMesh()->bounds.extents, shown.bounds.extents);
+        }
+        // Each piece's body got its share by its physics mesh: the upper, smaller piece is lighter.
+        EXPECT_LT(result.posObject->GetComponent<Rigidbody>()->Mass(), result.negObject->GetComponent<Rigidbody>()->Mass());
+        source = result.negObject->GetComponent<Splittable>();
+    }
+}
+
+TEST_F(PieceStock, AnAsynchronousCutWhosePlaneMissesLeavesTheReadyMeshesForTheNextCut) {
+    Splittable& head = Sphere("Head", {0, 0, 0});
+    head.PrepareCuts(2);
+    bool missed = false;
+    head.SplitAsync(Plane({0, 4, 0}, {0, 1, 0}), [&](const SplitResult& r) { missed = r.IsEmpty(); });
+    ASSERT_TRUE(TickUntil([&] { return missed; }));
+    const std::uint64_t before = LastId();
+    SplitResult result;
+    head.SplitAsync(Plane({0, 0.1f, 0}, {0, 1, 0}), [&](const SplitResult& r) { result = r; });
+    ASSERT_TRUE(TickUntil([&] { return !result.IsEmpty() && result.negMeshObject->GetComponent<MeshCollider>()->Enabled(); }));
+    EXPECT_EQ(MadeSince(before), 0u) << "the cut after the miss made game objects or meshes";
+}
+
 TEST_F(PieceStock, PastTheReadyCopiesTheSourceIsCopiedAsBefore) {
     Splittable& s = Sphere("Head", {0, 0, 0});
     s.PrepareCuts(2);

@@ -9,12 +9,17 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "platform/reactive/BlockPool.h"
 
 namespace Engine {
 
 namespace {
 RoutineScheduler* theScheduler = nullptr;
 }
+
+void* Routine::promise_type::operator new(std::size_t size) { return TakeBlock(size); }
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept { GiveBlock(frame, size); }
 
 // The coroutine side.
 

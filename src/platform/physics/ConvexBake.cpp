@@ -40,16 +40,16 @@ void MassOfHull(const btConvexHullComputer& hull, ConvexHull& out) {
     out.centroid = Vector3(centroid.x(), centroid.y(), centroid.z());
 }
 
-std::shared_ptr<ConvexHull> ComputeHull(std::span<const Vector3> vertices) {
+std::shared_ptr<ConvexHull> ComputeHull(const float* points, std::size_t count, std::size_t strideBytes) {
     auto result = std::make_shared<ConvexHull>();
-    if (vertices.empty()) return result;
-    btConvexHullComputer hull;
-    static_assert(sizeof(Vector3) == 3 * sizeof(float));
-    hull.compute(&vertices[0].x, static_cast<int>(sizeof(Vector3)), static_cast<int>(vertices.size()), 0, 0);
+    if (count == 0) return result;
+    // One per thread, kept: its result lists keep their memory from one bake to the next.
+    thread_local btConvexHullComputer hull;
+    hull.compute(points, static_cast<int>(strideBytes), static_cast<int>(count), 0, 0);
     if (hull.vertices.size() == 0) {
         // All points coincide: keep one so the collider is a point with the shape's margin.
-        result->points.push_back(vertices[0]);
-        result->centroid = vertices[0];
+        result->points.emplace_back(points[0], points[1], points[2]);
+        result->centroid = result->points[0];
         return result;
     }
     result->points.reserve(static_cast<std::size_t>(hull.vertices.size()));
@@ -59,6 +59,11 @@ std::shared_ptr<ConvexHull> ComputeHull(std::span<const Vector3> vertices) {
     }
     MassOfHull(hull, *result);
     return result;
+}
+
+std::shared_ptr<ConvexHull> ComputeHull(std::span<const Vector3> vertices) {
+    static_assert(sizeof(Vector3) == 3 * sizeof(float));
+    return ComputeHull(vertices.empty() ? nullptr : &vertices[0].x, vertices.size(), sizeof(Vector3));
 }
 
 struct PendingBake {
@@ -80,6 +85,10 @@ BakeStore& Store() {
 }  // namespace
 
 ConvexHullPtr BakeConvexHull(std::span<const Vector3> vertices) { return ComputeHull(vertices); }
+
+ConvexHullPtr BakeConvexHull(const float* points, std::size_t count, std::size_t strideBytes) {
+    return ComputeHull(points, count, strideBytes);
+}
 
 ConvexHullPtr BakeConvexMesh(const Mesh& mesh) {
     auto hull = ComputeHull(mesh.vertices);

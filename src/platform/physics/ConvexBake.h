@@ -31,6 +31,9 @@ using ConvexHullPtr = std::shared_ptr<const ConvexHull>;
 
 /// Computes the convex hull of `vertices`. Any thread; no shared state.
 ConvexHullPtr BakeConvexHull(std::span<const Vector3> vertices);
+/// The same of `count` points, each three floats (x, y, z) at `strideBytes` from the one before,
+/// for point arrays of other vector types.
+ConvexHullPtr BakeConvexHull(const float* points, std::size_t count, std::size_t strideBytes);
 
 /// Bakes `mesh` for convex colliders and keeps the hull for the next MeshCollider that is given
 /// this mesh (matched by instance id and version), as the engine's bake-by-id does. Any thread,

@@ -8,7 +8,7 @@ namespace Engine {
 namespace Detail {
 struct QueueState {
     mutable std::mutex mutex;
-    std::vector<std::function<void()>> pending;
+    std::vector<PostedAction> pending;
     bool closed = false;
 };
 } // namespace Detail
@@ -16,7 +16,7 @@ struct QueueState {
 namespace {
 thread_local std::weak_ptr<Detail::QueueState> t_current;
 
-bool PostTo(Detail::QueueState& state, std::function<void()>&& action)
+bool PostTo(Detail::QueueState& state, PostedAction&& action)
 {
     std::lock_guard lock(state.mutex);
     if (state.closed) {
@@ -27,7 +27,7 @@ bool PostTo(Detail::QueueState& state, std::function<void()>&& action)
 }
 } // namespace
 
-bool SyncContext::Post(std::function<void()> action) const
+bool SyncContext::Post(PostedAction action) const
 {
     return state_ != nullptr && PostTo(*state_, std::move(action));
 }
@@ -51,7 +51,7 @@ MainThreadQueue::MainThreadQueue() : state_(std::make_shared<Detail::QueueState>
 
 MainThreadQueue::~MainThreadQueue()
 {
-    std::vector<std::function<void()>> dropped;
+    std::vector<PostedAction> dropped;
     {
         std::lock_guard lock(state_->mutex);
         state_->closed = true;
@@ -60,7 +60,7 @@ MainThreadQueue::~MainThreadQueue()
     // Destroyed outside the lock: an action's captures may post on destruction.
 }
 
-void MainThreadQueue::Post(std::function<void()> action)
+void MainThreadQueue::Post(PostedAction action)
 {
     PostTo(*state_, std::move(action));
 }
@@ -78,7 +78,7 @@ std::size_t MainThreadQueue::Drain()
     std::size_t index = 0;
     try {
         for (; index < running_.size(); ++index) {
-            std::function<void()> action = std::move(running_[index]);
+            PostedAction action = std::move(running_[index]);
             action();
         }
     } catch (...) {

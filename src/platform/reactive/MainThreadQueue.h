@@ -1,16 +1,20 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
+
+#include "platform/reactive/InplaceFunction.h"
 
 namespace Engine {
 
 namespace Detail {
 struct QueueState;
 }
+
+/// A posted action: kept in place (or in a kept block), so posting one takes nothing from the heap.
+using PostedAction = InplaceFunction<void()>;
 
 /// A captured way back to one main-thread queue: what asynchronous work records when it starts so
 /// that its results return to the thread that drains that queue. Cheap to copy; outlives the queue
@@ -22,7 +26,7 @@ public:
 
     /// Queues `action` to run in a later Drain() of the queue. Any thread. Returns false (and drops
     /// the action) when the context is empty or its queue has been destroyed.
-    bool Post(std::function<void()> action) const;
+    bool Post(PostedAction action) const;
     /// Whether the context refers to a queue that still exists.
     [[nodiscard]] bool IsAlive() const;
     /// Whether the context refers to a queue at all (it may since have been destroyed).
@@ -48,7 +52,7 @@ public:
     MainThreadQueue& operator=(const MainThreadQueue&) = delete;
 
     /// Queues `action` for the next Drain(). Any thread.
-    void Post(std::function<void()> action);
+    void Post(PostedAction action);
     /// Runs the actions queued before this call, in posting order, on the calling thread (the main
     /// thread). Actions posted meanwhile, including by the actions themselves, wait for the next
     /// Drain(). A nested call from inside an action does nothing. If an action throws, the ones
@@ -67,7 +71,7 @@ public:
 
 private:
     std::shared_ptr<Detail::QueueState> state_;
-    std::vector<std::function<void()>> running_; ///< swapped with the pending list; keeps capacity
+    std::vector<PostedAction> running_; ///< swapped with the pending list; keeps capacity
     bool draining_ = false;
 };
 

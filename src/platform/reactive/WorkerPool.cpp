@@ -22,6 +22,8 @@ WorkerPool::WorkerPool(std::size_t threadCount, ErrorSink onJobError) : onJobErr
         };
     }
     threadCount = std::max<std::size_t>(threadCount, 1);
+    constexpr std::size_t initialJobCapacity = 16;
+    jobs_.resize(initialJobCapacity);
     threads_.reserve(threadCount);
     for (std::size_t i = 0; i < threadCount; ++i) {
         threads_.emplace_back([this] { WorkerLoop(); });
@@ -33,14 +35,24 @@ WorkerPool::~WorkerPool()
     Shutdown(ShutdownMode::FinishQueued);
 }
 
-bool WorkerPool::Submit(std::function<void()> job)
+bool WorkerPool::Submit(Job job)
 {
     {
         std::lock_guard lock(mutex_);
         if (stopping_) {
             return false;
         }
-        jobs_.push_back(std::move(job));
+        if (jobCount_ == jobs_.size()) {
+            // Full: unroll the ring into a list twice as long.
+            std::vector<Job> grown(jobs_.size() * 2);
+            for (std::size_t i = 0; i < jobCount_; ++i) {
+                grown[i] = std::move(jobs_[(firstJob_ + i) % jobs_.size()]);
+            }
+            jobs_.swap(grown);
+            firstJob_ = 0;
+        }
+        jobs_[(firstJob_ + jobCount_) % jobs_.size()] = std::move(job);
+        ++jobCount_;
     }
     workAvailable_.notify_one();
     return true;
@@ -49,7 +61,7 @@ bool WorkerPool::Submit(std::function<void()> job)
 void WorkerPool::WaitIdle()
 {
     std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return jobs_.empty() && running_ == 0; });
+    idle_.wait(lock, [this] { return jobCount_ == 0 && running_ == 0; });
 }
 
 void WorkerPool::SetPaused(bool paused)
@@ -65,7 +77,7 @@ void WorkerPool::SetPaused(bool paused)
 
 std::size_t WorkerPool::Shutdown(ShutdownMode mode)
 {
-    std::deque<std::function<void()>> dropped;
+    std::vector<Job> dropped;
     {
         std::lock_guard lock(mutex_);
         if (stopping_) {
@@ -73,7 +85,10 @@ std::size_t WorkerPool::Shutdown(ShutdownMode mode)
         }
         stopping_ = true;
         if (mode == ShutdownMode::DropQueued) {
-            dropped.swap(jobs_);
+            dropped.reserve(jobCount_);
+            while (jobCount_ > 0) {
+                dropped.push_back(PopFront());
+            }
         }
     }
     workAvailable_.notify_all();
@@ -88,15 +103,14 @@ std::size_t WorkerPool::Shutdown(ShutdownMode mode)
 void WorkerPool::WorkerLoop()
 {
     for (;;) {
-        std::function<void()> job;
+        Job job;
         {
             std::unique_lock lock(mutex_);
-            workAvailable_.wait(lock, [this] { return stopping_ || (!paused_ && !jobs_.empty()); });
-            if (jobs_.empty()) {
+            workAvailable_.wait(lock, [this] { return stopping_ || (!paused_ && jobCount_ > 0); });
+            if (jobCount_ == 0) {
                 return; // stopping and nothing left to finish
             }
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
+            job = PopFront();
             ++running_;
         }
         if (const auto delay = jobDelay_.load(std::memory_order_relaxed); delay > 0) {
@@ -114,12 +128,20 @@ void WorkerPool::WorkerLoop()
         {
             std::lock_guard lock(mutex_);
             --running_;
-            idle = jobs_.empty() && running_ == 0;
+            idle = jobCount_ == 0 && running_ == 0;
         }
         if (idle) {
             idle_.notify_all();
         }
     }
+}
+
+WorkerPool::Job WorkerPool::PopFront()
+{
+    Job job = std::move(jobs_[firstJob_]);
+    firstJob_ = (firstJob_ + 1) % jobs_.size();
+    --jobCount_;
+    return job;
 }
 
 } // namespace Engine

@@ -4,12 +4,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include "platform/reactive/InplaceFunction.h"
 
 namespace Engine {
 
@@ -23,6 +24,8 @@ namespace Engine {
 /// Shutdown() returns only after every thread has been joined. The destructor finishes queued work.
 class WorkerPool {
 public:
+    /// A job: kept in place (or in a kept block), so submitting one takes nothing from the heap.
+    using Job = InplaceFunction<void()>;
     /// What Shutdown() does with jobs that have not started.
     enum class ShutdownMode { FinishQueued, DropQueued };
     /// Receives the message of a job that threw; called on the worker thread.
@@ -40,8 +43,8 @@ public:
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     /// Queues `job` to run on a worker. Any thread. Returns false (job dropped unrun) once
-    /// Shutdown() has started.
-    bool Submit(std::function<void()> job);
+    /// Shutdown() has started. The queue grows only past the jobs it has held at once so far.
+    bool Submit(Job job);
     /// Blocks until no job is queued or running. Not from a job.
     void WaitIdle();
     /// Stops the pool as described above; returns the number of jobs dropped unrun. Idempotent
@@ -59,11 +62,14 @@ public:
 
 private:
     void WorkerLoop();
+    Job PopFront();  // under the lock, with a job queued
 
     std::mutex mutex_;
     std::condition_variable workAvailable_;
     std::condition_variable idle_;
-    std::deque<std::function<void()>> jobs_;
+    std::vector<Job> jobs_;  ///< a ring: `jobCount_` jobs from `firstJob_`
+    std::size_t firstJob_ = 0;
+    std::size_t jobCount_ = 0;
     std::vector<std::thread> threads_;
     std::size_t running_ = 0;
     bool stopping_ = false;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Behaviour.h"
-#include "platform/engine/BlockPool.h"
+#include "platform/reactive/BlockPool.h"
 
 namespace Engine {
 

@@ -3,7 +3,7 @@
 // alongside the last one, with intervals and callbacks between them.
 #include <vector>
 
-#include "platform/engine/BlockPool.h"
+#include "platform/reactive/BlockPool.h"
 #include "platform/tween/Tween.h"
 
 namespace Engine {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/BlockPool.h"
-#include "platform/engine/InplaceFunction.h"
+#include "platform/reactive/BlockPool.h"
+#include "platform/reactive/InplaceFunction.h"
 #include "platform/engine/Ref.h"
 #include "platform/tween/Ease.h"
 

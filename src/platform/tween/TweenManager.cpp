@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cmath>
 
-#include "platform/engine/BlockPool.h"
+#include "platform/reactive/BlockPool.h"
 #include "platform/engine/Math.h"
 
 namespace Engine {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/InplaceFunction.h"
+#include "platform/reactive/InplaceFunction.h"
 
 namespace Engine::Ui {
 

@@ -142,6 +142,22 @@ TEST_F(BlockedPool, DropQueuedDestroysJobsThatHadNotStarted)
     EXPECT_EQ(pool.Shutdown(), 0u);
 }
 
+TEST_F(BlockedPool, JobsQueuedPastTheQueuesFirstSizeRunInSubmissionOrder)
+{
+    // The blocking job was taken from the queue's first slot, so the queue wraps before it grows.
+    std::vector<int> order;
+    constexpr int jobs = 40;
+    for (int i = 0; i < jobs; ++i) {
+        ASSERT_TRUE(pool.Submit([&order, i] { order.push_back(i); }));
+    }
+    Release();
+    pool.WaitIdle();
+    ASSERT_EQ(order.size(), static_cast<std::size_t>(jobs));
+    for (int i = 0; i < jobs; ++i) {
+        EXPECT_EQ(order[static_cast<std::size_t>(i)], i);
+    }
+}
+
 TEST(WorkerPool, ThrowingJobIsReportedAndTheWorkerCarriesOn)
 {
     std::mutex mutex;

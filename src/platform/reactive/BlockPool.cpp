@@ -1,19 +1,18 @@
-#include "platform/engine/BlockPool.h"
+#include "platform/reactive/BlockPool.h"
 
 #include <array>
 #include <bit>
 #include <mutex>
 #include <new>
 
-#include "platform/engine/Routine.h"
-
 namespace Engine {
 
 namespace {
 
 constexpr std::size_t kSmallestBlock = 128;
-// Per size class, 128 B to 8 KiB: the stock made with the first block.
-constexpr std::array<int, 7> kStock = {64, 64, 64, 16, 8, 4, 4};
+// Per size class, 128 B to 8 KiB: the stock made with the first block. When a level's first cut
+// takes a 1 KiB block for its work record, more than 32 of them are in use already.
+constexpr std::array<int, 7> kStock = {64, 64, 64, 64, 8, 4, 4};
 
 struct FreeBlock {
     FreeBlock* next;
@@ -73,9 +72,5 @@ Pool& Blocks() {
 void* TakeBlock(std::size_t size) { return Blocks().Take(size); }
 
 void GiveBlock(void* block, std::size_t size) noexcept { Blocks().Give(block, size); }
-
-void* Routine::promise_type::operator new(std::size_t size) { return TakeBlock(size); }
-
-void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept { GiveBlock(frame, size); }
 
 }  // namespace Engine

@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/engine/BlockPool.h"
+#include "platform/reactive/BlockPool.h"
 
 namespace Engine {
 

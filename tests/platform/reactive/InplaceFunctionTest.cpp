@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/engine/InplaceFunction.h"
+#include "platform/reactive/InplaceFunction.h"
 #include "support/AllocationCounter.h"
 
 namespace {
