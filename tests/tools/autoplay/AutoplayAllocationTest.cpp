@@ -11,9 +11,8 @@
 // completes in, the frame its colliders arrive in, the frame the thrown-away piece goes) must make
 // no game object and no mesh (the pieces come from what the runner's spawn prepared), and at most
 // kCutAllocations heap allocations per cut on the main thread, the physics engine's included: what
-// is left are the hand-offs to the workers and back (jobs, posted completions, callbacks), the upper
-// piece's rigid body, the baked colliders' components, and the physics engine's contacts of the
-// flying piece (about 30 a cut, 325 before the pieces were prepared).
+// is left is the upper piece's rigid body and the physics engine's shapes and contacts of the
+// flying piece (14 to 27 a cut, 325 before the pieces were prepared).
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -56,7 +55,7 @@ void* PhysicsAllocate(std::size_t size) {
 void PhysicsFree(void* memory) { std::free(memory); }
 
 constexpr int kFramesPerSecond = 60;
-constexpr std::uint64_t kCutAllocations = 48;
+constexpr std::uint64_t kCutAllocations = 32;
 constexpr int kMaxFrames = 100 * kFramesPerSecond;
 // The bot taps on from a result screen at its 150th frame; the frames before are the screen's.
 constexpr int kResultFrames = 140;
