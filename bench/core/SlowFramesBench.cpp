@@ -5,7 +5,10 @@
 // faults the main thread took in it: time the instruction counts do not show. At the end, the main
 // camera's pose exactly (hexadecimal floats), to tell whether two builds show the same result.
 //
-//   bench_slow_frames [--autoplay-wrong] [--over US] [--collect FRAME ...] Level05
+// With --dump-each, every frame is collected and its counts are dumped on their own (one callgrind
+// file per frame, named by the frame): the instructions of every frame of the run.
+//
+//   bench_slow_frames [--autoplay-wrong] [--over US] [--collect FRAME ... | --dump-each] Level05
 //   valgrind --tool=callgrind --collect-atstart=no build/release/bench/core/bench_slow_frames --collect 2310 Level05
 #include <sys/resource.h>
 #include <valgrind/callgrind.h>
@@ -48,6 +51,7 @@ int main(int argc, char** argv) {
     Autoplay::Aim aim = Autoplay::Aim::Best;
     double overUs = 200;
     std::vector<int> collect;
+    bool dumpEach = false;
     std::string level;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -55,6 +59,8 @@ int main(int argc, char** argv) {
             aim = Autoplay::Aim::Wrong;
         } else if (arg == "--over" && i + 1 < argc) {
             overUs = std::atof(argv[++i]);
+        } else if (arg == "--dump-each") {
+            dumpEach = true;
         } else if (arg == "--collect") {
             while (i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9') collect.push_back(std::atoi(argv[++i]));
         } else {
@@ -62,7 +68,7 @@ int main(int argc, char** argv) {
         }
     }
     if (level.empty()) {
-        std::fprintf(stderr, "usage: %s [--autoplay-wrong] [--over US] [--collect FRAME ...] LevelNN\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--autoplay-wrong] [--over US] [--collect FRAME ... | --dump-each] LevelNN\n", argv[0]);
         return 1;
     }
     LevelBench::ShippedHost harness;
@@ -78,13 +84,14 @@ int main(int argc, char** argv) {
     }
     int last = kMaxFrames;
     for (int frame = 0; frame < kMaxFrames && frame <= last; ++frame) {
-        const bool collected = std::find(collect.begin(), collect.end(), frame) != collect.end();
+        const bool collected = dumpEach || std::find(collect.begin(), collect.end(), frame) != collect.end();
         if (collected) CALLGRIND_TOGGLE_COLLECT;
         const Faults faults0 = Faults::Now();
         const double cpu0 = LevelBench::ThreadCpuUs();
         harness.host.Tick();
         const double us = LevelBench::ThreadCpuUs() - cpu0;
         if (collected) CALLGRIND_TOGGLE_COLLECT;
+        if (dumpEach) CALLGRIND_DUMP_STATS_AT(("frame " + std::to_string(frame)).c_str());
         const Faults faults = Faults::Now();
         const auto* data = Engine::Service<RuntimeData>::Get();
         const State state = data ? data->State : State::None;
