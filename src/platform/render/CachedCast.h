@@ -2,8 +2,9 @@
 // dynamic_cast worked out once per dynamic type. The walks that look at every component of the UI
 // or of a drawn hierarchy every frame ask the same few types the same questions; a dynamic_cast
 // climbs the class tree (comparing type names) on each. The answer for a given most-derived type
-// is fixed, including where the target sits inside the object, so it is kept: no allocation, a
-// few dozen types per target and thread, and plain dynamic_cast past that.
+// is fixed, including where the target sits inside the object (a component holds one Component
+// part, so a Component pointer always points at the same place in it), so it is kept: no
+// allocation, a few dozen types per target and thread, and plain dynamic_cast past that.
 #include <array>
 #include <cstddef>
 #include <typeinfo>
