@@ -8,6 +8,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Service.h"
+#include "platform/render/CachedCast.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Screen.h"
@@ -19,41 +20,37 @@ namespace {
 
 constexpr float kNearest = 0.5f;  // no framed corner closer to the camera than this
 
-struct Box {
-    Engine::Vector3 min{1e30f};
-    Engine::Vector3 max{-1e30f};
-    bool Empty() const { return min.x > max.x; }
-    void Add(const Engine::Vector3& p) {
-        min = glm::min(min, p);
-        max = glm::max(max, p);
-    }
-};
-
-void AddCorners(Box& box, const Engine::Matrix4x4& toFrame, const Engine::Vector3& lo, const Engine::Vector3& hi) {
+void AddCorners(FramingBox& box, const Engine::Matrix4x4& toFrame, const Engine::Vector3& lo, const Engine::Vector3& hi) {
     for (int i = 0; i < 8; ++i) {
         const Engine::Vector3 corner((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
         box.Add(Engine::TransformPoint(toFrame, corner));
     }
 }
 
-// The drawn meshes and plates of `node` and everything below it that is active, in the frame
-// `toFrame` maps world points into.
-void AddDrawn(Box& box, const Engine::Transform& node, const Engine::Matrix4x4& toFrame) {
+// The drawn meshes and plates of `node` (placed in the world by `nodeToWorld`) and everything below
+// it that is active, in the frame `toFrame` maps world points into. Each child's matrix is its
+// parent's times its own, as Transform::LocalToWorldMatrix makes it, without walking up again.
+void AddDrawn(FramingBox& box, const Engine::Transform& node, const Engine::Matrix4x4& nodeToWorld, const Engine::Matrix4x4& toFrame) {
     const Engine::GameObject& object = node.GetGameObject();
     if (!object.ActiveInHierarchy()) return;
-    const Engine::Matrix4x4 toFrameOfNode = toFrame * node.LocalToWorldMatrix();
-    if (const auto* filter = object.GetComponent<Engine::MeshFilter>(); filter && filter->sharedMesh) {
+    const Engine::Matrix4x4 toFrameOfNode = toFrame * nodeToWorld;
+    if (const auto* filter = Engine::FirstComponent<Engine::MeshFilter>(object); filter && filter->sharedMesh) {
         const Engine::Bounds& b = filter->sharedMesh->bounds;
         AddCorners(box, toFrameOfNode, b.Min(), b.Max());
     }
-    if (const auto* plate = object.GetComponent<Engine::SpriteRenderer>()) {
+    if (const auto* plate = Engine::FirstComponent<Engine::SpriteRenderer>(object)) {
         const Engine::Vector3 half(plate->size * 0.5f, 0.0f);
         AddCorners(box, toFrameOfNode, -half, half);
     }
-    for (std::size_t i = 0; i < node.ChildCount(); ++i) AddDrawn(box, node.GetChild(i), toFrame);
+    for (std::size_t i = 0; i < node.ChildCount(); ++i) {
+        const Engine::Transform& child = node.GetChild(i);
+        AddDrawn(box, child, nodeToWorld * Engine::TRS(child.LocalPosition(), child.LocalRotation(), child.LocalScale()), toFrame);
+    }
 }
 
-Engine::Bounds ToBounds(const Box& box) { return {(box.min + box.max) * 0.5f, (box.max - box.min) * 0.5f}; }
+void AddDrawn(FramingBox& box, const Engine::Transform& root, const Engine::Matrix4x4& toFrame) {
+    AddDrawn(box, root, root.LocalToWorldMatrix(), toFrame);
+}
 
 }  // namespace
 
@@ -113,41 +110,55 @@ Engine::Vector3 FinalFraming::Eye(const Engine::Bounds& group, const Engine::Bou
     }
 }
 
-void FinalFraming::Place(const Engine::Bounds& runner) {
+void FinalFraming::MeasureStage() {
+    _measured = true;
+    const Engine::Matrix4x4 toStage = GetTransform().WorldToLocalMatrix();
+    AddDrawn(_board, *Board, toStage);
+    for (const auto& part : KeepOut) {
+        if (part) AddDrawn(_keepOut, *part, toStage);
+    }
+}
+
+void FinalFraming::PlaceSpot(const Engine::Bounds& runner) {
+    if (!_measured) MeasureStage();
+    if (_board.Empty()) return;
     const Engine::Transform& stage = GetTransform();
     const Engine::Matrix4x4 toStage = stage.WorldToLocalMatrix();
-    Box board;
-    AddDrawn(board, *Board, toStage);
-    if (board.Empty()) return;
 
     // The runner stands clear of the board's right edge by its widest reach from its feet.
     const float reach = std::max({std::fabs(runner.Min().x), std::fabs(runner.Max().x), std::fabs(runner.Min().z),
                                   std::fabs(runner.Max().z)});
     Engine::Vector3 spot = Engine::TransformPoint(toStage, Spot->Position());
-    spot.x = board.max.x + Clearance + reach;
+    spot.x = _board.max.x + Clearance + reach;
     Spot->SetPosition(stage.TransformPoint(spot));
 
-    Box group = board;
+    FramingBox group = _board;
     group.Add(spot + Engine::Vector3(-reach, runner.Min().y, -reach));
     group.Add(spot + Engine::Vector3(reach, runner.Max().y, reach));
-    const Engine::Bounds framed = ToBounds(group);
+    _framed = group.ToBounds();
+    _cameraPending = true;
+}
+
+void FinalFraming::PlaceCamera() {
+    if (!_cameraPending || !Camera) return;
+    _cameraPending = false;
+    const Engine::Transform& stage = GetTransform();
     const Engine::Camera* main = Engine::Camera::Main();
     const float aspect = main ? main->Aspect()
                               : static_cast<float>(Engine::Screen::Width()) / static_cast<float>(std::max(Engine::Screen::Height(), 1));
-    Box keepOut;
-    for (const auto& part : KeepOut) {
-        if (part) AddDrawn(keepOut, *part, toStage);
-    }
-    const Engine::Bounds hidden = ToBounds(keepOut);
-    const Engine::Vector3 eye = Eye(framed, keepOut.Empty() ? nullptr : &hidden, Camera->FieldOfView, aspect);
-    _centre = stage.TransformPoint(framed.center);
+    const Engine::Bounds hidden = _keepOut.ToBounds();
+    const Engine::Vector3 eye = Eye(_framed, _keepOut.Empty() ? nullptr : &hidden, Camera->FieldOfView, aspect);
+    _centre = stage.TransformPoint(_framed.center);
     const Engine::Vector3 eyeWorld = stage.TransformPoint(eye);
     Camera->GetTransform().SetPositionAndRotation(eyeWorld, Engine::LookRotation(_centre - eyeWorld, Engine::Vectors::Up));
 }
 
 void FinalFraming::LateUpdate() {
     if (!Board || !Spot || !Camera) return;
-    if (!_held && Camera->GetGameObject().ActiveInHierarchy()) _held = true;
+    if (!_held && Camera->GetGameObject().ActiveInHierarchy()) {
+        _held = true;
+        PlaceCamera();  // made live by someone other than FinalStage
+    }
     if (!_held) {
         const RuntimeData* runtime = Engine::Service<RuntimeData>::Get();
         const CharacterView* player = runtime ? runtime->Player.Get() : nullptr;
@@ -155,11 +166,11 @@ void FinalFraming::LateUpdate() {
         // The runner's drawn extent around its feet, in this stage's frame.
         const Engine::Transform& body = player->GetTransform();
         const Engine::Matrix4x4 toStage = GetTransform().WorldToLocalMatrix();
-        Box drawn;
+        FramingBox drawn;
         AddDrawn(drawn, body, toStage);
         if (drawn.Empty()) return;
         const Engine::Vector3 feet = Engine::TransformPoint(toStage, body.Position());
-        Place({ToBounds(drawn).center - feet, ToBounds(drawn).extents});
+        PlaceSpot({drawn.ToBounds().center - feet, drawn.ToBounds().extents});
     }
     // The camera aims at the hat (the finale points it there): offset the aim onto the group's middle.
     if (const Engine::Transform* target = Camera->LookAt.Get()) Camera->LookAtOffset = _centre - target->Position();

@@ -3,8 +3,9 @@
 // beside the meter board, at the board's depth, so its head never covers a row (the sight line
 // through the head's top falls on the row at the head's height, wherever the camera stands), and
 // the final camera stands far enough back to show the whole board and the whole runner.
-// While the run lasts the spot and the camera follow the head; once the final camera is live
-// they hold, so the carry and the turn aim at what the camera shows.
+// While the run lasts the spot follows the head; the camera is placed for the last layout only when
+// it is about to go live (its pose shows nowhere before), and once it is live both hold, so the
+// carry and the turn aim at what the camera shows.
 #include <vector>
 
 #include "platform/camera/VirtualCamera.h"
@@ -15,6 +16,18 @@
 #include "platform/geometry/Mesh.h"
 
 namespace Pellwick {
+
+/// Points gathered into an axis-aligned box; empty until the first is added.
+struct FramingBox {
+    Engine::Vector3 min{1e30f};
+    Engine::Vector3 max{-1e30f};
+    bool Empty() const { return min.x > max.x; }
+    void Add(const Engine::Vector3& p) {
+        min = glm::min(min, p);
+        max = glm::max(max, p);
+    }
+    Engine::Bounds ToBounds() const { return {(min + max) * 0.5f, (max - min) * 0.5f}; }
+};
 
 class FinalFraming final : public Engine::Behaviour {
     ENGINE_COMPONENT(FinalFraming)
@@ -45,18 +58,30 @@ public:
         v("KeepOut", KeepOut);
     }
 
+    /// Places the camera to show the board and the runner as the spot was last laid out for, unless
+    /// it has been since; FinalStage calls it before it reads the camera to start the finale.
+    void PlaceCamera();
+
 protected:
     void Awake() override;
     /// Before the camera brain places the camera.
     void LateUpdate() override;
 
 private:
-    /// Lays out the spot and the camera for a runner whose drawn extent, around its feet, is `runner`.
-    void Place(const Engine::Bounds& runner);
+    /// Moves the spot clear of the board for a runner whose drawn extent, around its feet, is
+    /// `runner`, and keeps the group the camera is to show.
+    void PlaceSpot(const Engine::Bounds& runner);
+    /// Measures the board and KeepOut in this stage's frame, once: nothing moves them while the
+    /// run lasts, and the layout holds after it.
+    void MeasureStage();
     /// Where the camera stands (this stage's frame) to show all of `group`, with `keepOut` (when
     /// given) behind it or below the group in the picture, looking at the group's middle.
     Engine::Vector3 Eye(const Engine::Bounds& group, const Engine::Bounds* keepOut, float fieldOfView, float aspect) const;
     bool _held = false;
+    bool _measured = false;
+    FramingBox _board, _keepOut;  // this stage's frame
+    Engine::Bounds _framed{};     // the group the camera is to show, this stage's frame
+    bool _cameraPending = false;  // `_framed` is newer than the camera's pose
     Engine::Vector3 _centre{0, 0, 0};  // the framed group's middle, world
 };
 

@@ -6,6 +6,7 @@
 #include "core/Helper.h"
 #include "core/RuntimeData.h"
 #include "core/progress/Progress.h"
+#include "obstacles/final/FinalFraming.h"
 #include "platform/ecs/World.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -39,6 +40,8 @@ void FinalStage::StartMoving(CharacterView* character) {
     }
     _started = true;
 
+    // The stage's framing places the camera only now that it is wanted.
+    if (auto* framing = GetGameObject().GetComponent<FinalFraming>()) framing->PlaceCamera();
     if (FinalCamera) {
         FinalCamera->LookAt = character->HatPosition;
         FinalCamera->GetGameObject().SetActive(true);

@@ -29,7 +29,8 @@ public:
     /// Duration of each turn of the runner, seconds.
     float RotationTime = 0.5f;
 
-    /// Points FinalCamera at the runner's hat and activates it, then one tween sequence: carry to
+    /// Has the stage's FinalFraming (when it has one) place FinalCamera, points it at the runner's
+    /// hat and activates it, then one tween sequence: carry to
     /// FinalPosition while turning towards it, turn to face FinalCamera (running animation off),
     /// a 0.5 s pause, and the measuring, which sets RuntimeData.WinCategoryResultView, highlights
     /// the category and requests Win. Later calls while a finale is under way are ignored.

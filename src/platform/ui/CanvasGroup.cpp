@@ -1,3 +1,4 @@
+#include "platform/render/CachedCast.h"
 #include "platform/ui/CanvasGroup.h"
 
 #include "platform/engine/GameObject.h"
@@ -17,7 +18,7 @@ GroupState StateAt(const GameObject& object) {
     const Transform* parent = object.GetTransform().Parent();
     GroupState state = parent ? StateAt(parent->GetGameObject()) : GroupState{};
     for (const auto& c : object.Components()) {
-        if (const auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->IsActiveAndEnabled()) state = state.Enter(*g);
+        if (const auto* g = CachedCast<CanvasGroup>(c.get()); g && g->IsActiveAndEnabled()) state = state.Enter(*g);
     }
     return state;
 }

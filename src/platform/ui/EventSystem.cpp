@@ -1,3 +1,4 @@
+#include "platform/render/CachedCast.h"
 #include "platform/ui/EventSystem.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ public:
         if (!node.group.blocksRaycasts) return;
         if (node.clipped && !node.clip.Contains(p_)) return;
         for (const auto& c : node.object->Components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
+            auto* g = CachedCast<Graphic>(c.get());
             if (g && g->raycastTarget && g->IsActiveAndEnabled() && g->HitTest(node.frame, p_)) hit = g;
         }
     }
@@ -43,7 +44,7 @@ private:
 
 PointerHandler* AsLiveHandler(Component* c) {
     if (!c || !c->IsActiveAndEnabled()) return nullptr;
-    return dynamic_cast<PointerHandler*>(c);
+    return CachedCast<PointerHandler>(c);
 }
 
 // The nearest live handler at or above the graphic, not looking past its root canvas.

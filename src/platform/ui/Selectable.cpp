@@ -1,3 +1,4 @@
+#include "platform/render/CachedCast.h"
 #include "platform/ui/Selectable.h"
 
 #include <algorithm>
@@ -97,7 +98,7 @@ Vector2 ElementScale(const GameObject& object) {
     const Vector3& s = object.GetTransform().LocalScale();
     Vector2 scale{s.x, s.y};
     for (const auto& c : object.Components()) {
-        if (const auto* sel = dynamic_cast<const Selectable*>(c.get()); sel && sel->IsActiveAndEnabled()) {
+        if (const auto* sel = CachedCast<Selectable>(c.get()); sel && sel->IsActiveAndEnabled()) {
             scale *= sel->VisualScale();
         }
     }

@@ -1,3 +1,4 @@
+#include "platform/render/CachedCast.h"
 #include "platform/ui/UiPainter.h"
 
 #include "platform/engine/GameObject.h"
@@ -18,7 +19,7 @@ public:
         if (node.startsClip) list_.PushClipRect(node.clip);
         if (node.group.alpha <= 0.0f) return;
         for (const auto& c : node.object->Components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
+            auto* g = CachedCast<Graphic>(c.get());
             if (g && g->IsActiveAndEnabled()) g->Paint(list_, node.frame, node.group.alpha);
         }
     }

@@ -1,3 +1,4 @@
+#include "platform/render/CachedCast.h"
 #include "platform/ui/UiWalk.h"
 
 #include "platform/engine/GameObject.h"
@@ -17,9 +18,9 @@ void WalkNode(GameObject& object, UiNode node, UiVisitor& visitor) {
     for (const auto& c : object.Components()) {
         Component* comp = c.get();
         if (!comp->IsActiveAndEnabled()) continue;
-        if (const auto* group = dynamic_cast<const CanvasGroup*>(comp)) {
+        if (const auto* group = CachedCast<CanvasGroup>(comp)) {
             node.group = node.group.Enter(*group);
-        } else if (dynamic_cast<const RectMask*>(comp)) {
+        } else if (CachedCast<RectMask>(comp)) {
             const Rect r = node.frame.ScreenRect();
             node.clip = node.clipped ? Rect::Intersect(node.clip, r) : r;
             node.clipped = true;
@@ -36,7 +37,7 @@ void WalkChildren(const UiNode& parent, UiVisitor& visitor) {
         GameObject& go = child->GetGameObject();
         if (!go.ActiveInHierarchy()) continue;
         UiNode node = parent;
-        node.frame = parent.frame.Child(go.GetComponent<RectTransform>(), ElementScale(go));
+        node.frame = parent.frame.Child(FirstComponent<RectTransform>(go), ElementScale(go));
         WalkNode(go, node, visitor);
     }
 }
