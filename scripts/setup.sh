@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libbullet-dev
   nlohmann-json3-dev libstb-dev libglm-dev fonts-dejavu-core xvfb xauth python3
+  valgrind
 )
 
 missing=()
