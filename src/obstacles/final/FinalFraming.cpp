@@ -8,7 +8,6 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Service.h"
-#include "platform/render/CachedCast.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Screen.h"
@@ -34,11 +33,11 @@ void AddDrawn(FramingBox& box, const Engine::Transform& node, const Engine::Matr
     const Engine::GameObject& object = node.GetGameObject();
     if (!object.ActiveInHierarchy()) return;
     const Engine::Matrix4x4 toFrameOfNode = toFrame * nodeToWorld;
-    if (const auto* filter = Engine::FirstComponent<Engine::MeshFilter>(object); filter && filter->sharedMesh) {
+    if (const auto* filter = object.GetComponent<Engine::MeshFilter>(); filter && filter->sharedMesh) {
         const Engine::Bounds& b = filter->sharedMesh->bounds;
         AddCorners(box, toFrameOfNode, b.Min(), b.Max());
     }
-    if (const auto* plate = Engine::FirstComponent<Engine::SpriteRenderer>(object)) {
+    if (const auto* plate = object.GetComponent<Engine::SpriteRenderer>()) {
         const Engine::Vector3 half(plate->size * 0.5f, 0.0f);
         AddCorners(box, toFrameOfNode, -half, half);
     }

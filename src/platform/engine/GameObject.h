@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/CachedCast.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Transform.h"
 
@@ -50,7 +51,7 @@ public:
             return const_cast<Transform*>(&transform_);
         } else {
             for (const auto& c : components_) {
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = CachedCast<T>(c.get())) return t;
             }
             return nullptr;
         }
@@ -58,7 +59,7 @@ public:
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = CachedCast<T>(c.get())) out.push_back(t);
         }
     }
     /// First T on this object or its descendants, depth first in child order.

@@ -1,4 +1,4 @@
-#include "platform/render/CachedCast.h"
+#include "platform/engine/CachedCast.h"
 #include "platform/ui/Selectable.h"
 
 #include <algorithm>

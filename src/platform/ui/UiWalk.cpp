@@ -1,4 +1,4 @@
-#include "platform/render/CachedCast.h"
+#include "platform/engine/CachedCast.h"
 #include "platform/ui/UiWalk.h"
 
 #include "platform/engine/GameObject.h"
@@ -37,7 +37,7 @@ void WalkChildren(const UiNode& parent, UiVisitor& visitor) {
         GameObject& go = child->GetGameObject();
         if (!go.ActiveInHierarchy()) continue;
         UiNode node = parent;
-        node.frame = parent.frame.Child(FirstComponent<RectTransform>(go), ElementScale(go));
+        node.frame = parent.frame.Child(go.GetComponent<RectTransform>(), ElementScale(go));
         WalkNode(go, node, visitor);
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
-// dynamic_cast worked out once per dynamic type. The walks that look at every component of the UI
-// or of a drawn hierarchy every frame ask the same few types the same questions; a dynamic_cast
+// dynamic_cast worked out once per dynamic type. Component look-ups and the walks that look at every
+// component of the UI or of a drawn hierarchy every frame ask the same few types the same questions; a dynamic_cast
 // climbs the class tree (comparing type names) on each. The answer for a given most-derived type
 // is fixed, including where the target sits inside the object (a component holds one Component
 // part, so a Component pointer always points at the same place in it), so it is kept: no
@@ -10,7 +10,6 @@
 #include <typeinfo>
 
 #include "platform/engine/Component.h"
-#include "platform/engine/GameObject.h"
 
 namespace Engine {
 
@@ -37,15 +36,6 @@ T* CachedCast(Component* c) {
 template <class T>
 const T* CachedCast(const Component* c) {
     return CachedCast<T>(const_cast<Component*>(c));
-}
-
-/// The first component of `object` that is a T, as GameObject::GetComponent finds it.
-template <class T>
-T* FirstComponent(const GameObject& object) {
-    for (const auto& c : object.Components()) {
-        if (T* t = CachedCast<T>(c.get())) return t;
-    }
-    return nullptr;
 }
 
 }  // namespace Engine

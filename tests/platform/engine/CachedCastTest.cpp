@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/engine/SceneManager.h"
-#include "platform/render/CachedCast.h"
+#include "platform/engine/CachedCast.h"
 
 using namespace Engine;
 
@@ -84,8 +84,8 @@ TEST(CachedCast, AnswersAsDynamicCastForEveryObjectOfEachType) {
     go.AddComponent<Plain>();
     Circle& first = go.AddComponent<Circle>();
     go.AddComponent<Circle>();
-    EXPECT_EQ(FirstComponent<Shape>(go), &first);
-    EXPECT_EQ(FirstComponent<Touchable>(go), nullptr);
+    EXPECT_EQ(go.GetComponent<Shape>(), &first);
+    EXPECT_EQ(go.GetComponent<Touchable>(), nullptr);
 }
 
 template <int... N>
