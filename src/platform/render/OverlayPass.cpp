@@ -6,12 +6,7 @@
 namespace Engine {
 
 void OverlayPass::Init() {
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
-    glGenBuffers(1, &ibo_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    buffers_.Create();
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<const void*>(offsetof(Vertex2D, position)));
     glEnableVertexAttribArray(1);
@@ -22,10 +17,7 @@ void OverlayPass::Init() {
 }
 
 void OverlayPass::Release() {
-    glDeleteVertexArrays(1, &vao_);
-    GLuint buffers[2] = {vbo_, ibo_};
-    glDeleteBuffers(2, buffers);
-    vao_ = vbo_ = ibo_ = 0;
+    buffers_.Release();
 }
 
 namespace {
@@ -87,10 +79,7 @@ void OverlayPass::Draw(const DrawList2D& list, int width, int height, GpuAssets&
     glUseProgram(program.id);
     glUniform2f(program.screenSize, static_cast<float>(width), static_cast<float>(height));
     glUniform1i(program.texture, 0);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Vertices().size() * sizeof(Vertex2D)), list.Vertices().data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * 4), indices_.data(), GL_STREAM_DRAW);
+    buffers_.Upload(list.Vertices().data(), list.Vertices().size() * sizeof(Vertex2D), indices_);
     glActiveTexture(GL_TEXTURE0);
     for (const Run& run : runs_) {
         const DrawCommand2D& cmd = *run.command;

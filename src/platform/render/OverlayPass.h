@@ -6,6 +6,7 @@
 #include "platform/render/GlPrograms.h"
 #include "platform/render/GpuAssets.h"
 #include "platform/render/OverlapMerge.h"
+#include "platform/render/StreamBuffers.h"
 
 namespace Engine {
 
@@ -28,7 +29,7 @@ private:
         const DrawCommand2D* command;  // texture and clip of the run
         std::uint32_t first, count;
     };
-    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+    StreamBuffers buffers_;
     OverlapMerge merge_;
     std::vector<std::uint32_t> commandRun_;
     std::vector<Run> runs_;

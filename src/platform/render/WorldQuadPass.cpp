@@ -13,12 +13,7 @@
 namespace Engine {
 
 void WorldQuadPass::Init() {
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
-    glGenBuffers(1, &ibo_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    buffers_.Create();
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, position)));
     glEnableVertexAttribArray(1);
@@ -42,10 +37,7 @@ void WorldQuadPass::Init() {
 }
 
 void WorldQuadPass::Release() {
-    glDeleteVertexArrays(1, &vao_);
-    GLuint buffers[2] = {vbo_, ibo_};
-    glDeleteBuffers(2, buffers);
-    vao_ = vbo_ = ibo_ = 0;
+    buffers_.Release();
 }
 
 void WorldQuadPass::Push(const Texture* tex, const TexturePtr& keep, const Vector3 corners[4], const Vector2& uvMin, const Vector2& uvMax,
@@ -200,10 +192,7 @@ void WorldQuadPass::Order(const Matrix4x4& viewProj) {
 void WorldQuadPass::Draw(GpuAssets& assets, const QuadProgram& program, RenderStats& stats) {
     if (indices_.empty()) return;
     glUseProgram(program.id);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * 4), indices_.data(), GL_STREAM_DRAW);
+    buffers_.Upload(vertices_.data(), vertices_.size() * sizeof(Vertex), indices_);
     glDisable(GL_CULL_FACE);
     ApplyBlend(BlendMode::Transparent);
     for (const Run& r : runs_) {

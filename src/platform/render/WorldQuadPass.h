@@ -11,6 +11,7 @@
 #include "platform/render/GlPrograms.h"
 #include "platform/render/GpuAssets.h"
 #include "platform/render/OverlapMerge.h"
+#include "platform/render/StreamBuffers.h"
 #include "platform/render/TextLabel3D.h"
 
 namespace Engine {
@@ -66,7 +67,7 @@ private:
     /// Puts the spans into runs and writes the indices run by run.
     void Order(const Matrix4x4& viewProj);
 
-    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+    StreamBuffers buffers_;
     TexturePtr softDot_;
     std::vector<Item> items_;
     std::size_t writing_ = 0;  // the item Push writes for
