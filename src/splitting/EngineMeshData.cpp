@@ -4,6 +4,10 @@
 #include <type_traits>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Orvan::Splitting {
 
 namespace {
@@ -266,11 +270,62 @@ void SplitMeshes::Side::Write(const SideRanges& side) {
         b.submeshes[i].assign(a.submeshes[i].begin(), a.submeshes[i].end());
     }
     a.indexFormat = b.indexFormat = side.vertices.size() > 65535 ? Engine::IndexFormat::UInt32 : Engine::IndexFormat::UInt16;
-    a.RecalculateBounds();
+    RecalculateBounds(a);
     b.bounds = a.bounds;
     a.MarkChanged();
     b.MarkChanged();
     written = true;
+}
+
+void RecalculateBounds(Engine::Mesh& mesh) {
+    const std::vector<Engine::Vector3>& v = mesh.vertices;
+    if (v.empty()) return mesh.RecalculateBounds();
+    // The mesh's loop is one chain of dependent min/max steps a component; here twelve run side by
+    // side (four vertices' components, as floats lie), each started at the first vertex's as that
+    // loop is, so both skip the same NaNs and reach the same values. Only a zero can come out as
+    // -0 here and +0 there (they compare equal, and which one is kept depends on the order); it
+    // changes neither center nor extents unless both bounds of that axis are zero, and then every
+    // vertex is a zero or NaN there and both keep the first one.
+    static_assert(sizeof(Engine::Vector3) == 3 * sizeof(float));
+    constexpr size_t kLanes = 12;
+    const float* f = &v[0].x;
+    float lo[kLanes], hi[kLanes];
+    for (size_t j = 0; j < kLanes; ++j) lo[j] = hi[j] = f[j % 3];
+    const size_t floats = 3 * v.size();
+    size_t i = 0;
+#if defined(__SSE2__)
+    // minps(x, lo) is x < lo ? x : lo and maxps(x, hi) is x > hi ? x : hi, as glm's min and max.
+    __m128 lo0 = _mm_loadu_ps(lo), lo1 = _mm_loadu_ps(lo + 4), lo2 = _mm_loadu_ps(lo + 8);
+    __m128 hi0 = lo0, hi1 = lo1, hi2 = lo2;
+    for (; i + kLanes <= floats; i += kLanes) {
+        const __m128 a = _mm_loadu_ps(f + i), b = _mm_loadu_ps(f + i + 4), c = _mm_loadu_ps(f + i + 8);
+        lo0 = _mm_min_ps(a, lo0), lo1 = _mm_min_ps(b, lo1), lo2 = _mm_min_ps(c, lo2);
+        hi0 = _mm_max_ps(a, hi0), hi1 = _mm_max_ps(b, hi1), hi2 = _mm_max_ps(c, hi2);
+    }
+    _mm_storeu_ps(lo, lo0), _mm_storeu_ps(lo + 4, lo1), _mm_storeu_ps(lo + 8, lo2);
+    _mm_storeu_ps(hi, hi0), _mm_storeu_ps(hi + 4, hi1), _mm_storeu_ps(hi + 8, hi2);
+#else
+    for (; i + kLanes <= floats; i += kLanes)
+        for (size_t j = 0; j < kLanes; ++j) {
+            lo[j] = glm::min(lo[j], f[i + j]);
+            hi[j] = glm::max(hi[j], f[i + j]);
+        }
+#endif
+    for (size_t j = 0; i < floats; ++i, ++j) {
+        lo[j] = glm::min(lo[j], f[i]);
+        hi[j] = glm::max(hi[j], f[i]);
+    }
+    Engine::Vector3 low, high;
+    for (int c = 0; c < 3; ++c) {
+        for (size_t j = static_cast<size_t>(c) + 3; j < kLanes; j += 3) {
+            lo[c] = glm::min(lo[c], lo[j]);
+            hi[c] = glm::max(hi[c], hi[j]);
+        }
+        low[c] = lo[c];
+        high[c] = hi[c];
+    }
+    mesh.bounds.center = (low + high) * 0.5f;
+    mesh.bounds.extents = (high - low) * 0.5f;
 }
 
 Engine::MeshPtr SplitMeshes::Spare() {

@@ -112,6 +112,9 @@ Engine::MeshPtr CreateMesh(const MeshData& data, std::string name, const Engine:
 /// As CreateMesh, into `into` (its name kept), reusing the memory its arrays hold.
 void FillMesh(const MeshData& data, Engine::Mesh& into, const Engine::Bounds* bounds = nullptr);
 
+/// What mesh.RecalculateBounds() sets, bit for bit (the sign of a zero bound too), in fewer steps.
+void RecalculateBounds(Engine::Mesh& mesh);
+
 /// A mesh named as `source` without vertices, with room for a piece cut from it by a plane (twice
 /// its vertices and indices, and a cap over as many vertices as it has; its submesh lists, one per
 /// source submesh and the cap's, are empty), so that filling it with such a piece allocates nothing;

@@ -1,8 +1,11 @@
 // The engine path of a split gives the same bytes as the core: the pieces' display meshes and
 // physics meshes of MeshSplitter match the stored digests, also when the pieces are ready copies
 // made beforehand (the split's meshes hand their arrays over to the copies' own), and an
-// asynchronous Splittable split gives pieces with the same arrays as the synchronous one.
+// asynchronous Splittable split gives pieces with the same arrays as the synchronous one; the
+// bounds a split computes are the mesh's own.
+#include <array>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include "SplitFixture.h"
@@ -203,6 +206,44 @@ TEST_F(GoldenEngineSplit, AnAsynchronousSplitGivesPiecesWithTheSynchronousArrays
         if (sync.IsEmpty()) continue;
         for (auto [a, b] : {std::pair{sync.posMeshObject.Get(), async.posMeshObject.Get()}, std::pair{sync.negMeshObject.Get(), async.negMeshObject.Get()}})
             EXPECT_TRUE(SameArrays(*a->GetComponent<MeshFilter>()->sharedMesh, *b->GetComponent<MeshFilter>()->sharedMesh)) << c.name;
+    }
+}
+
+TEST(SplitMeshBounds, AreWhatTheMeshComputesBitForBit) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float big = 1e30f;
+    struct Case {
+        const char* name;
+        std::vector<Vector3> vertices;
+    };
+    const std::vector<Case> cases = {
+        {"one vertex", {{1, -2, 3}}},
+        {"fewer than the lanes", {{1, 2, 3}, {-1, 5, 0.5f}, {4, -7, 2}}},
+        {"not a multiple of the lanes", {{1, 2, 3}, {-1, 5, 0.5f}, {4, -7, 2}, {0.25f, 9, -3}, {8, 1, 1}, {-6, 0.5f, 2}, {2, 2, 2}}},
+        // A zero met first in a later lane, the other zero later in the first lane.
+        {"minima +0 then -0", {{1, 1, 1}, {+0.0f, 1, 1}, {2, 1, 1}, {3, 1, 1}, {-0.0f, 1, 1}}},
+        {"minima -0 then +0", {{1, 1, 1}, {1, -0.0f, 1}, {2, 2, 1}, {3, 3, 1}, {1, +0.0f, 1}}},
+        {"maxima +0 then -0", {{-1, -1, -1}, {-1, -1, +0.0f}, {-2, -2, -2}, {-3, -3, -3}, {-1, -1, -0.0f}}},
+        {"maxima -0 then +0", {{-1, -1, -1}, {-0.0f, -1, -1}, {-2, -2, -2}, {-3, -3, -3}, {+0.0f, -1, -1}}},
+        {"a zero first", {{-0.0f, 0, 1}, {1, 1, 1}, {2, 1, 1}, {+0.0f, -0.0f, 1}, {3, 1, 1}}},
+        {"NaN first", {{nan, 1, 2}, {-3, 4, 5}, {6, -7, 8}, {1, 1, 1}, {2, 2, 2}}},
+        {"NaN later, in every lane", {{1, 2, 3}, {nan, 4, 5}, {6, nan, 8}, {-1, 1, nan}, {2, -2, 2}, {nan, nan, nan}, {-9, 9, -9}}},
+        {"extremes in the last lane", {{0.5f, 0.5f, 0.5f}, {1, 1, 1}, {2, 2, 2}, {-big, big, -big}, {1, 1, 1}}},
+        {"extremes past the last four", {{0.5f, 0.5f, 0.5f}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {-1, -1, 1}, {1, 1, big}}},
+        {"a flat axis of both zeros", {{-0.0f, 1, 1}, {+0.0f, 2, 1}, {-0.0f, 3, 1}, {+0.0f, 4, 1}, {+0.0f, 5, 1}}},
+    };
+    const auto bits = [](const Bounds& b) {
+        std::array<uint32_t, 6> out;
+        std::memcpy(out.data(), &b.center, 12);
+        std::memcpy(out.data() + 3, &b.extents, 12);
+        return out;
+    };
+    for (const Case& c : cases) {
+        Mesh want, got;
+        want.vertices = got.vertices = c.vertices;
+        want.RecalculateBounds();
+        S::RecalculateBounds(got);
+        EXPECT_EQ(bits(got.bounds), bits(want.bounds)) << c.name;
     }
 }
 
