@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/CachedCast.h"
 #include "platform/engine/Time.h"
 
 namespace Engine {
@@ -198,7 +199,7 @@ void SceneManager::DestroyComponentNow(Component& component) {
     component.destroying_ = true;
     component.RefreshLive();
     component.OnDestroyed();
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) ForgetBehaviour(b);
+    if (auto* b = CachedCast<Behaviour>(&component)) ForgetBehaviour(b);
     auto& list = component.gameObject_->components_;
     auto it = std::find_if(list.begin(), list.end(),
                            [&component](const std::unique_ptr<Component>& p) { return p.get() == &component; });
@@ -225,7 +226,7 @@ void SceneManager::DestroyGameObjectNow(GameObject& object) {
     for (GameObject* go : subtree) {
         for (auto& c : go->components_) {
             c->OnDestroyed();
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) ForgetBehaviour(b);
+            if (auto* b = CachedCast<Behaviour>(c.get())) ForgetBehaviour(b);
         }
     }
     object.GetTransform().DetachFromParent();
