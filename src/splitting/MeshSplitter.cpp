@@ -3,6 +3,7 @@
 #include <array>
 #include <stdexcept>
 
+#include "platform/engine/CachedCast.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TemplateCopy.h"
 #include "platform/physics/Collider.h"
@@ -179,7 +180,7 @@ void MeshSplitter::PrepareMeshCollider(Engine::GameObject& go) {
 
 Engine::MeshCollider* MeshSplitter::PreparedMeshCollider(const Engine::GameObject& go) {
     for (const auto& component : go.Components()) {
-        auto* collider = dynamic_cast<Engine::MeshCollider*>(component.get());
+        auto* collider = Engine::CachedCast<Engine::MeshCollider>(component.get());
         if (collider && !collider->Enabled() && !collider->SharedMesh() && !collider->IsDestroyRequested()) return collider;
     }
     return nullptr;
@@ -188,7 +189,7 @@ Engine::MeshCollider* MeshSplitter::PreparedMeshCollider(const Engine::GameObjec
 Engine::Collider* MeshSplitter::CopiedCollider(const Engine::GameObject& go) {
     const Engine::MeshCollider* prepared = PreparedMeshCollider(go);
     for (const auto& component : go.Components()) {
-        auto* collider = dynamic_cast<Engine::Collider*>(component.get());
+        auto* collider = Engine::CachedCast<Engine::Collider>(component.get());
         if (collider && collider != prepared) return collider;
     }
     return nullptr;

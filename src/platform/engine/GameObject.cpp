@@ -19,7 +19,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> component) {
     components_.push_back(std::move(component));
     c.attached_ = true;
     c.OnAttached();
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (auto* b = CachedCast<Behaviour>(&c)) {
         SceneManager::Instance().RegisterBehaviour(*b);
         if (activeInHierarchy_ && !b->awoken_) {
             b->awoken_ = true;
@@ -52,7 +52,7 @@ void GameObject::RefreshHierarchyActive() {
         activeInHierarchy_ = active;
         if (active) {
             for (const auto& c : components_) {
-                auto* b = dynamic_cast<Behaviour*>(c.get());
+                auto* b = CachedCast<Behaviour>(c.get());
                 if (b && !b->awoken_) {
                     b->awoken_ = true;
                     b->Awake();
@@ -63,7 +63,7 @@ void GameObject::RefreshHierarchyActive() {
             for (const auto& c : components_) {
                 c->RefreshLive();
                 // Routines end with the object's activity, also those of a disabled behaviour.
-                if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->StopAllRoutines();
+                if (auto* b = CachedCast<Behaviour>(c.get())) b->StopAllRoutines();
             }
         }
     }

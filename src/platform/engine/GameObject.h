@@ -85,6 +85,8 @@ private:
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     Scene* scene_ = nullptr;
+    /// Where the object sits in its scene's list, kept by the scene manager so that removals need no search.
+    std::size_t sceneSlot_ = 0;
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;

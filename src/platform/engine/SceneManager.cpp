@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/CachedCast.h"
 #include "platform/engine/Time.h"
 
 namespace Engine {
@@ -67,12 +68,13 @@ void SceneManager::MoveToScene(GameObject& object, Scene& scene) {
     std::vector<GameObject*> subtree;
     CollectSubtree(object, subtree);
     for (GameObject* go : subtree) {
-        Scene* from = go->scene_;
-        auto it = std::find_if(from->objects_.begin(), from->objects_.end(),
-                               [go](const std::unique_ptr<GameObject>& p) { return p.get() == go; });
-        scene.objects_.push_back(std::move(*it));
-        from->objects_.erase(it);
+        auto& from = go->scene_->objects_;
+        const std::size_t slot = SlotOf(*go);
+        scene.objects_.push_back(std::move(from[slot]));
+        from.erase(from.begin() + static_cast<std::ptrdiff_t>(slot));
+        for (std::size_t i = slot; i < from.size(); ++i) from[i]->sceneSlot_ = i;
         go->scene_ = &scene;
+        go->sceneSlot_ = scene.objects_.size() - 1;
     }
 }
 
@@ -117,6 +119,7 @@ bool SceneManager::IsHeldBack(const GameObject& object) const {
 }
 
 void SceneManager::OnCreated(GameObject& object) {
+    if (object.scene_) object.sceneSlot_ = object.scene_->objects_.size() - 1;
     if (batchDepth_ > 0) batchObjects_.push_back(&object);
 }
 
@@ -198,7 +201,7 @@ void SceneManager::DestroyComponentNow(Component& component) {
     component.destroying_ = true;
     component.RefreshLive();
     component.OnDestroyed();
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) ForgetBehaviour(b);
+    if (auto* b = CachedCast<Behaviour>(&component)) ForgetBehaviour(b);
     auto& list = component.gameObject_->components_;
     auto it = std::find_if(list.begin(), list.end(),
                            [&component](const std::unique_ptr<Component>& p) { return p.get() == &component; });
@@ -206,10 +209,11 @@ void SceneManager::DestroyComponentNow(Component& component) {
 }
 
 void SceneManager::DestroyGameObjectNow(GameObject& object) {
-    std::vector<GameObject*> nested;
-    const bool outermost = !destroyedSubtreeInUse_;
-    std::vector<GameObject*>& subtree = outermost ? destroyedSubtree_ : nested;
-    destroyedSubtreeInUse_ = true;
+    DestroyWork nested;
+    const bool outermost = !destroyWorkInUse_;
+    DestroyWork& work = outermost ? destroyWork_ : nested;
+    destroyWorkInUse_ = true;
+    std::vector<GameObject*>& subtree = work.subtree;
     subtree.clear();
     CollectSubtree(object, subtree);
     // Every hook runs while the whole hierarchy still exists: first all disables, then all destroys.
@@ -225,25 +229,64 @@ void SceneManager::DestroyGameObjectNow(GameObject& object) {
     for (GameObject* go : subtree) {
         for (auto& c : go->components_) {
             c->OnDestroyed();
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) ForgetBehaviour(b);
+            if (auto* b = CachedCast<Behaviour>(c.get())) ForgetBehaviour(b);
         }
     }
     object.GetTransform().DetachFromParent();
-    // Children first, so no transform points at a freed parent.
-    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-        GameObject* go = *it;
+    // No transform may point at a freed parent or child.
+    for (GameObject* go : subtree) {
         go->transform_.children_.clear();
         go->transform_.parent_ = nullptr;
-        auto& owner = go->scene_->objects_;
-        auto found = std::find_if(owner.begin(), owner.end(),
-                                  [go](const std::unique_ptr<GameObject>& p) { return p.get() == go; });
-        batchObjects_.erase(std::remove(batchObjects_.begin(), batchObjects_.end(), go), batchObjects_.end());
-        if (found != owner.end()) owner.erase(found);
+        if (!batchObjects_.empty()) batchObjects_.erase(std::remove(batchObjects_.begin(), batchObjects_.end(), go), batchObjects_.end());
     }
+    DeleteObjects(work);
     if (outermost) {
         subtree.clear();
-        destroyedSubtreeInUse_ = false;
+        destroyWorkInUse_ = false;
     }
+}
+
+void SceneManager::DeleteObjects(DestroyWork& work) {
+    work.places.clear();
+    for (std::size_t i = 0; i < work.subtree.size(); ++i) {
+        GameObject* go = work.subtree[i];
+        if (const std::size_t slot = SlotOf(*go); slot != std::string::npos) work.places.push_back({go->scene_, slot, i});
+    }
+    std::sort(work.places.begin(), work.places.end(), [](const DestroyWork::Place& a, const DestroyWork::Place& b) {
+        return a.scene != b.scene ? std::less<Scene*>()(a.scene, b.scene) : a.slot < b.slot;
+    });
+    work.taken.clear();
+    work.taken.resize(work.subtree.size());
+    for (std::size_t first = 0; first < work.places.size();) {
+        Scene* scene = work.places[first].scene;
+        auto& owner = scene->objects_;
+        std::size_t next = first;
+        std::size_t write = work.places[first].slot;
+        for (std::size_t read = write; read < owner.size(); ++read) {
+            if (next < work.places.size() && work.places[next].scene == scene && work.places[next].slot == read) {
+                work.taken[work.places[next++].index] = std::move(owner[read]);
+                continue;
+            }
+            owner[read]->sceneSlot_ = write;
+            if (write != read) owner[write] = std::move(owner[read]);
+            ++write;
+        }
+        owner.resize(write);
+        first = next;
+    }
+    // Children first.
+    for (auto it = work.taken.rbegin(); it != work.taken.rend(); ++it) it->reset();
+    work.taken.clear();
+}
+
+std::size_t SceneManager::SlotOf(GameObject& object) {
+    if (object.scene_ == nullptr) return std::string::npos;
+    auto& list = object.scene_->objects_;
+    if (object.sceneSlot_ < list.size() && list[object.sceneSlot_].get() == &object) return object.sceneSlot_;
+    auto found = std::find_if(list.begin(), list.end(), [&object](const std::unique_ptr<GameObject>& p) { return p.get() == &object; });
+    if (found == list.end()) return std::string::npos;
+    object.sceneSlot_ = static_cast<std::size_t>(found - list.begin());
+    return object.sceneSlot_;
 }
 
 void SceneManager::ForgetBehaviour(const Behaviour* behaviour) {

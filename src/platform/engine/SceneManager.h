@@ -71,7 +71,24 @@ public:
     void OnCreated(GameObject& object);
 
 private:
+    /// A hierarchy being destroyed: its objects (parents first), and where each sits in its scene.
+    struct DestroyWork {
+        struct Place {
+            Scene* scene;
+            std::size_t slot;
+            std::size_t index;  // in subtree
+        };
+        std::vector<GameObject*> subtree;
+        std::vector<Place> places;
+        std::vector<std::unique_ptr<GameObject>> taken;
+    };
+
     void DestroyGameObjectNow(GameObject& object);
+    /// Takes the hierarchy's objects out of their scenes' lists, one pass per scene from the first of
+    /// them (the others keep their order), and deletes them children first.
+    void DeleteObjects(DestroyWork& work);
+    /// The object's index in its scene's list (npos when it is not there).
+    static std::size_t SlotOf(GameObject& object);
     void DestroyComponentNow(Component& component);
     void ForgetBehaviour(const Behaviour* behaviour);
     void CompactBehaviours();
@@ -93,8 +110,8 @@ private:
     std::vector<PendingDestroy> destroysDue_;
     std::vector<GameObject*> batchObjects_;
     /// The hierarchy being destroyed, kept for the next destruction (one nested inside uses its own).
-    std::vector<GameObject*> destroyedSubtree_;
-    bool destroyedSubtreeInUse_ = false;
+    DestroyWork destroyWork_;
+    bool destroyWorkInUse_ = false;
     int batchDepth_ = 0;
     bool behavioursDirty_ = false;
     double gameTime_ = 0.0;

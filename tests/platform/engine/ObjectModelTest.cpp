@@ -81,6 +81,38 @@ TEST_F(ObjectModel, DestroyingParentDestroysChildrenAndClearsRefs) {
     EXPECT_TRUE(scene.Objects().empty());
 }
 
+std::vector<std::string> NamesOf(const Scene& scene) {
+    std::vector<std::string> names;
+    for (const auto& object : scene.Objects()) names.push_back(object->Name());
+    return names;
+}
+
+TEST_F(ObjectModel, DestructionsAndMovesKeepTheOrderOfTheObjectsLeft) {
+    GameObject& a = scene.CreateGameObject("a");
+    GameObject& b = scene.CreateGameObject("b");
+    scene.CreateGameObject("b1", &b.GetTransform());
+    GameObject& c = scene.CreateGameObject("c");
+    scene.CreateGameObject("d");
+    scene.CreateGameObject("b2", &b.GetTransform());
+    GameObject& e = scene.CreateGameObject("e");
+    Scene& other = manager.CreateScene("other");
+    other.CreateGameObject("x");
+    // The hierarchy's objects lie apart in the list: all go, the others keep their order.
+    Destroy(b);
+    Frame();
+    EXPECT_EQ(NamesOf(scene), (std::vector<std::string>{"a", "c", "d", "e"}));
+    manager.MoveToScene(c, other);
+    EXPECT_EQ(NamesOf(scene), (std::vector<std::string>{"a", "d", "e"}));
+    EXPECT_EQ(NamesOf(other), (std::vector<std::string>{"x", "c"}));
+    // Each removal finds the object where the earlier ones moved it.
+    Destroy(e);
+    Destroy(c);
+    Destroy(a);
+    Frame();
+    EXPECT_EQ(NamesOf(scene), (std::vector<std::string>{"d"}));
+    EXPECT_EQ(NamesOf(other), (std::vector<std::string>{"x"}));
+}
+
 TEST_F(ObjectModel, WorldPoseFollowsParent) {
     GameObject& root = scene.CreateGameObject("root");
     GameObject& child = scene.CreateGameObject("child", &root.GetTransform());
